@@ -1,0 +1,23 @@
+// KORVOLOG.DAT: the day's callers, three lines per call.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace formats {
+
+struct CallerEntry {
+  std::string name;    // caller's name, "HANGUP CALL", "WAITING FIRSTCALL" or "FIRSTLOG TODAY"
+  std::string logon;   // HH:MM:SS
+  std::string logoff;  // HH:MM:SS
+};
+
+inline constexpr std::string_view kFirstLogName = "FIRSTLOG TODAY";
+inline constexpr std::string_view kWaitingFirstCallName = "WAITING FIRSTCALL";
+inline constexpr std::string_view kHangupCallName = "HANGUP CALL";
+
+std::vector<CallerEntry> ParseCallersList(std::string_view bytes);
+std::string SerializeCallerEntry(const CallerEntry& entry);
+
+}  // namespace formats

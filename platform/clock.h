@@ -1,0 +1,30 @@
+// Clock, calendar, waits, polls and the random generator.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+class Line;
+class Console;
+
+// Local time of day "HH:MM:SS" and date "MM-DD-YYYY".
+std::string TimeText();
+std::string DateText();
+// Date in the short form "MM-DD-YY" (file directory lines).
+std::string ShortDateText();
+
+void SleepSeconds(int seconds);
+void SleepMilliseconds(int ms);
+
+// Length of one poll: KORVO_POLL_MS, default 12.
+int PollMilliseconds();
+// Waits up to one poll for input on the line or the keyboard; returns at
+// once when either has input.
+void WaitOnePoll(Line* line, Console* console);
+
+void SeedRandom(unsigned seed);
+// Uniform whole number 1..n (n >= 1).
+int RandomUpTo(int n);
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// The local console: the sysop's 80x25 screen and keyboard. Full-screen in
+// a terminal (ncursesw), headless without one.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr char kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62,
+                      kScanF7 = 65, kScanF9 = 67, kScanF10 = 68;
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Code page 437 bytes at the cursor in the scrolling window (rows 1-24).
+  // Acts on 7 bell, 9 tab, 10 and 13 (start of the next line, scrolling at
+  // the bottom), 11 home, 12 clear, 28 right, 29 left, 30 up, 31 down; every
+  // other byte, ESC included, shows as its glyph.
+  virtual void Write(std::string_view bytes) = 0;
+  // Writes at a row (1-25) and column (1-80) without scrolling; row 25 is
+  // the status line, which the window never scrolls.
+  virtual void WriteAt(int row, int column, std::string_view bytes) = 0;
+  virtual void Clear() = 0;
+  virtual void MoveCursor(int row, int column) = 0;
+  // A key is waiting.
+  virtual bool KeyWaiting() = 0;
+  // Next key: "" when none, one byte, or 0 and the PC scan code for a
+  // function key. F7 types "Bye." and CR. F4 is not delivered as a key.
+  virtual std::string ReadKey() = 0;
+  // True once for each press of F4 (the chat hot key) since the last call.
+  virtual bool TakeHotKey() = 0;
+  // Descriptor of the keyboard for a poll, or -1 when headless.
+  virtual int InputDescriptor() = 0;
+  // Gives the terminal to a program (a DOS shell) and takes it back.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+  virtual bool Headless() const = 0;
+};
+
+// Full-screen when standard input and output are a terminal, else headless.
+std::unique_ptr<Console> OpenConsole();
+
+}  // namespace platform

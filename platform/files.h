@@ -1,0 +1,92 @@
+// The DOS file system of the board on Linux: "DIR\NAME" paths, names found
+// case-insensitively when the exact name is absent, record files, appends
+// and whole-file rewrites through a temporary file and a rename.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A failed file operation, with the board's condition code:
+// 53 file not found, 52 not open, 57 device I/O error, 61 disk full,
+// 75 path/file access error, 62 input past end.
+struct FileError : std::runtime_error {
+  FileError(int code, const std::string& what) : std::runtime_error(what), code(code) {}
+  int code;
+};
+
+// "DIR\NAME" (or a plain name) to a path of this machine: "\" becomes "/",
+// and each part that does not exist exactly is looked up ignoring case.
+std::string HostPath(std::string_view dosPath);
+bool FileExists(std::string_view dosPath);
+// Size in bytes; nullopt when the file does not exist.
+std::optional<std::int64_t> FileSize(std::string_view dosPath);
+
+// The whole file; nullopt when it does not exist.
+std::optional<std::string> ReadWholeFile(std::string_view dosPath);
+// Replaces the file: writes a temporary file beside it, flushes it and
+// renames it over the old one, so a crash leaves the old or the new file.
+// `ownerOnly` creates it readable and writable by its owner alone.
+void RewriteWholeFile(std::string_view dosPath, std::string_view bytes, bool ownerOnly = false);
+// Appends, creating the file when missing.
+void AppendToFile(std::string_view dosPath, std::string_view bytes);
+// False when there was no such file.
+bool RemoveFile(std::string_view dosPath);
+bool RenameFile(std::string_view from, std::string_view to);
+bool ChangeDirectory(std::string_view dosPath);
+
+// A file of fixed-length records numbered from 1, open for the whole run.
+// A record beyond the end of the file reads as zero bytes; writing one
+// extends the file. Large sequential writes are buffered (WriteRun).
+class RecordFile {
+ public:
+  RecordFile() = default;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  ~RecordFile();
+
+  // Opens or creates the file (never shortens it).
+  void Open(std::string_view dosPath, std::size_t recordLength, bool ownerOnly = false);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  std::size_t RecordLength() const { return length_; }
+
+  std::string Read(std::int64_t record) const;
+  void Write(std::int64_t record, std::string_view bytes);
+  // Writes `count` copies of `bytes` as records first, first+1, ... in
+  // large blocks (setup's creation of the record files).
+  void WriteRun(std::int64_t first, std::int64_t count, std::string_view bytes);
+  // Records the file holds now (its size divided by the record length).
+  std::int64_t RecordCount() const;
+
+ private:
+  int fd_ = -1;
+  std::size_t length_ = 0;
+  std::string path_;
+};
+
+// A log open for appending for the whole run; each line reaches the file
+// when it is written.
+class AppendFile {
+ public:
+  AppendFile() = default;
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+  ~AppendFile();
+  void Open(std::string_view dosPath);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  void Write(std::string_view bytes);
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace platform
