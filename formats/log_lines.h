@@ -6,6 +6,9 @@
 
 namespace formats {
 
+// Every line is one line whatever the caller typed: CR, LF and Ctrl-Z in
+// the parts are written as spaces (AsOneLine).
+
 // date, space, time, event text (which begins with its own space), value, CR LF.
 std::string ActivityLine(std::string_view date, std::string_view time,
                          std::string_view event, std::string_view value = {});

@@ -14,9 +14,12 @@ inline constexpr char kFreeTextByte = '\xFF';
 // 80 bytes of 0xFF.
 std::string FreeTextRecord();
 // The line's characters, one CR, spaces to 80 (a line is cut at 79 bytes
-// so that the CR always fits).
+// so that the CR always fits). A leading 0xFF (a blank in code page 437) is
+// written as a space, since it would mark the record free.
 std::string EncodeTextRecord(std::string_view line);
-// The line up to its CR; nullopt for a free record (first byte 0xFF).
+// The line up to its CR (all 80 bytes less trailing spaces when there is
+// none); nullopt for a free record (first byte 0xFF). Missing bytes of a
+// short record read as zeros.
 std::optional<std::string> DecodeTextRecord(std::string_view record);
 bool IsFreeTextRecord(std::string_view record);
 

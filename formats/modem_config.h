@@ -21,6 +21,8 @@ struct ModemConfig {
 inline constexpr int kModemConfigLines = 8;
 inline constexpr std::string_view kSuggestedModemInit = "ATH0M1V0&C1&D2S0=1S2=128";
 
+// Reads the eight text items in order; lines past the end of the data keep
+// the values of ModemConfig{}. `linesRead` receives the number found.
 ModemConfig ParseModemConfig(std::string_view bytes, int* linesRead = nullptr);
 std::string SerializeModemConfig(const ModemConfig& config);
 
@@ -30,7 +32,9 @@ std::string SerializeModemConfig(const ModemConfig& config);
 // the caller's speed (CALLSPEC).
 std::string PortSpec(const ModemConfig& config, std::string_view baud = {});
 
-// The parts of a port open text, for the serial driver.
+// The parts of a port open text, for the serial driver. Missing or empty
+// fields keep the defaults below; the CS and DS options may come in any
+// order after the stop bits. Counts are brought into 0..2^30.
 struct PortSettings {
   std::string port;  // "COM1:"
   long baud = 0;

@@ -9,6 +9,18 @@
 
 namespace formats {
 
+inline constexpr std::size_t kMaxScreenLine = 255;
+inline constexpr char kEndOfFileByte = '\x1A';
+
+// A CR that directly follows an LF inside a line is kept as part of it; a
+// line longer than 255 bytes goes on in the next one; a last line without
+// CR runs to the end. Empty data gives no line.
 std::vector<std::string> SplitScreenLines(std::string_view bytes);
+
+// The text with every CR, LF and Ctrl-Z turned into a space: written with
+// CR LF into a file that is shown as a screen (a log, the file directory)
+// it stays exactly one line and cannot end the file early. For texts that
+// a caller typed.
+std::string AsOneLine(std::string_view text);
 
 }  // namespace formats

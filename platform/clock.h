@@ -17,14 +17,16 @@ std::string ShortDateText();
 void SleepSeconds(int seconds);
 void SleepMilliseconds(int ms);
 
-// Length of one poll: KORVO_POLL_MS, default 12.
+// Length of one poll in milliseconds: KORVO_POLL_MS (at least 1), 12 when
+// it is unset or not a number.
 int PollMilliseconds();
 // Waits up to one poll for input on the line or the keyboard; returns at
-// once when either has input.
+// once when either has input. Either may be null. Lets the line do its
+// background work (Line::Service) after the wait.
 void WaitOnePoll(Line* line, Console* console);
 
 void SeedRandom(unsigned seed);
-// Uniform whole number 1..n (n >= 1).
+// Uniform whole number 1..n; 1 when n is below 2.
 int RandomUpTo(int n);
 
 }  // namespace platform

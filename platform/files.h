@@ -13,7 +13,7 @@ namespace platform {
 
 // A failed file operation, with the board's condition code:
 // 53 file not found, 52 not open, 57 device I/O error, 61 disk full,
-// 75 path/file access error, 62 input past end.
+// 63 bad record number, 75 path/file access error, 62 input past end.
 struct FileError : std::runtime_error {
   FileError(int code, const std::string& what) : std::runtime_error(what), code(code) {}
   int code;
@@ -36,6 +36,7 @@ void RewriteWholeFile(std::string_view dosPath, std::string_view bytes, bool own
 void AppendToFile(std::string_view dosPath, std::string_view bytes);
 // False when there was no such file.
 bool RemoveFile(std::string_view dosPath);
+// False when `from` does not exist; a file already named `to` is replaced.
 bool RenameFile(std::string_view from, std::string_view to);
 bool ChangeDirectory(std::string_view dosPath);
 
@@ -58,6 +59,7 @@ class RecordFile {
   std::size_t RecordLength() const { return length_; }
 
   std::string Read(std::int64_t record) const;
+  // `bytes` shorter than a record is filled with zero bytes.
   void Write(std::int64_t record, std::string_view bytes);
   // Writes `count` copies of `bytes` as records first, first+1, ... in
   // large blocks (setup's creation of the record files).

@@ -1,0 +1,128 @@
+#include "bbs/bulletins/bulletin_menu.h"
+
+#include <vector>
+
+#include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/output.h"
+#include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/menus/main_menu.h"
+#include "bbs/users/current_user.h"
+#include "formats/bulletin_list.h"
+#include "formats/fields.h"
+#include "formats/items.h"
+
+namespace bbs {
+
+namespace {
+
+inline constexpr int kBulletinsPerPage = 6;
+
+int requestedBulletin = 0;
+
+std::vector<formats::Bulletin> ReadBulletinList() {
+  std::optional<std::string> bytes = ReadTextFile(DataPath("KORVOBUL.DAT"));
+  return bytes ? formats::ParseBulletinList(*bytes) : std::vector<formats::Bulletin>{};
+}
+
+void TakeBulletin(const formats::Bulletin& bulletin) {
+  BTITLE = bulletin.title;
+  BFILE = bulletin.file;
+  BDATE = bulletin.date;
+  BLEVEL = formats::ToInt16(bulletin.level);
+}
+
+// The way on from the department: the new-mail summary, which ends at the
+// main menu.
+Step LeaveForMailSummary() {
+  MAILDUE = "N";
+  return Next(MainMenu);
+}
+
+}  // namespace
+
+Step BulletinMenu() {
+  Show(" ");
+  Show("************ Bulletin Department ************");
+  Show("EXTRA/FLASH >>READ ALL ABOUT IT<< EXTRA/FLASH");
+  Show("*********************************************");
+  Show(" ");
+  return Next(BulletinPrompt);
+}
+
+Step BulletinPrompt() {
+  for (;;) {
+    Show("Hit  <Enter> to Skip Bulletins and continue");
+    Show("to (M)ain menu, (S) to See Bulletin List or");
+    Show("Enter Bulletin Number to Display to Console");
+    Show(" ");
+    AskLineUpper("What is your request? --->");
+    if (REPLY.empty() && MAILDUE == "Y") return LeaveForMailSummary();
+    if (REPLY.empty()) {
+      Show(" ");
+      continue;
+    }
+    if (REPLY == "M") {
+      Show(" ");
+      return LeaveForMailSummary();
+    }
+    if (REPLY.find('S') != std::string::npos) {
+      LogActivity(" Listed Bulletins");
+      return Next(ListBulletins);
+    }
+    double number = formats::LeadingNumber(REPLY);
+    if (number < 1) return Next(BulletinMenu);
+    requestedBulletin = number > 32767 ? 32767 : static_cast<int>(number);
+    return Next(ShowBulletin);
+  }
+}
+
+Step ListBulletins() {
+  std::vector<formats::Bulletin> bulletins = ReadBulletinList();
+  Show(" ");
+  Show("Use (P) or (S) to PAUSE or STOP Anytime !");
+  int position = 0;
+  int shown = 0;
+  std::string pauseMark = "P";
+  for (const formats::Bulletin& bulletin : bulletins) {
+    TakeBulletin(bulletin);
+    ++position;
+    if (USL < BLEVEL) continue;
+    ++shown;
+    Show(std::string(41, ' '));
+    if (KEY == "S") return Next(BulletinMenu);
+    Show("Bulletin Number :" + formats::NumberDisplay(position));
+    Show("Title or Topic  : " + BTITLE);
+    if (shown > kBulletinsPerPage - 1) PAUSE = pauseMark;
+    Show("Date of release : " + BDATE);
+    PAUSE = "";
+    if (shown > kBulletinsPerPage - 1) shown = 0;
+    if (KEY == "S") return Next(BulletinMenu);
+    if (KEY == "N") pauseMark = "X";
+  }
+  Show(" ");
+  return Next(BulletinMenu);
+}
+
+Step ShowBulletin() {
+  std::vector<formats::Bulletin> bulletins = ReadBulletinList();
+  int position = 0;
+  for (const formats::Bulletin& bulletin : bulletins) {
+    ++position;
+    TakeBulletin(bulletin);
+    if (position != requestedBulletin || USL < BLEVEL) continue;
+    ClrTheScreenAnReSetStatusBar();
+    LogActivity(" Read Bull: ", BTITLE);
+    Show(" ");
+    ShowFile(DataPath(BFILE));
+    AskOneKey("Press any key to continue .....");
+    Show(" ");
+    return Next(BulletinPrompt);
+  }
+  Show("No such bulletin");
+  return Next(BulletinMenu);
+}
+
+}  // namespace bbs

@@ -1,0 +1,41 @@
+// Everything the caller answers, from the serial port and the console
+// keyboard at once, with the session's inactivity rules.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bbs {
+
+inline constexpr int kLinePollLimit = 6000;
+inline constexpr int kWarningsBeforeLogoff = 3;
+inline constexpr int kOneKeyWarningPolls = 15000;
+inline constexpr int kOneKeyLogoffPolls = 20000;
+inline constexpr std::size_t kLineLength = 74;
+
+// Prompts with MSG and reads a line into REPLY (case as typed).
+void LineInput();
+// LineInput, then UpperReply.
+void LineInputUpper();
+// Prompts with MSG and reads one key into REPLY, upper-cased; Enter gives "".
+void GetOneKeyReply();
+void UpperReply();
+
+// Shorthands: set MSG to the prompt and ask.
+void AskLine(std::string_view prompt);
+void AskLineUpper(std::string_view prompt);
+void AskOneKey(std::string_view prompt);
+
+// The next received byte ("" when none), through the board's receive buffer.
+std::string TakeReceivedByte();
+bool PortHasBytes();
+// Drops every byte received so far.
+void DropReceivedBytes();
+// Reads one text item (up to a comma, CR or LF) from the received bytes.
+std::string ReadPortItem();
+
+// One poll: waits up to one poll length for input on the line or the
+// keyboard; the F4 hot key leaves for chat here.
+void PollWait();
+
+}  // namespace bbs

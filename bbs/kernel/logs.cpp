@@ -1,0 +1,107 @@
+#include "bbs/kernel/logs.h"
+
+#include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/output.h"
+#include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/menus/sysop_menu.h"
+#include "bbs/users/current_user.h"
+#include "formats/callers_list.h"
+#include "formats/log_lines.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace bbs {
+
+namespace {
+
+std::string NowLine(std::string_view event) {
+  return formats::ActivityLine(platform::DateText(), platform::TimeText(), event);
+}
+
+}  // namespace
+
+void LogNewUser() {
+  NEWUSERLOG.Close();
+  NEWUSERLOG.Open(DataPath("NEWUSER.LOG"));
+  NEWUSERLOG.Write(formats::NewUserLine(platform::DateText(), platform::TimeText(), UNM, UPH));
+}
+
+void AppendCallerEntry(const std::string& name, const std::string& logon, const std::string& logoff) {
+  platform::AppendToFile(DataPath("KORVOLOG.DAT"), formats::SerializeCallerEntry({name, logon, logoff}));
+}
+
+void ResetDailyLog() {
+  std::string now = platform::TimeText();
+  // One rewrite in place of delete-then-append, so a crash never leaves the
+  // list missing.
+  platform::RewriteWholeFile(DataPath("KORVOLOG.DAT"), formats::SerializeCallerEntry(
+                                                           {std::string(formats::kWaitingFirstCallName), now, now}));
+}
+
+Step ShowActivityLog() {
+  ACTIVITYLOG.Close();
+  Show(" ");
+  Show("Dumping Activity Log.......");
+  ShowFile(DataPath("ACTIVITY.LOG"));
+  Show(" ");
+  Show("End of Activity Log Display");
+  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"));
+  AskOneKey("Press any key to Continue.....");
+  Show(" ");
+  return Next(SysopMenu);
+}
+
+Step ResetActivityLog() {
+  ACTIVITYLOG.Close();
+  platform::RemoveFile(DataPath("ACTIVITY.LOG"));
+  Show("Old Log Deleted, New Log Opened !");
+  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"));
+  ACTIVITYLOG.Write(NowLine(" Start of New Log"));
+  return Next(SysopMenu);
+}
+
+Step ShowNewUserLog() {
+  Show(" ");
+  Show("Displaying New User Log");
+  ShowFile(DataPath("NEWUSER.LOG"));
+  Show(" ");
+  Show("End of New User Log");
+  return Next(SysopMenu);
+}
+
+Step AskResetNewUserLog() {
+  Show(" " + CR);
+  AskOneKey("Are You Sure (Y/N) ? ");
+  if (REPLY == "Y") {
+    Show("Yes" + CR);
+    return Next(ResetNewUserLog);
+  }
+  Show("No " + CR);
+  return Next(SysopMenu);
+}
+
+Step ResetNewUserLog() {
+  NEWUSERLOG.Close();
+  platform::RemoveFile(DataPath("NEWUSER.LOG"));
+  Show(" " + CR);
+  Show("Old User Log Deleted, New Log Started !" + CR);
+  platform::AppendToFile(DataPath("NEWUSER.LOG"), NowLine(" Start of New User Log"));
+  return Next(SysopMenu);
+}
+
+void AskResetDailyLog() {
+  AskOneKey("Are you sure (Y/N) ? ");
+  if (REPLY == "Y") {
+    Show("Yes");
+    ResetDailyLog();
+  } else if (REPLY == "N") {
+    Show("No");
+  } else {
+    ResetDailyLog();
+  }
+}
+
+}  // namespace bbs

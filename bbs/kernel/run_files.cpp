@@ -1,0 +1,68 @@
+#include "bbs/kernel/run_files.h"
+
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/failures.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/messages/conferences.h"
+#include "formats/callers_list.h"
+#include "formats/message_header.h"
+#include "formats/message_text.h"
+#include "formats/text_lines.h"
+#include "formats/user_record.h"
+
+namespace bbs {
+
+namespace {
+
+void ReadLastCaller() {
+  std::optional<std::string> bytes = ReadTextFile(DataPath("KORVOLOG.DAT"));
+  if (!bytes) return;
+  std::vector<formats::CallerEntry> entries = formats::ParseCallersList(*bytes);
+  if (entries.empty()) return;
+  LASTNAME = entries.back().name;
+  LASTON = entries.back().logon;
+  LASTOFF = entries.back().logoff;
+}
+
+void LoadJokes() {
+  JOKE.assign(1, "");
+  if (std::optional<std::string> bytes = ReadTextFile(DataPath("JOKES.TXT"))) {
+    for (std::string& line : formats::SplitScreenLines(*bytes)) JOKE.push_back(std::move(line));
+  }
+  // Without jokes the table holds one empty joke.
+  if (JOKE.size() == 1) JOKE.emplace_back();
+}
+
+}  // namespace
+
+std::optional<std::string> ReadTextFile(const std::string& dosPath) {
+  std::optional<std::string> bytes = platform::ReadWholeFile(dosPath);
+  if (!bytes) NoteSkippedFailure(kFileNotFound);
+  return bytes;
+}
+
+void OpenFiles() {
+  ReadBoardConfig();
+  LoadConferenceTables();
+  CR = kCR;
+  USERFILE.Open(DataPath("KORVOUSR.HDR"), formats::kUserRecordLength, /*ownerOnly=*/true);
+  MSGHEADERS.Open(DataPath("KORVOMSG.HDR"), formats::kMessageHeaderLength);
+  MSGTEXT.Open(DataPath("KORVOMSG.DAT"), formats::kMessageTextLength);
+  ACTIVITYLOG.Close();
+  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"));
+  ReadLastCaller();
+  LoadJokes();
+}
+
+void ClosePort() { COMPORT.reset(); }
+
+void CloseAllFiles() {
+  ClosePort();
+  USERFILE.Close();
+  MSGHEADERS.Close();
+  MSGTEXT.Close();
+  ACTIVITYLOG.Close();
+  NEWUSERLOG.Close();
+}
+
+}  // namespace bbs

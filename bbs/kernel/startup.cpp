@@ -1,0 +1,96 @@
+#include "bbs/kernel/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/modem/answering.h"
+#include "bbs/kernel/logs.h"
+#include "bbs/kernel/timers.h"
+#include "formats/board_config.h"
+#include "formats/modem_config.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+namespace bbs {
+
+namespace {
+
+// The board cannot run without the two files setup writes; rather than
+// create files in a wrong place it says so and stops.
+void RequireSetupFiles() {
+  int lines = 0;
+  std::optional<std::string> board = platform::ReadWholeFile("KORVOCFG.DAT");
+  if (board) formats::ParseBoardConfig(*board, &lines);
+  if (!board || lines < formats::kBoardConfigLines) {
+    std::fprintf(stderr, "bbs: KORVOCFG.DAT is missing or incomplete in this directory; run bbssetup here first\n");
+    std::exit(2);
+  }
+  std::optional<std::string> modem = platform::ReadWholeFile("KORVOMOD.CFG");
+  if (modem) formats::ParseModemConfig(*modem, &lines);
+  if (!modem || lines < formats::kModemConfigLines) {
+    std::fprintf(stderr, "bbs: KORVOMOD.CFG is missing or incomplete in this directory; run bbssetup here first\n");
+    std::exit(2);
+  }
+}
+
+}  // namespace
+
+void InitGlobals() {
+  std::string now = platform::TimeText();
+  platform::SeedRandom(static_cast<unsigned>(std::atoi(now.substr(now.size() - 2).c_str())));
+  PAGEON = "Y";
+  REGMENU = 1;
+  EOL = kCRLF;
+  CR = EOL;
+}
+
+Step Start() {
+  RequireSetupFiles();
+  InitGlobals();
+  ReadModemConfig();
+  ModemOpen();
+  OpenFiles();
+  LogActivity(" System Reset/Run");
+  WaitingScreen();
+  return Next(WaitForCall);
+}
+
+void Restart() {
+  CloseAllFiles();
+  platform::SleepSeconds(1);
+  SCREEN.reset();
+  platform::ExecuteSelfAgain();
+}
+
+void EndCallRestart() {
+  if (MIDFLAG == 1) MidnightReset();
+  Restart();
+}
+
+void MidnightCheck() {
+  if (ONLINE == "O") {
+    MIDFLAG = 1;
+    return;
+  }
+  MidnightReset();
+}
+
+void MidnightReset() {
+  ResetDailyLog();
+  LogActivity(" ** MidNight Reset **");
+  CloseAllFiles();
+  platform::SleepSeconds(1);
+  // The machine is not rebooted: the program starts afresh, as it would
+  // after the reboot, with the callers list reset. The window lasts fifteen
+  // seconds, so the new run waits until it has passed before it looks.
+  while (TimeBetween("00:02:45", "00:03:00")) platform::SleepSeconds(1);
+  SCREEN.reset();
+  platform::ExecuteSelfAgain();
+}
+
+}  // namespace bbs

@@ -1,0 +1,51 @@
+#include "bbs/kernel/timers.h"
+
+#include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/kernel/startup.h"
+#include "bbs/modem/logoff.h"
+#include "formats/items.h"
+#include "platform/clock.h"
+
+namespace bbs {
+
+namespace {
+inline constexpr int kSecondsOfDay = 86399;
+}
+
+void CarrierCheck() {
+  if (LOCAL != 0 || !COMPORT) return;
+  if (COMPORT->CarrierDetect()) return;
+  LogActivity(" ** Dropped Carrier **");
+  if (!COMPORT->CarrierDetect()) JumpTo(EndOfCall);
+}
+
+int SecondsOfDay(std::string_view time) {
+  auto field = [&](std::size_t at) {
+    return time.size() >= at + 2 ? (time[at] - '0') * 10 + (time[at + 1] - '0') : 0;
+  };
+  return 3600 * field(0) + 60 * field(3) + field(6);
+}
+
+void ConnectTime() {
+  int now = SecondsOfDay(platform::TimeText());
+  int start = SecondsOfDay(LO);
+  int elapsed = now - start;
+  if (elapsed < 0) elapsed = kSecondsOfDay - start + now;
+  CMIN = elapsed / 60;
+  int seconds = elapsed - 60 * CMIN;
+  std::string minutes = formats::NumberDisplay(CMIN).substr(1);
+  CTIME = minutes + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
+}
+
+bool TimeBetween(std::string_view from, std::string_view to) {
+  std::string now = platform::TimeText();
+  return now >= from && now <= to;
+}
+
+void TestMidnightWindow() {
+  if (TimeBetween("00:02:45", "00:03:00")) MidnightCheck();
+}
+
+}  // namespace bbs

@@ -1,0 +1,67 @@
+#include "bbs/menus/chat.h"
+
+#include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/output.h"
+#include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/menus/main_menu.h"
+#include "platform/clock.h"
+
+namespace bbs {
+
+namespace {
+
+inline constexpr int kRings = 20;
+// The tone "l3fp8": a third of a whole note and an eighth-note rest at
+// 120 quarter notes a minute.
+inline constexpr int kToneMs = 667;
+inline constexpr int kRestMs = 250;
+
+// Sounds one ring on the console (its bell stands in for the speaker) and
+// waits its length; true when a console key was pressed meanwhile.
+bool RingOnce() {
+  WriteLocal(kBEL);
+  for (int waited = 0; waited < kToneMs + kRestMs; waited += platform::PollMilliseconds()) {
+    if (SCREEN && SCREEN->KeyWaiting()) {
+      SCREEN->ReadKey();
+      return true;
+    }
+    platform::WaitOnePoll(nullptr, SCREEN.get());
+  }
+  return false;
+}
+
+}  // namespace
+
+Step PageSysop() {
+  Show(" ");
+  Show("Please Wait a moment for Sysop to Reply  !" + CR);
+  if (PAGEON == "N") {
+    Show(" ");
+    Show("SORRY, Sysop Not Available today.........." + CR);
+    return Next(MainMenu);
+  }
+  for (int ring = 0; ring < kRings; ++ring) {
+    if (RingOnce()) return Next(Chat);
+    if (ONLINE == "O") SendToPort(".");
+  }
+  Show(" ");
+  Show("Sorry, SYSOP not available, try later,  or");
+  Show("you may leave him a message in the PRIVATE");
+  Show("Conference Area." + CR);
+  if (SCREEN) SCREEN->WriteAt(25, 65, "CHAT REQUESTED");
+  return Next(MainMenu);
+}
+
+Step Chat() {
+  ClrTheScreenAnReSetStatusBar();
+  Show("Sysop ENTERING CHAT Mode...!" + CR);
+  do {
+    AskLine("");
+  } while (REPLY.find("Bye.") == std::string::npos);
+  LogActivity(" Chat Finished");
+  return Next(MainMenu);
+}
+
+}  // namespace bbs

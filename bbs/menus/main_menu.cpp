@@ -1,0 +1,218 @@
+#include "bbs/menus/main_menu.h"
+
+#include "bbs/bulletins/bulletin_menu.h"
+#include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/output.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/kernel/startup.h"
+#include "bbs/kernel/timers.h"
+#include "bbs/menus/chat.h"
+#include "bbs/menus/sysop_menu.h"
+#include "bbs/menus/todays_callers.h"
+#include "bbs/modem/logoff.h"
+#include "bbs/users/current_user.h"
+#include "bbs/users/user_list.h"
+#include "bbs/users/welcome.h"
+#include "formats/items.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace bbs {
+
+namespace {
+
+inline constexpr double kTimeWarningMinutes = 5;
+
+// Shows a screen, waits for a key and goes back to the main menu.
+Step ShowScreenAndReturn(const char* screen, const char* event) {
+  ShowFile(SD + "\\" + screen);
+  AskOneKey("Press any key to continue .....");
+  if (event) LogActivity(event);
+  return Next(MainMenu);
+}
+
+Step ShowBbsNumbers() {
+  ClrTheScreenAnReSetStatusBar();
+  return ShowScreenAndReturn("BBSLIST.TXT", " User Read BBS List");
+}
+
+Step ShowSystemInfo() { return ShowScreenAndReturn("SYSINFO.TXT", nullptr); }
+
+Step EnterSysopMenu() {
+  SAVMODE = ONLINE;
+  return Next(SysopMenu);
+}
+
+Step ColorAndMenu() {
+  ToggleColor();
+  return Next(MainMenu);
+}
+
+struct Command {
+  char key;
+  bool (*allowed)();
+  const char* echo;
+  const char* event;
+  StepRoutine action;
+};
+
+bool Always() { return true; }
+bool IsSysop() { return USL >= kSysopLevel; }
+bool MayEnterFiles() { return USL >= kFileAreaLevel; }
+
+// Tested in this order. Features that are not part of the board yet (the
+// message base and the file area) are absent from the table; their keys
+// answer "Not Available Yet" below.
+const Command kCommands[] = {
+    {'+', IsSysop, "Sysop Menu", " Sysop ENTERED his Menu", EnterSysopMenu},
+    {'Y', Always, "Your Stats", nullptr, ShowUserStats},
+    {'P', Always, "Page Sysop", " User Paged Sysop", PageSysop},
+    {'L', Always, "Read Log", " Read Daily User Log", ListTodaysCallers},
+    {'O', Always, "BBS Numbers", nullptr, ShowBbsNumbers},
+    {'U', Always, "List Users", " Listed BBS Users", ListUsers},
+    {'B', Always, "Bulletins", " Entered Bulletin Menu", BulletinMenu},
+    {'G', Always, "Good-Bye", nullptr, LogoffChoice},
+    {'W', Always, "Repeat Welcome", nullptr, Welcome},
+    {'I', Always, "System Info:", " Looked at Sys.Info", ShowSystemInfo},
+    {'A', Always, "Alter Record", " User Altered his File", AlterOwnRecord},
+    {'C', Always, "Tog Color", nullptr, ColorAndMenu},
+    {'X', Always, "Tog Xpert", nullptr, ToggleExpert},
+};
+
+struct PendingCommand {
+  char key;
+  const char* echo;
+  const char* event;
+};
+
+const PendingCommand kPending[] = {
+    {'E', "Enter Mail", " Entered Mail Menu"},     {'R', "Read Mail", " Read Mail"},
+    {'D', "Delete Mail", " User Deleted Message"}, {'N', "New Mail", " User Checked NEW Mssg"},
+    {'S', "Scan Mail", " User Scaned Messages"},  {'M', "Mail Stats:", " User Read Mssg Stats"},
+    {'F', "Files", " Entered Files Menu"},
+};
+
+Step ConsoleKey(char scanCode) {
+  switch (scanCode) {
+    case platform::kScanF1:
+      Show("Please wait a moment....Sysop using system");
+      SAVMODE = ONLINE;
+      ONLINE = "";
+      return Next(SysopMenu);
+    case platform::kScanF2:
+      return Next(Chat);
+    case platform::kScanF9:
+      Show("Sorry, System Failure, SHUTTING DOWN, call back later.");
+      return Next(Goodbye);
+    case platform::kScanF10:
+      Restart();
+    case platform::kScanF3:
+      EOL = EOL == kCRLF ? kCR : kCRLF;
+      CR = EOL;
+      Show(CR == kCRLF ? "Linefeeds ON" : "Linefeeds OFF");
+      return Next(MainMenu);
+    default:
+      return Next(TryAgain);
+  }
+}
+
+}  // namespace
+
+void ShowMenuScreen() { ShowFile(SD + "\\MENU.TXT"); }
+
+Step MainMenu() {
+  if (REGMENU == 1) ShowMenuScreen();
+  ShowRandomJoke();
+  ConnectTime();
+  if (MAXTIME == 0) return Next(MainMenuPrompt);
+  double remaining = MAXTIME - CMIN;
+  if (remaining <= 0) {
+    Show("Sorry, You have used up all of your time");
+    return Next(Goodbye);
+  }
+  if (remaining <= kTimeWarningMinutes) {
+    Show("You have" + formats::NumberDisplay(remaining) + " minutes remaining." + CR);
+  }
+  return Next(MainMenuPrompt);
+}
+
+Step MainMenuPrompt() {
+  if (TimeBetween("00:02:30", "00:03:00")) MidnightCheck();
+  AskOneKey("\xB3" + platform::TimeText() + "\xB3" +
+            " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ");
+  if (REPLY.empty()) return Next(MainMenu);
+  if (REPLY.size() == 2) return ConsoleKey(REPLY[1]);
+  char key = REPLY[0];
+  if (key == '?') {
+    Show("Main Menu");
+    ShowMenuScreen();
+    ShowRandomJoke();
+    return Next(MainMenuPrompt);
+  }
+  for (const Command& command : kCommands) {
+    if (command.key != key || !command.allowed()) continue;
+    Show(command.echo);
+    if (command.event) LogActivity(command.event);
+    return Next(command.action);
+  }
+  if (key == 'F' && !MayEnterFiles()) {
+    Show(" " + kBEL);
+    Show("Sorry - File Access Denied, Contact Sysop via E-Mail" + kBEL);
+    return Next(TryAgain);
+  }
+  for (const PendingCommand& command : kPending) {
+    if (command.key != key) continue;
+    Show(command.echo);
+    LogActivity(command.event);
+    Show("Not Available Yet");
+    return Next(MainMenu);
+  }
+  if (key == '+') LogActivity(" Violation UnAuth. Sysop Access");
+  return Next(TryAgain);
+}
+
+Step TryAgain() {
+  Show("Try Again" + kBEL);
+  return Next(MainMenuPrompt);
+}
+
+Step LogoffChoice() {
+  ClrTheScreenAnReSetStatusBar();
+  Show(" ");
+  Show("You are Encouraged to leave Mail and Comment's to the Sysop !");
+  AskOneKey("(Y)es, Let me Comment, (N)o-log me off, (A)bort Logoff => ");
+  if (REPLY == "N") {
+    Show("No");
+    return Next(Goodbye);
+  }
+  if (REPLY == "Y") {
+    Show("Yes");
+    Show("Not Available Yet");
+    return Next(Goodbye);
+  }
+  Show("Abort Logoff");
+  return Next(MainMenu);
+}
+
+void ToggleColor() {
+  SD = SD == DATADIR ? ANSIDIR : DATADIR;
+  if (SD == DATADIR) {
+    Show(" ");
+    Show("\x1B[8m\x1B[0mColor Off");
+  } else if (SD == ANSIDIR) {
+    Show(" ");
+    Show("\x1B[1;33mColor ON");
+  }
+}
+
+Step ToggleExpert() {
+  REGMENU = REGMENU == 1 ? 0 : 1;
+  Show(" ");
+  Show(REGMENU == 0 ? "Expert Menu now Activated...." : "Regular Menu now Activated....");
+  XFROMFILES = 0;
+  return Next(MainMenu);
+}
+
+}  // namespace bbs

@@ -1,0 +1,144 @@
+#include "bbs/menus/sysop_menu.h"
+
+#include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/logs.h"
+#include "bbs/kernel/output.h"
+#include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/menus/main_menu.h"
+#include "bbs/users/current_user.h"
+#include "bbs/users/user_maintenance.h"
+#include "platform/clock.h"
+#include "platform/directory.h"
+
+namespace bbs {
+
+namespace {
+
+Step Repeat() {
+  Show("Repeat");
+  return Next(SysopMenu);
+}
+
+Step ReturnToMain() {
+  ONLINE = SAVMODE;
+  return Next(MainMenu);
+}
+
+Step MenuScreenAndPrompt() {
+  ShowFile(SD + "\\SYSMENU.TXT");
+  return Next(SysopMenuPrompt);
+}
+
+Step ResetDailyLogCommand() {
+  AskResetDailyLog();
+  return Next(SysopMenu);
+}
+
+Step TimerSwitch() {
+  ToggleTimer();
+  return Next(Repeat);
+}
+Step PageSwitch() {
+  TogglePage();
+  return Next(Repeat);
+}
+Step LinefeedSwitch() {
+  ToggleLinefeeds();
+  return Next(Repeat);
+}
+Step LocalDirectory() {
+  ShowLocalDir();
+  return Next(Repeat);
+}
+
+bool Always() { return true; }
+bool IsMaster() { return USL > kSysopLevel; }
+bool IsAssistant() { return USL <= kSysopLevel; }
+
+struct Command {
+  char key;
+  bool (*allowed)();
+  const char* echo;
+  const char* event;
+  StepRoutine action;  // nullptr: the feature is not part of the board yet
+};
+
+// Tested in this order; the prompt lists all but "O", "*" and "#".
+const Command kCommands[] = {
+    {'R', Always, "EXIT/MAIN", nullptr, ReturnToMain},
+    {'D', Always, "Delete Mail", " Sysop Delete Messages", nullptr},
+    {'X', Always, "Tog/Timer", nullptr, TimerSwitch},
+    {'P', Always, "Page Off ", nullptr, PageSwitch},
+    {'L', Always, "Reset DailyLog", " Sysop Reset Daily Log", ResetDailyLogCommand},
+    {'M', Always, "Edit Mssg Hdr", " Sysop Edit Messages", nullptr},
+    {'?', Always, "Menu", nullptr, MenuScreenAndPrompt},
+    {'U', Always, "Edit Users", nullptr, EditUser},
+    {'B', Always, "Add New Bull", " Sysop Add Bulletins", nullptr},
+    {'A', Always, "Sort Users", nullptr, AskSortUsers},
+    {'K', Always, "Kill Bull", " Sysop Killed Bulletins", nullptr},
+    {'C', Always, "Edit Conf", " Sysop Edit Conferences", nullptr},
+    {'O', Always, "Del Old User", " Sysop Delete OLD Users", DeleteOldUsers},
+    {'E', Always, "Edit Bull", " Sysop Edited Bulletins", nullptr},
+    {'T', Always, "Trash Mail", " Sysop Trashed Old Mssg", nullptr},
+    {'F', Always, "Tog <CRLF>", nullptr, LinefeedSwitch},
+    {'$', Always, "Edit FileDir:", " Sysop Edit Files", nullptr},
+    {'S', IsMaster, "Shelling", " Sysop Shelled/DOS", nullptr},
+    {'V', Always, "View DIR Lcl", nullptr, LocalDirectory},
+    {'S', IsAssistant, "Master Only", " AsstSysop Attempted Shell", Repeat},
+    {'*', IsMaster, "Show A/Log", nullptr, ShowActivityLog},
+    {'#', IsMaster, "Kill A/Log", nullptr, ResetActivityLog},
+    {'N', Always, "NewUsers", nullptr, ShowNewUserLog},
+    {'Z', Always, "Zap NU Log", nullptr, AskResetNewUserLog},
+    {'G', Always, "Good-Bye", nullptr, LogoffChoice},
+};
+
+}  // namespace
+
+Step SysopMenu() {
+  if (REGMENU == 1) ShowFile(SD + "\\SYSMENU.TXT");
+  return Next(SysopMenuPrompt);
+}
+
+Step SysopMenuPrompt() {
+  ShowRandomJoke();
+  AskOneKey("\xB3" + platform::TimeText() + "\xB3" +
+            " S-Menu:=[ A,B,C,D,E,F,G,K,L,M,N,P,R,S,T,U,V,X,Z,$,? ]=> ");
+  if (REPLY.empty()) return Next(SysopMenuPrompt);
+  for (const Command& command : kCommands) {
+    if (REPLY.size() != 1 || command.key != REPLY[0] || !command.allowed()) continue;
+    Show(command.echo);
+    if (command.event) LogActivity(command.event);
+    if (command.action) return Next(command.action);
+    Show("Not Available Yet");
+    return Next(Repeat);
+  }
+  return Next(Repeat);
+}
+
+void ToggleTimer() {
+  TIMEROFF = TIMEROFF == 0 ? 1 : 0;
+  Show(" ");
+  Show(TIMEROFF == 0 ? "Auto Resume now ACTIVATED...." : "Auto Resume now DeActivated..");
+}
+
+void TogglePage() {
+  PAGEON = PAGEON == "Y" ? "N" : "Y";
+  Show(" ");
+  Show(PAGEON == "N" ? "Page Disabled" : "Page Enabled");
+}
+
+void ToggleLinefeeds() {
+  EOL = EOL == kCRLF ? kCR : kCRLF;
+  CR = EOL;
+  Show(" ");
+  Show(CR == kCRLF ? "Linefeeds ON" : "Linefeeds OFF");
+}
+
+void ShowLocalDir() {
+  for (const std::string& name : platform::ListDirectory(".")) WriteLocal(name + kCR);
+  AskOneKey("Press any key to continue ....." + kCRLF);
+}
+
+}  // namespace bbs

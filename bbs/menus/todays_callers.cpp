@@ -1,0 +1,44 @@
+#include "bbs/menus/todays_callers.h"
+
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/output.h"
+#include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/menus/main_menu.h"
+#include "formats/callers_list.h"
+#include "platform/clock.h"
+
+namespace bbs {
+
+namespace {
+inline constexpr int kEntriesPerPage = 23;
+}
+
+Step ListTodaysCallers() {
+  Show(" ");
+  Show("Today's Date : " + platform::DateText());
+  Show("Use (P) or (S) to PAUSE or STOP Anytime !" + CR);
+  std::optional<std::string> bytes = ReadTextFile(DataPath("KORVOLOG.DAT"));
+  std::vector<formats::CallerEntry> entries;
+  if (bytes) entries = formats::ParseCallersList(*bytes);
+  int pageCount = 0;
+  bool pausing = true;
+  PAUSE = "";
+  for (const formats::CallerEntry& entry : entries) {
+    ++pageCount;
+    if (pageCount > kEntriesPerPage - 1 && pausing) PAUSE = "P";
+    Show(entry.logon + " - " + entry.logoff + " == " + entry.name);
+    PAUSE = "";
+    if (pageCount > kEntriesPerPage - 1) pageCount = 0;
+    if (KEY == "N" || KEY == "n") pausing = false;
+    if (KEY == "S" || KEY == "s") return Next(MainMenu);
+  }
+  Show(" ");
+  Show("**** End Of List ****");
+  AskOneKey("Press any key to continue .....");
+  Show(" " + CR);
+  return Next(MainMenu);
+}
+
+}  // namespace bbs

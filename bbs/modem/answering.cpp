@@ -1,0 +1,104 @@
+#include "bbs/modem/answering.h"
+
+#include <cstdlib>
+
+#include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/output.h"
+#include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/kernel/startup.h"
+#include "bbs/kernel/timers.h"
+#include "bbs/users/logon.h"
+#include "formats/modem_config.h"
+#include "platform/clock.h"
+
+namespace bbs {
+
+namespace {
+
+void SendCommand(const std::string& command) {
+  WaitTxEmpty();
+  SendToPort(command + kCR);
+}
+
+struct ConnectResult {
+  const char* code;
+  const char* conmsg;
+  const char* baud;
+};
+
+// Tested in this order, each as "the result contains the code": "10" is a
+// 2400 caller although it also contains "1"; "3" (no carrier) restarts.
+constexpr ConnectResult kResults[] = {
+    {"10", "CONNECT 2400", "2400"},
+    {"5", "CONNECT 1200", "1200"},
+    {"3", nullptr, nullptr},
+    {"1", "CONNECT 300", "300"},
+};
+
+}  // namespace
+
+void ModemOpen() {
+  COMPORT = platform::OpenLine(formats::ParsePortSpec(PORTSPEC));
+  SendCommand("ATZ");
+  SendCommand("ATH1");
+}
+
+void WaitingScreen() {
+  SendCommand(MINIT);
+  WaitTxEmpty();
+  DropReceivedBytes();
+  if (SCREEN) SCREEN->Clear();
+  WriteLocal("K O R V O    B U L L E T I N    B O A R D" + CR + kCR);
+  WriteLocal("Esc/Local Logon; [+]/Exit................" + CR + kCR);
+  WriteLocal("Last Call :" + LASTON + " Logon :" + LASTNAME + CR + kCR);
+  WriteLocal("Now Waiting for a Call..................." + CR + kCR);
+}
+
+Step WaitForCall() {
+  ONLINE = "W";
+  for (;;) {
+    if (SCREEN && SCREEN->KeyWaiting()) KEY = SCREEN->ReadKey();
+    if (PortHasBytes()) {
+      // Let the whole result line arrive before reading it.
+      platform::SleepSeconds(2);
+      RESULT = ReadPortItem();
+    }
+    TestMidnightWindow();
+    if (KEY == "\x1B") {
+      SendCommand("ATH1M0");
+      platform::SleepSeconds(1);
+      LOCAL = 1;
+      LogActivity(" Local-Sysop Logon");
+      return Next(SignOn);
+    }
+    if (KEY == "+") {
+      SendCommand("ATH1M0");
+      platform::SleepSeconds(1);
+      LogActivity(" Local-System Down");
+      if (SCREEN) SCREEN->Clear();
+      CloseAllFiles();
+      SCREEN.reset();
+      std::exit(0);
+    }
+    for (const ConnectResult& result : kResults) {
+      if (RESULT.find(result.code) == std::string::npos) continue;
+      if (!result.conmsg) Restart();
+      CONMSG = result.conmsg;
+      BAUD = result.baud;
+      ONLINE = "O";
+      RESULT = "";
+      return Next(AnswerCall);
+    }
+    PollWait();
+  }
+}
+
+Step AnswerCall() {
+  LogActivity(" ANSWER/", CONMSG);
+  return Next(SignOn);
+}
+
+}  // namespace bbs

@@ -1,0 +1,53 @@
+#include "bbs/users/name_index.h"
+
+#include <algorithm>
+
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/run_files.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace bbs {
+
+namespace {
+const std::string kIndexName = "KORVOUSR.REF";
+}
+
+std::vector<formats::NameIndexEntry> ReadNameIndex() {
+  std::string path = DataPath(kIndexName);
+  std::optional<std::string> bytes = platform::ReadWholeFile(path);
+  if (!bytes) {
+    platform::AppendToFile(path, "");
+    return {};
+  }
+  return formats::ParseNameIndex(*bytes);
+}
+
+std::optional<int> LookUpName(const std::string& name) {
+  for (const formats::NameIndexEntry& entry : ReadNameIndex()) {
+    if (entry.name == name) return static_cast<int>(entry.record);
+  }
+  return std::nullopt;
+}
+
+void AppendToNameIndex(const std::string& name, int record) {
+  platform::AppendToFile(DataPath(kIndexName), formats::SerializeNameIndexEntry({name, double(record)}));
+}
+
+void RewriteNameIndex(const std::vector<formats::NameIndexEntry>& entries) {
+  std::string temporary = DataPath("TEMPUSER");
+  platform::RewriteWholeFile(temporary, formats::SerializeNameIndex(entries));
+  platform::RenameFile(temporary, DataPath(kIndexName));
+}
+
+void SortUserIndex() {
+  platform::SleepSeconds(1);
+  std::vector<formats::NameIndexEntry> entries = ReadNameIndex();
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const formats::NameIndexEntry& a, const formats::NameIndexEntry& b) {
+                     return static_cast<std::string_view>(a.name) < static_cast<std::string_view>(b.name);
+                   });
+  RewriteNameIndex(entries);
+}
+
+}  // namespace bbs

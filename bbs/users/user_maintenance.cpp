@@ -1,0 +1,240 @@
+#include "bbs/users/user_maintenance.h"
+
+#include <tuple>
+
+#include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/output.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/menus/sysop_menu.h"
+#include "bbs/users/current_user.h"
+#include "bbs/users/name_index.h"
+#include "bbs/users/user_file.h"
+#include "formats/fields.h"
+#include "formats/items.h"
+
+namespace bbs {
+
+namespace {
+
+inline constexpr int kHighestLevel = 6000;
+
+int operatorRecord = 0;
+
+// Editing and deleting work on other users' records in the current-user
+// fields; the operator's own record is read back before the menu.
+void RememberOperator() { operatorRecord = UREC; }
+void RestoreOperator() {
+  UREC = operatorRecord;
+  ReadUserRecord();
+}
+
+bool MayMaintainUsers() { return USL >= kSysopLevel || ONLINE.empty(); }
+
+std::string TrimmedName() {
+  std::string name = UNM;
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
+}
+
+// The stored password as the editor shows it: one "*" per character, the
+// lock marker "@" shown as it is.
+std::string MaskedPassword() {
+  std::string password = UPW;
+  password.erase(password.find_last_not_of(' ') + 1);
+  std::string shown(password.size(), '*');
+  if (!password.empty() && password.front() == '@') shown.front() = '@';
+  return shown;
+}
+
+void ShowEditedUser() {
+  Show("");
+  ShowTrimmed("    Name           : " + UNM);
+  ShowTrimmed("(1) Password       : " + MaskedPassword());
+  ShowTrimmed("(2) Phone Number   : " + UPH);
+  Show("(3) Last Ref Num   :" + formats::NumberDisplay(URN));
+  Show("    Date Last on   : " + UDL);
+  Show("    Time Last on   : " + UTL);
+  Show("(4) Security Level :" + formats::NumberDisplay(USL));
+  Show("    Messages Wtng. :" + formats::NumberDisplay(UMW));
+  Show(" ");
+}
+
+void RemoveFromIndex(const std::string& name) {
+  std::vector<formats::NameIndexEntry> kept;
+  for (formats::NameIndexEntry& entry : ReadNameIndex()) {
+    if (entry.name != name) kept.push_back(std::move(entry));
+  }
+  RewriteNameIndex(kept);
+}
+
+Step EditFields();
+
+Step AskUserToEdit() {
+  for (;;) {
+    Show(" ");
+    AskLineUpper("User Name => ");
+    if (REPLY.empty()) return Next(SysopMenu);
+    Show("Please wait...while processing !");
+    std::optional<int> record = LookUpName(REPLY);
+    if (!record) {
+      Show("User not found !");
+      RestoreOperator();
+      continue;
+    }
+    UREC = *record;
+    ReadUserRecord();
+    LogActivity(" Sysop Edited User ", UNM);
+    ShowEditedUser();
+    return Next(EditFields);
+  }
+}
+
+Step EditFields() {
+  for (;;) {
+    AskOneKey("Line Number, (D)elete, (L)ist, (S)ave, (Q)uit => ");
+    if (REPLY == "L") {
+      Show("List");
+      ShowEditedUser();
+    } else if (REPLY == "Q") {
+      Show("Quit");
+      RestoreOperator();
+      return Next(SysopMenu);
+    } else if (REPLY == "S") {
+      Show("Save");
+      WriteUserRecord();
+      RestoreOperator();
+      return Next(SysopMenu);
+    } else if (REPLY == "D") {
+      Show("Delete");
+      AskOneKey("Delete this user (Y/N) ? ");
+      if (REPLY != "Y") {
+        Show("No");
+        continue;
+      }
+      Show("Yes");
+      Show("Please Wait ...");
+      USL = 0;
+      WriteUserRecord();
+      RemoveFromIndex(TrimmedName());
+      RestoreOperator();
+      return Next(SysopMenu);
+    } else if (REPLY == "1") {
+      Show("Password change ");
+      ECHO = "L";
+      AskLineUpper("New Password => ");
+      ECHO = "";
+      if (!REPLY.empty()) UPW = REPLY;
+    } else if (REPLY == "2") {
+      Show("Phone Number Change");
+      AskLineUpper("New Phone Number => ");
+      if (!REPLY.empty()) UPH = REPLY;
+    } else if (REPLY == "3") {
+      Show("Reference #: Change");
+      AskLineUpper("New Ref Num => ");
+      if (!REPLY.empty()) URN = formats::ToInt16(formats::LeadingNumber(REPLY));
+    } else if (REPLY == "4") {
+      Show("Change Security Level");
+      AskLineUpper("New Security Level => ");
+      double level = formats::LeadingNumber(REPLY);
+      if (level > 0 && level <= kHighestLevel) USL = formats::ToInt16(level);
+    } else {
+      Show(REPLY + " Is invalid");
+    }
+  }
+}
+
+// "MM-DD-YYYY" as (year, month, day) for comparing dates.
+std::tuple<int, int, int> DateKey(const std::string& date) {
+  auto number = [&](std::size_t at, std::size_t length) {
+    return date.size() >= at + length ? static_cast<int>(formats::LeadingNumber(date.substr(at, length))) : 0;
+  };
+  return {number(6, 4), number(0, 2), number(3, 2)};
+}
+
+Step AskCutOffDate();
+
+}  // namespace
+
+Step EditUser() {
+  if (!MayMaintainUsers()) return Next(SysopMenu);
+  RememberOperator();
+  return Next(AskUserToEdit);
+}
+
+Step AskSortUsers() {
+  Show(" ");
+  Show("Alphabetizes USER list so [List User] works correctly");
+  AskOneKey("Continue (Y/N) ?");
+  if (REPLY == "Y") {
+    Show("Yes");
+    Show("Please wait...");
+    SortUserIndex();
+  }
+  Show("No");
+  return Next(SysopMenu);
+}
+
+Step DeleteOldUsers() {
+  if (!MayMaintainUsers()) return Next(SysopMenu);
+  return Next(AskCutOffDate);
+}
+
+namespace {
+
+Step AskCutOffDate() {
+  std::string cutOff;
+  for (;;) {
+    Show(" ");
+    Show("Delete Users who havent Logged on");
+    AskLineUpper("after <MM-DD-YYYY>, Enter Date => ");
+    if (REPLY.empty()) return Next(SysopMenu);
+    double month = formats::LeadingNumber(REPLY.substr(0, 2));
+    double day = REPLY.size() >= 5 ? formats::LeadingNumber(REPLY.substr(3, 2)) : 0;
+    std::string century = REPLY.size() >= 8 ? REPLY.substr(6, 2) : "";
+    if (REPLY.size() != 10) {
+      Show("Wrong Format, Try Again !");
+    } else if (month < 1 || month > 12) {
+      Show("Improper Month...Try Again");
+    } else if (day < 1 || day > 31) {
+      Show("Improper Date....Try Again");
+    } else if (century != "19" && century != "20") {
+      // Years of this century are as valid as those of the last one.
+      Show("Improper Year....Try Again");
+    } else {
+      cutOff = REPLY;
+      break;
+    }
+  }
+  Show("Users who have not Logged after " + cutOff + " will be removed" + kBEL);
+  AskOneKey("Are You Sure (Y/N) ? ");
+  if (REPLY != "Y") {
+    Show("No");
+    return Next(SysopMenu);
+  }
+  Show("Yes");
+  Show("Please wait...");
+  RememberOperator();
+  std::vector<formats::NameIndexEntry> kept;
+  for (formats::NameIndexEntry& entry : ReadNameIndex()) {
+    UREC = static_cast<int>(entry.record);
+    if (UREC < 1) {
+      kept.push_back(std::move(entry));
+      continue;
+    }
+    ReadUserRecord();
+    if (UREC != 1 && DateKey(UDL) <= DateKey(cutOff)) {
+      USL = 0;
+      WriteUserRecord();
+    } else {
+      kept.push_back(std::move(entry));
+    }
+  }
+  RewriteNameIndex(kept);
+  RestoreOperator();
+  return Next(SysopMenu);
+}
+
+}  // namespace
+
+}  // namespace bbs

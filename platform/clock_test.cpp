@@ -1,0 +1,230 @@
+#include "platform/clock.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/console.h"
+#include "platform/line.h"
+
+namespace platform {
+namespace {
+
+// Sets KORVO_POLL_MS for one test and puts the old value back.
+class PollLength {
+ public:
+  explicit PollLength(const char* value) {
+    if (const char* old = std::getenv("KORVO_POLL_MS")) old_ = old;
+    if (value) {
+      setenv("KORVO_POLL_MS", value, 1);
+    } else {
+      unsetenv("KORVO_POLL_MS");
+    }
+  }
+  ~PollLength() {
+    if (old_) {
+      setenv("KORVO_POLL_MS", old_->c_str(), 1);
+    } else {
+      unsetenv("KORVO_POLL_MS");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+std::string Strftime(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+TEST(Clock, TextsAreTheLocalTimeAndDate) {
+  // Retried when the second turns between the two readings.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::string before = Strftime("%H:%M:%S %m-%d-%Y %m-%d-%y");
+    const std::string texts = TimeText() + " " + DateText() + " " + ShortDateText();
+    if (before != Strftime("%H:%M:%S %m-%d-%Y %m-%d-%y")) continue;
+    EXPECT_EQ(texts, before);
+    EXPECT_TRUE(std::regex_match(texts, std::regex(R"(\d\d:\d\d:\d\d \d\d-\d\d-\d{4} \d\d-\d\d-\d\d)"))) << texts;
+    return;
+  }
+  FAIL() << "the clock kept moving";
+}
+
+TEST(Clock, PollLengthComesFromTheEnvironment) {
+  struct Case {
+    const char* value;
+    int ms;
+  } cases[] = {{nullptr, 12}, {"5", 5}, {"250", 250}, {"0", 1},          {"-3", 1},
+               {"", 12},      {"abc", 12}, {"7ms", 12}, {"99999999999", 12}};
+  for (const auto& c : cases) {
+    PollLength poll(c.value);
+    EXPECT_EQ(PollMilliseconds(), c.ms) << (c.value ? c.value : "(unset)");
+  }
+}
+
+TEST(Clock, RandomUpToCoversOneToN) {
+  SeedRandom(42);
+  for (int n : {1, 2, 6, 13}) {
+    std::set<int> seen;
+    for (int i = 0; i < 100 * n; ++i) {
+      const int value = RandomUpTo(n);
+      ASSERT_GE(value, 1);
+      ASSERT_LE(value, n);
+      seen.insert(value);
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(n)) << "n = " << n;
+  }
+  EXPECT_EQ(RandomUpTo(0), 1);
+}
+
+TEST(Clock, SameSeedSameDraws) {
+  auto draws = [](unsigned seed) {
+    SeedRandom(seed);
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += std::to_string(RandomUpTo(1000)) + ",";
+    return text;
+  };
+  EXPECT_EQ(draws(7), draws(7));
+  EXPECT_NE(draws(7), draws(8));
+}
+
+// A pipe standing in for the line's connection or the keyboard.
+class Pipe {
+ public:
+  Pipe() { EXPECT_EQ(pipe(fds_), 0); }
+  ~Pipe() {
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  int ReadEnd() const { return fds_[0]; }
+  void Send() { EXPECT_EQ(write(fds_[1], "x", 1), 1); }
+
+ private:
+  int fds_[2];
+};
+
+class FakeLine : public Line {
+ public:
+  explicit FakeLine(int fd) : fd_(fd) {}
+  void Write(std::string_view) override {}
+  std::size_t Available() override { return buffered; }
+  int ReadByte() override { return -1; }
+  bool CarrierDetect() override { return false; }
+  bool TransmitterEmpty() override { return true; }
+  std::vector<int> WaitDescriptors() override { return {fd_}; }
+  void Service() override { ++services; }
+
+  std::size_t buffered = 0;
+  int services = 0;
+
+ private:
+  int fd_;
+};
+
+class FakeConsole : public Console {
+ public:
+  explicit FakeConsole(int fd) : fd_(fd) {}
+  void Write(std::string_view) override {}
+  void WriteAt(int, int, std::string_view) override {}
+  void Clear() override {}
+  void MoveCursor(int, int) override {}
+  bool KeyWaiting() override { return key_waiting; }
+  std::string ReadKey() override { return ""; }
+  bool TakeHotKey() override { return false; }
+  int InputDescriptor() override { return fd_; }
+  void Suspend() override {}
+  void Resume() override {}
+  bool Headless() const override { return false; }
+
+  bool key_waiting = false;
+
+ private:
+  int fd_;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// With a poll of a minute, coming back within half of it can only mean
+// the wait ended on the input.
+constexpr const char* kLongPoll = "60000";
+constexpr auto kWellBeforeThePollEnds = std::chrono::seconds(30);
+
+TEST(WaitOnePoll, EndsWhenTheLineReceives) {
+  PollLength poll(kLongPoll);
+  Pipe connection;
+  FakeLine line(connection.ReadEnd());
+  std::thread caller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    connection.Send();
+  });
+  const auto start = Clock::now();
+  WaitOnePoll(&line, nullptr);
+  const auto waited = Clock::now() - start;
+  caller.join();
+  EXPECT_LT(waited, kWellBeforeThePollEnds);
+  EXPECT_EQ(line.services, 1);
+}
+
+TEST(WaitOnePoll, EndsWhenAKeyIsTyped) {
+  PollLength poll(kLongPoll);
+  Pipe idle, keyboard;
+  FakeLine line(idle.ReadEnd());
+  FakeConsole console(keyboard.ReadEnd());
+  std::thread sysop([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    keyboard.Send();
+  });
+  const auto start = Clock::now();
+  WaitOnePoll(&line, &console);
+  const auto waited = Clock::now() - start;
+  sysop.join();
+  EXPECT_LT(waited, kWellBeforeThePollEnds);
+  EXPECT_EQ(line.services, 1);
+}
+
+TEST(WaitOnePoll, DoesNotWaitForInputAlreadyTakenIn) {
+  PollLength poll(kLongPoll);
+  Pipe idle;
+  FakeLine line(idle.ReadEnd());
+  FakeConsole console(-1);
+  line.buffered = 3;
+  auto start = Clock::now();
+  WaitOnePoll(&line, &console);
+  EXPECT_LT(Clock::now() - start, kWellBeforeThePollEnds);
+
+  line.buffered = 0;
+  console.key_waiting = true;
+  start = Clock::now();
+  WaitOnePoll(&line, &console);
+  EXPECT_LT(Clock::now() - start, kWellBeforeThePollEnds);
+}
+
+TEST(WaitOnePoll, WaitsOnePollWhenNothingArrives) {
+  PollLength poll("40");
+  Pipe idle;
+  FakeLine line(idle.ReadEnd());
+  FakeConsole console(-1);
+  for (auto [l, c] : {std::pair<Line*, Console*>{&line, &console}, {nullptr, nullptr}}) {
+    const auto start = Clock::now();
+    WaitOnePoll(l, c);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(35));
+  }
+  EXPECT_EQ(line.services, 1);
+}
+
+}  // namespace
+}  // namespace platform

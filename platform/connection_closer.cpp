@@ -1,0 +1,88 @@
+#include "platform/connection_closer.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <list>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr std::chrono::seconds kLingerLimit{5};
+
+struct Closing {
+  UniqueFd fd;
+  std::string owed;
+  bool shut = false;
+  SteadyClock::time_point giveUpAt;
+};
+
+std::list<Closing>& Closings() {
+  static std::list<Closing> closings;
+  return closings;
+}
+
+// True when the connection is done with.
+bool MoveOn(Closing& closing, SteadyClock::time_point now) {
+  const int fd = closing.fd.Get();
+  while (!closing.owed.empty()) {
+    const ssize_t sent = send(fd, closing.owed.data(), closing.owed.size(), MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+      if (errno == EINTR) continue;
+      return true;
+    }
+    closing.owed.erase(0, static_cast<std::size_t>(sent));
+  }
+  if (closing.owed.empty() && !closing.shut) {
+    shutdown(fd, SHUT_WR);
+    closing.shut = true;
+  }
+  char discard[4096];
+  while (true) {
+    const ssize_t got = recv(fd, discard, sizeof discard, 0);
+    if (got == 0) return closing.shut;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return true;
+      break;
+    }
+  }
+  return now >= closing.giveUpAt;
+}
+
+}  // namespace
+
+void CloseConnectionGently(UniqueFd connection, std::string owed) {
+  if (!connection.Valid()) return;
+  Closings().push_back({std::move(connection), std::move(owed), false,
+                        SteadyClock::now() + kLingerLimit});
+  ServiceClosingConnections();
+}
+
+void ServiceClosingConnections() {
+  const auto now = SteadyClock::now();
+  Closings().remove_if([now](Closing& closing) { return MoveOn(closing, now); });
+}
+
+void FinishClosingConnections(std::chrono::milliseconds limit) {
+  const auto end = SteadyClock::now() + limit;
+  ServiceClosingConnections();
+  while (!Closings().empty() && SteadyClock::now() < end) {
+    std::vector<pollfd> waits;
+    for (const Closing& closing : Closings()) {
+      waits.push_back({closing.fd.Get(), static_cast<short>(closing.owed.empty() ? POLLIN : POLLIN | POLLOUT), 0});
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now());
+    poll(waits.data(), waits.size(), static_cast<int>(std::max<long>(1, left.count())));
+    ServiceClosingConnections();
+  }
+  Closings().clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+#include "platform/line.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/files.h"
+#include "platform/line_target.h"
+#include "platform/modem_line.h"
+#include "platform/serial_line.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kDeviceError = 57;
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+[[noreturn]] void Malformed(std::string_view value, std::string_view why) {
+  throw FileError(kDeviceError, "serial line \"" + std::string(value) + "\": " + std::string(why) +
+                                    " (expected telnet:HOST:PORT, raw:HOST:PORT or a device path)");
+}
+
+}  // namespace
+
+std::string LineTarget::Name() const {
+  if (kind == Kind::kDevice) return device;
+  const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  return std::string(kind == Kind::kTelnet ? "telnet" : "raw") + ":" + shownHost + ":" +
+         std::to_string(port);
+}
+
+int PortIndex(std::string_view port) {
+  std::string name = Upper(port);
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  if (name == "COM1") return 0;
+  if (name == "COM2") return 1;
+  throw FileError(kDeviceError, "no such serial port \"" + std::string(port) +
+                                    "\" (the board has COM1: and COM2:)");
+}
+
+LineTarget ParseLineTarget(std::string_view value) {
+  LineTarget target;
+  if (!value.empty() && value.front() == '/') {
+    target.kind = LineTarget::Kind::kDevice;
+    target.device = std::string(value);
+    return target;
+  }
+  const auto schemeEnd = value.find(':');
+  if (schemeEnd == std::string_view::npos) Malformed(value, "no line kind");
+  const std::string scheme = Upper(value.substr(0, schemeEnd));
+  if (scheme == "SSH") {
+    throw FileError(kDeviceError, "serial line \"" + std::string(value) +
+                                      "\": ssh lines are not available in this version");
+  }
+  if (scheme == "TELNET") {
+    target.kind = LineTarget::Kind::kTelnet;
+  } else if (scheme == "RAW") {
+    target.kind = LineTarget::Kind::kRaw;
+  } else {
+    Malformed(value, "unknown line kind \"" + std::string(value.substr(0, schemeEnd)) + "\"");
+  }
+  const std::string_view rest = value.substr(schemeEnd + 1);
+  const auto portStart = rest.rfind(':');
+  if (portStart == std::string_view::npos) Malformed(value, "no port number");
+  std::string_view host = rest.substr(0, portStart);
+  const std::string_view port = rest.substr(portStart + 1);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  } else if (host.find(':') != std::string_view::npos) {
+    Malformed(value, "an IPv6 address must stand in brackets");
+  }
+  if (host.empty()) Malformed(value, "no host");
+  if (port.empty() || port.size() > 5) Malformed(value, "port number must be 1 to 65535");
+  long number = 0;
+  for (char c : port) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) Malformed(value, "port number must be 1 to 65535");
+    number = number * 10 + (c - '0');
+  }
+  if (number < 1 || number > 65535) Malformed(value, "port number must be 1 to 65535");
+  target.host = std::string(host);
+  target.port = static_cast<int>(number);
+  return target;
+}
+
+LineTarget ConfiguredLineTarget(std::string_view port) {
+  const int index = PortIndex(port);
+  const char* value = std::getenv(index == 0 ? "KORVO_COM1" : "KORVO_COM2");
+  if (value != nullptr && *value != '\0') return ParseLineTarget(value);
+  LineTarget target;
+  target.host = "127.0.0.1";
+  target.port = 2323 + index;
+  return target;
+}
+
+std::unique_ptr<Line> OpenLine(const formats::PortSettings& settings) {
+  const LineTarget target = ConfiguredLineTarget(settings.port);
+  if (target.kind == LineTarget::Kind::kDevice) {
+    return std::make_unique<SerialLine>(target.device, settings);
+  }
+  return std::make_unique<ModemLine>(target, PortIndex(settings.port), settings.baud);
+}
+
+}  // namespace platform

@@ -1,0 +1,250 @@
+#include "platform/serial_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/files.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kDeviceError = 57;
+constexpr std::size_t kReceiveLimit = 64 * 1024;
+constexpr std::chrono::seconds kDrainLimit{3};
+
+speed_t SpeedFor(long baud) {
+  switch (baud) {
+    case 110: return B110;
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return B0;
+  }
+}
+
+tcflag_t DataBitsFor(int bits) {
+  switch (bits) {
+    case 5: return CS5;
+    case 6: return CS6;
+    case 7: return CS7;
+    case 8: return CS8;
+    default: return 0;
+  }
+}
+
+// Modem-status lines, or -1 when the device has none (a pseudo-terminal, a
+// three-wire adapter): such a link counts as always connected.
+int ModemStatus(int fd, bool& absent) {
+  int status = 0;
+  absent = false;
+  if (ioctl(fd, TIOCMGET, &status) == 0) return status;
+  absent = errno == ENOTTY || errno == EINVAL;
+  return -1;
+}
+
+}  // namespace
+
+SerialLine::SerialLine(const std::string& device, const formats::PortSettings& settings)
+    : device_(device) {
+  fd_.Reset(open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd_.Valid()) {
+    throw FileError(kDeviceError, "cannot open serial port " + device + ": " + std::strerror(errno));
+  }
+  if (!isatty(fd_.Get())) {
+    throw FileError(kDeviceError, "cannot open serial port " + device + ": not a terminal device");
+  }
+  Configure(settings);
+  const int raise = TIOCM_DTR | TIOCM_RTS;
+  ioctl(fd_.Get(), TIOCMBIS, &raise);
+  WaitForModemSignals(settings);
+}
+
+void SerialLine::Configure(const formats::PortSettings& settings) {
+  termios modes{};
+  if (tcgetattr(fd_.Get(), &modes) != 0) {
+    throw FileError(kDeviceError, "cannot set up serial port " + device_ + ": " + std::strerror(errno));
+  }
+  cfmakeraw(&modes);
+  // CLOCAL: a lost carrier must not hang the descriptor up (the board reads
+  // the carrier itself and closes the port); HUPCL: closing drops
+  // data-terminal-ready, which hangs the modem up.
+  modes.c_cflag |= CREAD | CLOCAL | HUPCL;
+  const tcflag_t dataBits = DataBitsFor(settings.dataBits);
+  if (dataBits == 0) {
+    throw FileError(kDeviceError, "serial port " + device_ + ": cannot use " +
+                                      std::to_string(settings.dataBits) + " data bits");
+  }
+  modes.c_cflag = (modes.c_cflag & ~CSIZE) | dataBits;
+  modes.c_cflag &= ~(PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+  switch (settings.parity) {
+    case 'N': case 'n': break;
+    case 'E': case 'e': modes.c_cflag |= PARENB; break;
+    case 'O': case 'o': modes.c_cflag |= PARENB | PARODD; break;
+    case 'M': case 'm': modes.c_cflag |= PARENB | CMSPAR | PARODD; break;
+    case 'S': case 's': modes.c_cflag |= PARENB | CMSPAR; break;
+    default:
+      throw FileError(kDeviceError, "serial port " + device_ + ": unknown parity \"" +
+                                        std::string(1, settings.parity) + "\"");
+  }
+  // Bytes that arrive with a parity fault are dropped rather than passed on garbled.
+  if (modes.c_cflag & PARENB) modes.c_iflag |= INPCK | IGNPAR;
+  if (settings.stopBits == 2) {
+    modes.c_cflag |= CSTOPB;
+  } else if (settings.stopBits != 1) {
+    throw FileError(kDeviceError, "serial port " + device_ + ": cannot use " +
+                                      std::to_string(settings.stopBits) + " stop bits");
+  }
+  // A clear-to-send time-out means output waits for clear-to-send.
+  if (settings.ctsTimeoutMs > 0) modes.c_cflag |= CRTSCTS;
+  // Speed 0 (a port text without one) keeps the device's speed.
+  if (settings.baud != 0) {
+    const speed_t speed = SpeedFor(settings.baud);
+    if (speed == B0) {
+      throw FileError(kDeviceError, "serial port " + device_ + ": unsupported speed " +
+                                        std::to_string(settings.baud));
+    }
+    cfsetispeed(&modes, speed);
+    cfsetospeed(&modes, speed);
+  }
+  modes.c_cc[VMIN] = 0;
+  modes.c_cc[VTIME] = 0;
+  if (tcsetattr(fd_.Get(), TCSANOW, &modes) != 0) {
+    throw FileError(kDeviceError, "cannot set up serial port " + device_ + ": " + std::strerror(errno));
+  }
+  tcflush(fd_.Get(), TCIFLUSH);
+}
+
+void SerialLine::WaitForModemSignals(const formats::PortSettings& settings) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto ctsBy = start + std::chrono::milliseconds(settings.ctsTimeoutMs);
+  const auto dsrBy = start + std::chrono::milliseconds(settings.dsrTimeoutMs);
+  while (true) {
+    bool absent = false;
+    const int status = ModemStatus(fd_.Get(), absent);
+    if (absent) return;
+    const bool ctsOk = settings.ctsTimeoutMs <= 0 || (status >= 0 && (status & TIOCM_CTS));
+    const bool dsrOk = settings.dsrTimeoutMs <= 0 || (status >= 0 && (status & TIOCM_DSR));
+    if (ctsOk && dsrOk) return;
+    const auto now = Clock::now();
+    const char* missing = nullptr;
+    if (!ctsOk && now >= ctsBy) missing = "clear-to-send";
+    if (!dsrOk && now >= dsrBy) missing = "data-set-ready";
+    if (missing != nullptr) {
+      const int drop = TIOCM_DTR | TIOCM_RTS;
+      ioctl(fd_.Get(), TIOCMBIC, &drop);
+      throw FileError(kDeviceError, "serial port " + device_ + ": no " + missing + " signal from the modem");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+SerialLine::~SerialLine() {
+  // The last line written (the good-bye) should reach the caller before the
+  // hang-up, but a stuck port must not hold the board.
+  const auto giveUpAt = std::chrono::steady_clock::now() + kDrainLimit;
+  while (!(outgoing_.empty() && QueueEmpty()) && std::chrono::steady_clock::now() < giveUpAt) {
+    Flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const int drop = TIOCM_DTR | TIOCM_RTS;
+  ioctl(fd_.Get(), TIOCMBIC, &drop);
+}
+
+void SerialLine::Flush() {
+  while (!outgoing_.empty()) {
+    const ssize_t written = write(fd_.Get(), outgoing_.data(), outgoing_.size());
+    if (written > 0) {
+      outgoing_.erase(0, static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    // A device that fails (unplugged) takes no more: the bytes are lost, as
+    // on a dead line, and the carrier shows it.
+    if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) outgoing_.clear();
+    return;
+  }
+}
+
+bool SerialLine::QueueEmpty() const {
+  int queued = 0;
+  if (ioctl(fd_.Get(), TIOCOUTQ, &queued) == 0 && queued > 0) return false;
+#ifdef TIOCSERGETLSR
+  // The UART's own shift register, where the driver can tell.
+  unsigned int lineStatus = 0;
+  if (ioctl(fd_.Get(), TIOCSERGETLSR, &lineStatus) == 0 && !(lineStatus & TIOCSER_TEMT)) return false;
+#endif
+  return true;
+}
+
+void SerialLine::Service() {
+  Flush();
+  char buffer[4096];
+  while (received_.size() - readPosition_ < kReceiveLimit) {
+    const ssize_t got = read(fd_.Get(), buffer, sizeof buffer);
+    if (got > 0) {
+      if (readPosition_ > 0) {
+        received_.erase(0, readPosition_);
+        readPosition_ = 0;
+      }
+      received_.append(buffer, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    return;
+  }
+}
+
+void SerialLine::Write(std::string_view bytes) {
+  outgoing_.append(bytes);
+  Service();
+}
+
+std::size_t SerialLine::Available() {
+  Service();
+  return received_.size() - readPosition_;
+}
+
+int SerialLine::ReadByte() {
+  Service();
+  if (readPosition_ >= received_.size()) return -1;
+  const auto byte = static_cast<unsigned char>(received_[readPosition_++]);
+  if (readPosition_ == received_.size()) {
+    received_.clear();
+    readPosition_ = 0;
+  }
+  return byte;
+}
+
+bool SerialLine::CarrierDetect() {
+  Service();
+  bool absent = false;
+  const int status = ModemStatus(fd_.Get(), absent);
+  if (absent) return true;
+  return status >= 0 && (status & TIOCM_CD) != 0;
+}
+
+bool SerialLine::TransmitterEmpty() {
+  Service();
+  return outgoing_.empty() && QueueEmpty();
+}
+
+std::vector<int> SerialLine::WaitDescriptors() { return {fd_.Get()}; }
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#include "platform/telnet_codec.h"
+
+#include <libtelnet.h>
+
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// What we do on our side (us) and let the client do (him) when asked.
+const telnet_telopt_t kOptions[] = {
+    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
+    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
+    {-1, 0, 0},
+};
+
+}  // namespace
+
+void TelnetCodec::Free::operator()(telnet_t* telnet) const { telnet_free(telnet); }
+
+TelnetCodec::TelnetCodec() : telnet_(telnet_init(kOptions, &TelnetCodec::OnEvent, 0, this)) {
+  telnet_negotiate(telnet_.get(), TELNET_WILL, TELNET_TELOPT_ECHO);
+  telnet_negotiate(telnet_.get(), TELNET_WILL, TELNET_TELOPT_SGA);
+  telnet_negotiate(telnet_.get(), TELNET_WILL, TELNET_TELOPT_BINARY);
+  telnet_negotiate(telnet_.get(), TELNET_DO, TELNET_TELOPT_BINARY);
+}
+
+TelnetCodec::~TelnetCodec() = default;
+
+std::string TelnetCodec::Decode(std::string_view fromClient) {
+  if (!fromClient.empty()) telnet_recv(telnet_.get(), fromClient.data(), fromClient.size());
+  return std::exchange(decoded_, {});
+}
+
+void TelnetCodec::Encode(std::string_view data) {
+  if (!data.empty()) telnet_send(telnet_.get(), data.data(), data.size());
+}
+
+std::string TelnetCodec::TakeOutput() { return std::exchange(output_, {}); }
+
+void TelnetCodec::TakeData(std::string_view data) {
+  for (char byte : data) {
+    if (clientBinary_) {
+      decoded_.push_back(byte);
+      continue;
+    }
+    if (afterCr_) {
+      afterCr_ = false;
+      if (byte == '\n' || byte == '\0') continue;
+    }
+    decoded_.push_back(byte);
+    afterCr_ = byte == '\r';
+  }
+}
+
+void TelnetCodec::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
+  auto& codec = *static_cast<TelnetCodec*>(self);
+  switch (event->type) {
+    case TELNET_EV_DATA:
+      codec.TakeData(std::string_view(event->data.buffer, event->data.size));
+      break;
+    case TELNET_EV_SEND:
+      codec.output_.append(event->data.buffer, event->data.size);
+      break;
+    case TELNET_EV_WILL:
+      if (event->neg.telopt == TELNET_TELOPT_BINARY) {
+        codec.clientBinary_ = true;
+        codec.afterCr_ = false;
+      }
+      break;
+    case TELNET_EV_WONT:
+      if (event->neg.telopt == TELNET_TELOPT_BINARY) codec.clientBinary_ = false;
+      break;
+    default:
+      // Other commands, sub-negotiations and protocol warnings carry no data.
+      break;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// The server side of a telnet connection (libtelnet underneath): offers
+// character-at-a-time mode and binary both ways, keeps telnet commands out
+// of the data in both directions, doubles 0xFF on the way out and undoubles
+// it on the way in. While the client does not send binary, its end of line
+// (CR LF or CR NUL) arrives as one CR, as the telnet rules say.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct telnet_t;
+union telnet_event_t;
+
+namespace platform {
+
+class TelnetCodec {
+ public:
+  // Queues the offer: WILL ECHO, WILL SUPPRESS-GO-AHEAD, WILL BINARY, DO BINARY.
+  TelnetCodec();
+  TelnetCodec(const TelnetCodec&) = delete;
+  TelnetCodec& operator=(const TelnetCodec&) = delete;
+  ~TelnetCodec();
+
+  // Bytes from the client in, its data out; answers to its negotiation
+  // are queued for TakeOutput.
+  std::string Decode(std::string_view fromClient);
+  // Data for the client, queued (with 0xFF doubled) for TakeOutput.
+  void Encode(std::string_view data);
+  // Everything queued for the client since the last take.
+  std::string TakeOutput();
+
+  // The client has agreed to send binary (it said WILL BINARY).
+  bool ClientSendsBinary() const { return clientBinary_; }
+
+ private:
+  static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
+  void TakeData(std::string_view data);
+
+  struct Free {
+    void operator()(telnet_t* telnet) const;
+  };
+  std::unique_ptr<telnet_t, Free> telnet_;
+  std::string output_;
+  std::string decoded_;
+  bool clientBinary_ = false;
+  // The last data byte was a CR outside binary: a LF or NUL after it belongs to it.
+  bool afterCr_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#include "platform/telnet_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+constexpr char IAC = '\xff', WILL = '\xfb', WONT = '\xfc', DO = '\xfd', DONT = '\xfe', SB = '\xfa',
+               SE = '\xf0', NOP = '\xf1';
+constexpr char BINARY = 0, ECHO = 1, SGA = 3, NAWS = 31, TTYPE = 24;
+
+std::string Bytes(std::initializer_list<char> bytes) { return std::string(bytes); }
+
+// A codec whose client has said yes to everything offered and, with
+// `binary`, also sends binary.
+class Negotiated {
+ public:
+  explicit Negotiated(bool binary) {
+    codec.TakeOutput();
+    codec.Decode(Bytes({IAC, DO, ECHO, IAC, DO, SGA, IAC, DO, BINARY}));
+    if (binary) codec.Decode(Bytes({IAC, WILL, BINARY}));
+    else codec.Decode(Bytes({IAC, WONT, BINARY}));
+    codec.TakeOutput();
+  }
+  TelnetCodec codec;
+};
+
+TEST(TelnetCodec, OffersCharacterModeAndBinaryOnConnect) {
+  TelnetCodec codec;
+  EXPECT_EQ(codec.TakeOutput(), Bytes({IAC, WILL, ECHO, IAC, WILL, SGA, IAC, WILL, BINARY, IAC, DO, BINARY}));
+  EXPECT_FALSE(codec.ClientSendsBinary());
+}
+
+TEST(TelnetCodec, AnswersTheClientsOwnRequests) {
+  TelnetCodec codec;
+  codec.TakeOutput();
+  // Offers to send window sizes and terminal types are refused; a refusal
+  // of our echo offer is its answer and needs none.
+  EXPECT_EQ(codec.Decode(Bytes({IAC, WILL, NAWS, IAC, WILL, TTYPE, IAC, DONT, ECHO})), "");
+  EXPECT_EQ(codec.TakeOutput(), Bytes({IAC, DONT, NAWS, IAC, DONT, TTYPE}));
+  // Asked to echo after all, we agree.
+  codec.Decode(Bytes({IAC, DO, ECHO}));
+  EXPECT_EQ(codec.TakeOutput(), Bytes({IAC, WILL, ECHO}));
+}
+
+TEST(TelnetCodec, ClientBinaryFollowsItsWillAndWont) {
+  TelnetCodec codec;
+  codec.Decode(Bytes({IAC, WILL, BINARY}));
+  EXPECT_TRUE(codec.ClientSendsBinary());
+  codec.Decode(Bytes({IAC, WONT, BINARY}));
+  EXPECT_FALSE(codec.ClientSendsBinary());
+}
+
+TEST(TelnetCodec, DoublesIacOnTheWayOut) {
+  Negotiated n(true);
+  n.codec.Encode(std::string("a\xff" "b\r\0\r\n", 7));
+  EXPECT_EQ(n.codec.TakeOutput(), std::string("a\xff\xff" "b\r\0\r\n", 8));
+}
+
+struct DecodeCase {
+  bool binary;
+  std::string in;
+  std::string out;
+};
+
+class TelnetDecodes : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(TelnetDecodes, DataReachesTheBoardWithoutTelnetCommands) {
+  const DecodeCase& c = GetParam();
+  Negotiated n(c.binary);
+  std::string out;
+  // Byte by byte as well as whole, so state across reads is exercised.
+  for (char byte : c.in) out += n.codec.Decode(std::string(1, byte));
+  EXPECT_EQ(out, c.out);
+  Negotiated whole(c.binary);
+  EXPECT_EQ(whole.codec.Decode(c.in), c.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TelnetDecodes,
+    ::testing::Values(
+        DecodeCase{false, "name\r\n", "name\r"},
+        DecodeCase{false, std::string("name\r\0", 6), "name\r"},
+        DecodeCase{false, "a\rb", "a\rb"},
+        DecodeCase{false, "\r\r\n", "\r\r"},
+        DecodeCase{false, std::string("x\0y", 3), std::string("x\0y", 3)},
+        DecodeCase{false, std::string("\xff\xff", 2), "\xff"},
+        DecodeCase{false, Bytes({'a', IAC, NOP, 'b', IAC, SB, NAWS, 0, 80, 0, 24, IAC, SE, 'c'}), "abc"},
+        DecodeCase{false, Bytes({'\r', IAC, NOP, '\n'}), "\r"},
+        DecodeCase{true, "name\r", "name\r"},
+        DecodeCase{true, "a\r\nb", "a\r\nb"},
+        DecodeCase{true, std::string("\r\0\0", 3), std::string("\r\0\0", 3)},
+        DecodeCase{true, std::string("\x18\xff\xff\x01", 4), std::string("\x18\xff\x01", 3)}));
+
+}  // namespace
+}  // namespace platform
