@@ -25,6 +25,8 @@ struct WriteCase {
   int cursor_column;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.what; }
+
 class ScreenModelWrite : public testing::TestWithParam<WriteCase> {};
 
 TEST_P(ScreenModelWrite, ShowsTheBytes) {

@@ -75,11 +75,8 @@ SerialLine::SerialLine(const std::string& device, const formats::PortSettings& s
   WaitForModemSignals(settings);
 }
 
-void SerialLine::Configure(const formats::PortSettings& settings) {
-  termios modes{};
-  if (tcgetattr(fd_.Get(), &modes) != 0) {
-    throw FileError(kDeviceError, "cannot set up serial port " + device_ + ": " + std::strerror(errno));
-  }
+void ApplyPortSettings(termios& modes, const formats::PortSettings& settings,
+                       const std::string& device) {
   cfmakeraw(&modes);
   // CLOCAL: a lost carrier must not hang the descriptor up (the board reads
   // the carrier itself and closes the port); HUPCL: closing drops
@@ -87,7 +84,7 @@ void SerialLine::Configure(const formats::PortSettings& settings) {
   modes.c_cflag |= CREAD | CLOCAL | HUPCL;
   const tcflag_t dataBits = DataBitsFor(settings.dataBits);
   if (dataBits == 0) {
-    throw FileError(kDeviceError, "serial port " + device_ + ": cannot use " +
+    throw FileError(kDeviceError, "serial port " + device + ": cannot use " +
                                       std::to_string(settings.dataBits) + " data bits");
   }
   modes.c_cflag = (modes.c_cflag & ~CSIZE) | dataBits;
@@ -99,7 +96,7 @@ void SerialLine::Configure(const formats::PortSettings& settings) {
     case 'M': case 'm': modes.c_cflag |= PARENB | CMSPAR | PARODD; break;
     case 'S': case 's': modes.c_cflag |= PARENB | CMSPAR; break;
     default:
-      throw FileError(kDeviceError, "serial port " + device_ + ": unknown parity \"" +
+      throw FileError(kDeviceError, "serial port " + device + ": unknown parity \"" +
                                         std::string(1, settings.parity) + "\"");
   }
   // Bytes that arrive with a parity fault are dropped rather than passed on garbled.
@@ -107,16 +104,15 @@ void SerialLine::Configure(const formats::PortSettings& settings) {
   if (settings.stopBits == 2) {
     modes.c_cflag |= CSTOPB;
   } else if (settings.stopBits != 1) {
-    throw FileError(kDeviceError, "serial port " + device_ + ": cannot use " +
+    throw FileError(kDeviceError, "serial port " + device + ": cannot use " +
                                       std::to_string(settings.stopBits) + " stop bits");
   }
   // A clear-to-send time-out means output waits for clear-to-send.
   if (settings.ctsTimeoutMs > 0) modes.c_cflag |= CRTSCTS;
-  // Speed 0 (a port text without one) keeps the device's speed.
   if (settings.baud != 0) {
     const speed_t speed = SpeedFor(settings.baud);
     if (speed == B0) {
-      throw FileError(kDeviceError, "serial port " + device_ + ": unsupported speed " +
+      throw FileError(kDeviceError, "serial port " + device + ": unsupported speed " +
                                         std::to_string(settings.baud));
     }
     cfsetispeed(&modes, speed);
@@ -124,6 +120,14 @@ void SerialLine::Configure(const formats::PortSettings& settings) {
   }
   modes.c_cc[VMIN] = 0;
   modes.c_cc[VTIME] = 0;
+}
+
+void SerialLine::Configure(const formats::PortSettings& settings) {
+  termios modes{};
+  if (tcgetattr(fd_.Get(), &modes) != 0) {
+    throw FileError(kDeviceError, "cannot set up serial port " + device_ + ": " + std::strerror(errno));
+  }
+  ApplyPortSettings(modes, settings, device_);
   if (tcsetattr(fd_.Get(), TCSANOW, &modes) != 0) {
     throw FileError(kDeviceError, "cannot set up serial port " + device_ + ": " + std::strerror(errno));
   }

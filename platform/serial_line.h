@@ -1,6 +1,8 @@
 // A real serial port with a real modem behind it, through termios.
 #pragma once
 
+#include <termios.h>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +11,12 @@
 #include "platform/unique_fd.h"
 
 namespace platform {
+
+// Raw modes with the speed, parity, data bits, stop bits and handshake of
+// `settings` (speed 0 keeps the current one). FileError 57 for settings the
+// device cannot take; `device` names it in the message.
+void ApplyPortSettings(termios& modes, const formats::PortSettings& settings,
+                       const std::string& device);
 
 class SerialLine : public Line {
  public:

@@ -208,12 +208,14 @@ void LineInputUpper() {
 
 void GetOneKeyReply() {
   int polls = 0;
+  // Keys typed before the prompt appeared are dropped; dropping them just
+  // before it is sent keeps an answer that arrives the moment it is shown.
+  DropTypedAhead();
   WriteLocal(MSG);
   if (ONLINE == "O") {
     WaitTxEmpty();
     SendToPort(MSG);
   }
-  DropTypedAhead();
   for (;;) {
     REPLY = PollOneKey();
     if (!REPLY.empty()) break;

@@ -68,9 +68,10 @@ def setup_answers(directory, conferences=(("General", 10),), max_lines=20,
     lines = ["y"]
     lines += modem_answers(com, baud, parity, data_bits, stop_bits, init)
     lines.append("y")
-    lines += system_answers(directory, len(conferences), max_lines, max_msgs,
-                            max_users, new_sec, max_time, dl_dir, ul_dir,
-                            data_dir, ansi_dir)
+    lines += system_answers(directory, len(conferences), max_lines=max_lines,
+                            max_msgs=max_msgs, max_users=max_users,
+                            new_sec=new_sec, max_time=max_time, dl_dir=dl_dir,
+                            ul_dir=ul_dir, data_dir=data_dir, ansi_dir=ansi_dir)
     lines.append("y")
     for title, level in conferences:
         lines += [item(title), str(level)]
@@ -97,9 +98,12 @@ def make_site(directory, conferences=(("General", 10),), max_lines=20,
     directory = Path(directory).resolve()
     for sub in ("ANSI", "FILES", "UPLOAD"):
         (directory / sub).mkdir(parents=True, exist_ok=True)
-    answers = setup_answers(directory, conferences, max_lines, max_msgs,
-                            max_users, new_sec, max_time, com, baud, parity,
-                            data_bits, stop_bits, init)
+    answers = setup_answers(directory, conferences=conferences,
+                            max_lines=max_lines, max_msgs=max_msgs,
+                            max_users=max_users, new_sec=new_sec,
+                            max_time=max_time, com=com, baud=baud,
+                            parity=parity, data_bits=data_bits,
+                            stop_bits=stop_bits, init=init)
     result = run_setup(directory, answers)
     if result.returncode != 0:
         raise SetupFailed(

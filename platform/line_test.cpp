@@ -1,0 +1,143 @@
+#include "platform/line.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/line_target.h"
+#include "platform/unique_fd.h"
+
+namespace platform {
+namespace {
+
+using Kind = LineTarget::Kind;
+
+TEST(LineTarget, ReadsTheLineKinds) {
+  struct Case {
+    const char* value;
+    Kind kind;
+    const char* host;
+    int port;
+    const char* name;
+  } cases[] = {
+      {"telnet:127.0.0.1:2323", Kind::kTelnet, "127.0.0.1", 2323, "telnet:127.0.0.1:2323"},
+      {"raw:0.0.0.0:23", Kind::kRaw, "0.0.0.0", 23, "raw:0.0.0.0:23"},
+      {"TELNET:localhost:65535", Kind::kTelnet, "localhost", 65535, "telnet:localhost:65535"},
+      {"telnet:[::1]:2323", Kind::kTelnet, "::1", 2323, "telnet:[::1]:2323"},
+      {"/dev/ttyUSB0", Kind::kDevice, "", 0, "/dev/ttyUSB0"},
+  };
+  for (const Case& c : cases) {
+    const LineTarget target = ParseLineTarget(c.value);
+    EXPECT_EQ(target.kind, c.kind) << c.value;
+    EXPECT_EQ(target.host, c.host) << c.value;
+    EXPECT_EQ(target.port, c.port) << c.value;
+    EXPECT_EQ(target.Name(), c.name) << c.value;
+  }
+}
+
+TEST(LineTarget, MalformedValuesAreDeviceErrors) {
+  for (const char* value : {"telnet", "telnet:127.0.0.1", "telnet::2323", "telnet:host:0",
+                            "telnet:host:65536", "telnet:host:23x", "telnet:::1:23", "modem:host:23",
+                            "ttyS0", "ssh:127.0.0.1:2222"}) {
+    try {
+      ParseLineTarget(value);
+      ADD_FAILURE() << value << " was taken";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.code, 57) << value;
+      EXPECT_NE(std::string(error.what()).find(value), std::string::npos) << error.what();
+    }
+  }
+}
+
+class LineEnvironment : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Save("KORVO_COM1", com1_);
+    Save("KORVO_COM2", com2_);
+  }
+  void TearDown() override {
+    Restore("KORVO_COM1", com1_);
+    Restore("KORVO_COM2", com2_);
+  }
+
+ private:
+  struct Saved {
+    bool set = false;
+    std::string value;
+  };
+  static void Save(const char* name, Saved& saved) {
+    const char* value = std::getenv(name);
+    saved.set = value != nullptr;
+    if (value) saved.value = value;
+    unsetenv(name);
+  }
+  static void Restore(const char* name, const Saved& saved) {
+    if (saved.set) setenv(name, saved.value.c_str(), 1);
+    else unsetenv(name);
+  }
+  Saved com1_;
+  Saved com2_;
+};
+
+TEST_F(LineEnvironment, UnsetPortsListenForTelnetOnLoopback) {
+  EXPECT_EQ(ConfiguredLineTarget("COM1:").Name(), "telnet:127.0.0.1:2323");
+  setenv("KORVO_COM1", "", 1);
+  EXPECT_EQ(ConfiguredLineTarget("com1").Name(), "telnet:127.0.0.1:2323");
+  EXPECT_EQ(ConfiguredLineTarget("COM2:").Name(), "telnet:127.0.0.1:2324");
+  setenv("KORVO_COM2", "raw:127.0.0.1:4000", 1);
+  EXPECT_EQ(ConfiguredLineTarget("COM2:").Name(), "raw:127.0.0.1:4000");
+  EXPECT_EQ(ConfiguredLineTarget("COM1:").Name(), "telnet:127.0.0.1:2323");
+}
+
+TEST_F(LineEnvironment, OpenLineListensWhereThePortIsMapped) {
+  UniqueFd probe(socket(AF_INET, SOCK_STREAM, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(probe.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(probe.Get(), reinterpret_cast<sockaddr*>(&address), &size);
+  const int port = ntohs(address.sin_port);
+  probe.Reset();
+
+  setenv("KORVO_COM2", ("raw:127.0.0.1:" + std::to_string(port)).c_str(), 1);
+  formats::PortSettings settings;
+  settings.port = "COM2:";
+  settings.baud = 2400;
+  auto line = OpenLine(settings);
+  ASSERT_NE(line, nullptr);
+  sockaddr_in bound{};
+  size = sizeof bound;
+  getsockname(line->WaitDescriptors().at(0), reinterpret_cast<sockaddr*>(&bound), &size);
+  EXPECT_EQ(ntohs(bound.sin_port), port);
+  EXPECT_FALSE(line->CarrierDetect());
+}
+
+TEST_F(LineEnvironment, PortsThatCannotBeOpenedAreDeviceErrors) {
+  formats::PortSettings settings;
+  settings.baud = 2400;
+  struct Case {
+    const char* port;
+    const char* value;
+  } cases[] = {{"COM3:", nullptr}, {"COM1:", "ssh:127.0.0.1:2222"},
+               {"COM1:", "telnet:127.0.0.1"}, {"COM1:", "/nonexistent/ttyS0"}};
+  for (const Case& c : cases) {
+    settings.port = c.port;
+    if (c.value) setenv("KORVO_COM1", c.value, 1);
+    try {
+      OpenLine(settings);
+      ADD_FAILURE() << c.port << " " << (c.value ? c.value : "") << " opened";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.code, 57) << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,49 @@
+"""Users put straight into a site's KORVOUSR.HDR and KORVOUSR.REF, so a test
+can log on without registering through the dialogue first."""
+
+import struct
+from pathlib import Path
+
+RECORD = 76
+
+
+def user_record(name, password, level, phone="123-456-7890", ref=1,
+                date="01-01-2026", time="12:00:00", waiting=0):
+    """The 76 bytes of one user record."""
+    def text(value, width):
+        return value.encode("cp437")[:width].ljust(width, b" ")
+    return (text(password.upper(), 10) + text(name.upper(), 30) + text(phone, 12)
+            + struct.pack("<h", ref) + text(date, 10) + text(time, 8)
+            + struct.pack("<hh", level, waiting))
+
+
+def add_user(site, record, name, password, level, **fields):
+    """Writes the record at its place and appends the name to the index."""
+    site = Path(site)
+    with open(site / "KORVOUSR.HDR", "r+b") as users:
+        users.seek((record - 1) * RECORD)
+        users.write(user_record(name, password, level, **fields))
+    with open(site / "KORVOUSR.REF", "ab") as index:
+        index.write(name.upper().encode("cp437") + b"\r\n" + f" {record} \r\n".encode())
+
+
+def read_user(site, record):
+    """The fields of one record: password, name, phone, ref, date, time,
+    level, waiting (texts at full width)."""
+    data = (Path(site) / "KORVOUSR.HDR").read_bytes()[(record - 1) * RECORD:record * RECORD]
+    data = data.ljust(RECORD, b"\0")
+    ref, = struct.unpack_from("<h", data, 52)
+    level, waiting = struct.unpack_from("<hh", data, 72)
+    return {"password": data[0:10], "name": data[10:40], "phone": data[40:52], "ref": ref,
+            "date": data[54:64], "time": data[64:72], "level": level, "waiting": waiting}
+
+
+def log_on(caller, name, password, ansi=False):
+    """From the colour question to the main-menu prompt of a known user."""
+    caller.answer("Use ANSI Color ? ", "y" if ansi else "n", line=False)
+    caller.answer("Your Full Name -> ", name)
+    caller.answer("Your Password  -> ", password)
+    for _ in range(3):
+        caller.answer("Press any key to continue .....", "x", line=False)
+    caller.answer("What is your request? --->", "")
+    caller.expect("]=> ")
