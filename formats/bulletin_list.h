@@ -14,6 +14,8 @@ struct Bulletin {
   double level = 0;
 };
 
+// Whole records only: a last record of fewer than four lines is dropped,
+// so an empty or cut list gives no (further) bulletin.
 std::vector<Bulletin> ParseBulletinList(std::string_view bytes);
 std::string SerializeBulletin(const Bulletin& bulletin);
 std::string SerializeBulletinList(const std::vector<Bulletin>& bulletins);

@@ -17,6 +17,7 @@ inline constexpr std::string_view kFirstLogName = "FIRSTLOG TODAY";
 inline constexpr std::string_view kWaitingFirstCallName = "WAITING FIRSTCALL";
 inline constexpr std::string_view kHangupCallName = "HANGUP CALL";
 
+// Whole entries only: a last entry of fewer than three lines is dropped.
 std::vector<CallerEntry> ParseCallersList(std::string_view bytes);
 std::string SerializeCallerEntry(const CallerEntry& entry);
 

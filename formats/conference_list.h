@@ -12,7 +12,8 @@ struct Conference {
   double level = 0;
 };
 
-// Reads up to `count` entries; fewer when the file ends early.
+// Reads up to `count` entries; fewer when the file ends early (a last name
+// without its level is dropped).
 std::vector<Conference> ParseConferenceList(std::string_view bytes, int count);
 std::string SerializeConference(const Conference& conference);
 std::string SerializeConferenceList(const std::vector<Conference>& conferences);

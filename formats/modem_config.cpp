@@ -31,18 +31,18 @@ std::string SerializeModemConfig(const ModemConfig& config) {
 }
 
 std::string PortSpec(const ModemConfig& config, std::string_view baud) {
-  std::string spec = config.MPORT;
-  spec += baud.empty() ? std::string_view(config.MBAUD) : baud;
+  std::string text = config.MPORT;
+  text += baud.empty() ? std::string_view(config.MBAUD) : baud;
   for (const std::string* part : {&config.MPARITY, &config.MDATA, &config.MSTOP, &config.MCS, &config.MDS}) {
-    spec += ',';
-    spec += *part;
+    text += ',';
+    text += *part;
   }
-  return spec;
+  return text;
 }
 
 namespace {
 
-// A count of the spec (speed, bits, milliseconds): its leading number,
+// A count of a port open text (speed, bits, milliseconds): its leading number,
 // brought into 0..2^30 so that a damaged text cannot overflow the int.
 int WholeNumber(std::string_view text) {
   constexpr double kHigh = 1 << 30;
@@ -71,9 +71,9 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-PortSettings ParsePortSpec(std::string_view spec) {
+PortSettings ParsePortSpec(std::string_view portText) {
   PortSettings settings;
-  const std::vector<std::string_view> parts = SplitAtCommas(spec);
+  const std::vector<std::string_view> parts = SplitAtCommas(portText);
 
   const std::string_view device = parts[0];
   const std::size_t colon = device.find(':');

@@ -44,6 +44,6 @@ struct PortSettings {
   int ctsTimeoutMs = 0;
   int dsrTimeoutMs = 0;
 };
-PortSettings ParsePortSpec(std::string_view spec);
+PortSettings ParsePortSpec(std::string_view portText);
 
 }  // namespace formats

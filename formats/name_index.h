@@ -12,6 +12,7 @@ struct NameIndexEntry {
   double record = 0;
 };
 
+// All entries to the end of the data; a last name without its number is dropped.
 std::vector<NameIndexEntry> ParseNameIndex(std::string_view bytes);
 std::string SerializeNameIndexEntry(const NameIndexEntry& entry);
 std::string SerializeNameIndex(const std::vector<NameIndexEntry>& entries);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -35,6 +37,10 @@ struct ConnectCase {
   const char* ring;
   const char* connect;
 };
+
+void PrintTo(const ConnectCase& c, std::ostream* out) {
+  *out << c.baud << (std::string_view(c.init).find("V0") != std::string_view::npos ? "-numeric" : "-words");
+}
 
 class ModemAnswers : public ::testing::TestWithParam<ConnectCase> {};
 

@@ -28,7 +28,8 @@ class Line {
   // Descriptors a poll waits on for incoming data or calls.
   virtual std::vector<int> WaitDescriptors() = 0;
   // Lets the line do its background work (accepting, ringing, reading the
-  // connection) without blocking. Every other call does this too.
+  // connection) without blocking. Every other call but WaitDescriptors does
+  // this too (so that a poll on those descriptors still sees what is new).
   virtual void Service() = 0;
 };
 

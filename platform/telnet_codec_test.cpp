@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 
 namespace platform {
@@ -64,6 +66,14 @@ struct DecodeCase {
   std::string in;
   std::string out;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+  *out << (c.binary ? "binary-" : "text-");
+  for (unsigned char byte : c.in) {
+    if (std::isalnum(byte)) *out << byte;
+    else *out << '.' << "0123456789abcdef"[byte >> 4] << "0123456789abcdef"[byte & 15];
+  }
+}
 
 class TelnetDecodes : public ::testing::TestWithParam<DecodeCase> {};
 

@@ -61,8 +61,19 @@ void ReadBoardConfig() {
 
 void WriteConfig(bool raiseCallerNumber) {
   if (raiseCallerNumber) ++CNUM;
-  formats::BoardConfig config{NCONF,  MAXLINES, MAXMSGS, NEWSEC,  MAXUSERS, MAXTIME,
-                              DLDIR,  ULDIR,    DATADIR, ANSIDIR, double(NEXTMSG), double(CNUM)};
+  formats::BoardConfig config;
+  config.NCONF = NCONF;
+  config.MAXLINES = MAXLINES;
+  config.MAXMSGS = MAXMSGS;
+  config.NEWSEC = NEWSEC;
+  config.MAXUSERS = MAXUSERS;
+  config.MAXTIME = MAXTIME;
+  config.DLDIR = DLDIR;
+  config.ULDIR = ULDIR;
+  config.DATADIR = DATADIR;
+  config.ANSIDIR = ANSIDIR;
+  config.NEXTMSG = NEXTMSG;
+  config.CNUM = CNUM;
   platform::RewriteWholeFile(DataPath("KORVOCFG.DAT"), formats::SerializeBoardConfig(config));
 }
 

@@ -55,6 +55,14 @@ Step PageSysop() {
 }
 
 Step Chat() {
+  // A chat opened while the board waits for a call is a local session: the
+  // line is kept busy and the missing carrier does not end it.
+  if (ONLINE == "W" && LOCAL == 0) {
+    WaitTxEmpty();
+    SendToPort("ATH1M0" + kCR);
+    LOCAL = 1;
+    LO = platform::TimeText();
+  }
   ClrTheScreenAnReSetStatusBar();
   Show("Sysop ENTERING CHAT Mode...!" + CR);
   do {

@@ -1,0 +1,60 @@
+"""The real bbs on a terminal: a detached tmux session of 80x25 whose
+screen is read with capture-pane and whose keyboard is send-keys."""
+
+import shlex
+import subprocess
+import time
+
+from lib.board import Board, BUILD, DEFAULT_TIMEOUT, Timeout
+
+
+class ConsoleBoard(Board):
+    """A Board whose standard input and output are a tmux terminal."""
+
+    def start(self, wait=True):
+        self.socket = f"korvo-{self.port}"
+        env = self.environment()
+        exports = " ".join(f"{k}={shlex.quote(v)}" for k, v in env.items()
+                           if k.startswith(("KORVO_", "FAKETIME", "LD_PRELOAD")))
+        command = (f"cd {shlex.quote(str(self.site))} && env TERM=xterm-256color {exports} "
+                   f"{shlex.quote(str(BUILD / 'bbs'))} 2>>bbs.stderr; echo BBS-ENDED $?; sleep 30")
+        self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "board", command)
+        if wait:
+            self.wait_runs(1)
+        return self
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, *args], check=True,
+                              capture_output=True, text=True).stdout
+
+    def stop(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+    def screen(self):
+        """The 25 rows of the terminal as text."""
+        return self.tmux("capture-pane", "-p", "-t", "board").split("\n")[:25]
+
+    def row(self, number):
+        rows = self.screen()
+        return rows[number - 1] if len(rows) >= number else ""
+
+    def keys(self, *keys):
+        self.tmux("send-keys", "-t", "board", *keys)
+
+    def type(self, text):
+        self.tmux("send-keys", "-t", "board", "-l", text)
+
+    def wait_screen(self, wanted, timeout=DEFAULT_TIMEOUT):
+        wanted = wanted.rstrip()   # capture-pane drops the blanks ending a row
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            text = "\n".join(self.screen())
+            if wanted in text:
+                return text
+            time.sleep(0.1)
+        raise Timeout(f"screen never showed {wanted!r}:\n" + "\n".join(self.screen()))
+
+    def wait_ended(self, timeout=DEFAULT_TIMEOUT):
+        """The exit status of bbs once it has ended."""
+        text = self.wait_screen("BBS-ENDED", timeout)
+        return int(text.split("BBS-ENDED", 1)[1].split()[0])
