@@ -111,3 +111,17 @@ def make_site(directory, conferences=(("General", 10),), max_lines=20,
             f"stdout: {result.stdout.decode('cp437')}\n"
             f"stderr: {result.stderr.decode('cp437')}")
     return directory
+
+
+def config_lines(directory):
+    """The lines of the site's KORVOCFG.DAT, without their CR LF."""
+    data = (Path(directory) / "KORVOCFG.DAT").read_bytes()
+    return data.split(b"\r\n")[:-1]
+
+
+def set_config_line(directory, number, value):
+    """Replaces line `number` (from 1) of KORVOCFG.DAT, e.g. the message
+    counter (11) or the caller number (12), with the bytes `value`."""
+    lines = config_lines(directory)
+    lines[number - 1] = value
+    (Path(directory) / "KORVOCFG.DAT").write_bytes(b"".join(l + b"\r\n" for l in lines))
