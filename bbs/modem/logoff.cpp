@@ -53,7 +53,10 @@ void LogHangupCall() {
 
 Step EndOfCall() {
   WriteConfig(/*raiseCallerNumber=*/true);
-  if (UNM.empty() || UPW.empty()) {
+  // Nobody is logged on until a password was accepted or a registration
+  // stored its record (UREC): a name and password typed into a registration
+  // that was then abandoned do not make the call a user's.
+  if (UREC == 0 || UNM.empty() || UPW.empty()) {
     LogHangupCall();
     LogActivity(" No Response,then Auto-HangUp !");
     EndCallRestart();

@@ -93,10 +93,19 @@ def test_a_caller_during_the_restart_hears_busy_then_the_next_call_is_answered(t
         board.dial().close()
 
 
-def test_the_board_refuses_to_start_without_its_configuration(tmp_path):
-    site = tmp_path / "empty"
-    site.mkdir()
+@pytest.mark.parametrize("damage", ["missing", "short", "modem config short"])
+def test_the_board_refuses_to_start_without_its_configuration(tmp_path, damage):
+    site = make_site(tmp_path / "site")
+    before = {p.name: p.read_bytes() for p in site.iterdir() if p.is_file()}
+    if damage == "missing":
+        (site / "KORVOCFG.DAT").unlink()
+    elif damage == "short":
+        (site / "KORVOCFG.DAT").write_bytes(b" 1 \r\n 20 \r\n")
+    else:
+        (site / "KORVOMOD.CFG").write_bytes(b"COM1:\r\n2400\r\n")
     board = Board(site).start(wait=False)
     assert board.wait_exit() == 2
-    assert b"KORVOCFG.DAT" in board.stderr_path.read_bytes()
-    assert sorted(p.name for p in site.iterdir()) == ["bbs.stderr"]
+    assert b"run bbssetup here first" in board.stderr_path.read_bytes()
+    # Nothing was created or changed on the way.
+    after = {p.name for p in site.iterdir() if p.is_file()} - {"bbs.stderr"}
+    assert after <= set(before)

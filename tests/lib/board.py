@@ -66,11 +66,18 @@ class Board:
     """One bbs process in a site directory, answering on COM1."""
 
     def __init__(self, site, port=None, poll_ms=4, faketime=None, env=None,
-                 com_value=None):
+                 com_value=None, movable_clock=False):
         self.site = Path(site)
         self.port = port or free_port()
         self.poll_ms = poll_ms
         self.faketime = faketime
+        # A movable clock reads its offset from a file beside the site, so
+        # that a test can put the time forward in the middle of a call.
+        self.clock_file = None
+        if movable_clock:
+            self.faketime = faketime or "+0s"
+            self.clock_file = self.site.parent / (self.site.name + ".clock")
+            self.clock_file.write_text(self.faketime + "\n")
         self.extra_env = env or {}
         self.com_value = com_value or f"telnet:127.0.0.1:{self.port}"
         self.process = None
@@ -83,7 +90,11 @@ class Board:
         env.pop("LISTEN_FDS", None)
         env.pop("LISTEN_PID", None)
         if self.faketime is not None:
-            env["FAKETIME"] = self.faketime
+            if self.clock_file:
+                env["FAKETIME_TIMESTAMP_FILE"] = str(self.clock_file)
+                env["FAKETIME_NO_CACHE"] = "1"
+            else:
+                env["FAKETIME"] = self.faketime
             env["LD_PRELOAD"] = find_libfaketime()
             env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
         env.update(self.extra_env)
@@ -107,6 +118,11 @@ class Board:
                 os.killpg(self.process.pid, signal.SIGKILL)
                 self.process.wait(5)
 
+    def move_clock(self, seconds):
+        """Puts the board's clock `seconds` forward (movable clock only)."""
+        offset = int(self.clock_file.read_text().strip()[:-1]) + seconds
+        self.clock_file.write_text(f"{offset:+d}s\n")
+
     def __enter__(self):
         if not self.process:
             self.start()
@@ -126,6 +142,17 @@ class Board:
     def events(self):
         """The event texts of the activity log, without date and time."""
         return [line[19:] for line in self.activity_log().split("\r\n") if line]
+
+    def calls(self):
+        """The events of each run, without the " System Reset/Run" that
+        starts it: one list per run, the last one for the run now waiting."""
+        runs = []
+        for event in self.events():
+            if event == " System Reset/Run":
+                runs.append([])
+            elif runs:
+                runs[-1].append(event)
+        return runs
 
     def runs(self):
         return self.activity_log().count(" System Reset/Run\r\n")
