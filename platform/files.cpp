@@ -295,13 +295,17 @@ void RecordFile::Close() {
   if (rc != 0 && errno != EINTR) Fail(errno, "cannot close", path_);
 }
 
-std::string RecordFile::Read(std::int64_t record) const {
+std::string RecordFile::Read(std::int64_t record) const { return ReadRun(record, 1); }
+
+std::string RecordFile::ReadRun(std::int64_t first, std::int64_t count) const {
   if (fd_ < 0) FailNotOpen("reading a record");
-  off_t offset = RecordOffset(record, 1, length_, path_);
-  std::string bytes(length_, '\0');
+  if (count < 0) count = 0;
+  off_t offset = RecordOffset(first, count, length_, path_);
+  const std::size_t total = length_ * static_cast<std::size_t>(count);
+  std::string bytes(total, '\0');
   std::size_t got = 0;
-  while (got < length_) {
-    ssize_t n = ::pread(fd_, bytes.data() + got, length_ - got, offset + static_cast<off_t>(got));
+  while (got < total) {
+    ssize_t n = ::pread(fd_, bytes.data() + got, total - got, offset + static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(errno, "cannot read", path_);

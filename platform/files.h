@@ -59,6 +59,8 @@ class RecordFile {
   std::size_t RecordLength() const { return length_; }
 
   std::string Read(std::int64_t record) const;
+  // `count` records from `first` on in one read (passes over a whole file).
+  std::string ReadRun(std::int64_t first, std::int64_t count) const;
   // `bytes` shorter than a record is filled with zero bytes.
   void Write(std::int64_t record, std::string_view bytes);
   // Writes `count` copies of `bytes` as records first, first+1, ... in

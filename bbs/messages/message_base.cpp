@@ -1,0 +1,88 @@
+#include "bbs/messages/message_base.h"
+
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/run_files.h"
+#include "formats/fields.h"
+#include "formats/message_text.h"
+
+namespace bbs {
+
+void ReadHeader() {
+  formats::MessageHeader header = HeaderAt(MNUM);
+  MFROM = header.from;
+  MTO = header.to;
+  MDATE = header.date;
+  MTIME = header.time;
+  MCONF = header.conference;
+  MSUBJ = header.subject;
+  MSER = header.serial;
+  MBLK = header.block;
+}
+
+void WriteHeader() {
+  formats::MessageHeader header{MFROM, MTO, MDATE, MTIME, formats::ToInt16(MCONF), MSUBJ,
+                                formats::ToInt16(MSER), formats::ToInt16(MBLK)};
+  WriteHeaderAt(MNUM, header);
+}
+
+formats::MessageHeader HeaderAt(int slot) {
+  return formats::DecodeMessageHeader(MSGHEADERS.Read(slot));
+}
+
+void WriteHeaderAt(int slot, const formats::MessageHeader& header) {
+  MSGHEADERS.Write(slot, formats::EncodeMessageHeader(header));
+}
+
+std::vector<formats::MessageHeader> AllHeaders() {
+  std::vector<formats::MessageHeader> headers;
+  if (MAXMSGS < 1) return headers;
+  headers.reserve(static_cast<std::size_t>(MAXMSGS));
+  std::string bytes = MSGHEADERS.ReadRun(1, MAXMSGS);
+  for (std::size_t at = 0; at + formats::kMessageHeaderLength <= bytes.size();
+       at += formats::kMessageHeaderLength) {
+    headers.push_back(formats::DecodeMessageHeader(
+        std::string_view(bytes).substr(at, formats::kMessageHeaderLength)));
+  }
+  return headers;
+}
+
+std::optional<int> FindFreeSlot() {
+  std::vector<formats::MessageHeader> headers = AllHeaders();
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    if (headers[i].serial == 0) return static_cast<int>(i) + 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> FindFreeBlock() {
+  for (int block = 0; block < MAXMSGS; ++block) {
+    if (formats::IsFreeTextRecord(MSGTEXT.Read(formats::TextRecordNumber(block, 1, MAXLINES)))) return block;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> ReadMessageLines(int block) {
+  std::vector<std::string> lines;
+  if (MAXLINES < 1) return lines;
+  std::string bytes = MSGTEXT.ReadRun(formats::TextRecordNumber(block, 1, MAXLINES), MAXLINES);
+  for (std::size_t at = 0; at + formats::kMessageTextLength <= bytes.size(); at += formats::kMessageTextLength) {
+    if (auto line = formats::DecodeTextRecord(std::string_view(bytes).substr(at, formats::kMessageTextLength))) {
+      lines.push_back(std::move(*line));
+    }
+  }
+  return lines;
+}
+
+void WriteMessageLines(int block, const std::vector<std::string>& lines) {
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].empty()) continue;
+    MSGTEXT.Write(formats::TextRecordNumber(block, static_cast<std::int64_t>(k) + 1, MAXLINES),
+                  formats::EncodeTextRecord(lines[k]));
+  }
+}
+
+void FreeMessageBlock(int block) {
+  MSGTEXT.WriteRun(formats::TextRecordNumber(block, 1, MAXLINES), MAXLINES, formats::FreeTextRecord());
+}
+
+}  // namespace bbs

@@ -1,0 +1,50 @@
+// The current message and the message files: one header in memory at a
+// time, the free slot and free text block searches, and the text of a
+// message's block.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/message_header.h"
+
+namespace bbs {
+
+// The current-message fields.
+inline int MNUM = 0;          // slot (header record) the fields belong to
+inline std::string MFROM;     // 30 characters after a read
+inline std::string MTO;       // 30 characters after a read
+inline std::string MDATE;
+inline std::string MTIME;
+inline int MCONF = 0;         // 1..NCONF public, 0 private, -1 received and marked
+inline std::string MSUBJ;     // 30 characters after a read
+inline int MSER = 0;          // 0: unused slot
+inline int MBLK = 0;          // text block of the lines
+inline int MHIGH = 0;         // highest used slot, set by the statistics pass
+
+// Reads header MNUM into the current-message fields.
+void ReadHeader();
+// Writes the current-message fields into header MNUM.
+void WriteHeader();
+
+// A header read into the record buffer, leaving the current message alone.
+formats::MessageHeader HeaderAt(int slot);
+void WriteHeaderAt(int slot, const formats::MessageHeader& header);
+// Every header of the file, read in large blocks (passes over all slots).
+std::vector<formats::MessageHeader> AllHeaders();
+
+// The lowest unused slot, or nullopt when every slot is used.
+std::optional<int> FindFreeSlot();
+// The lowest text block whose first record is free, or nullopt.
+std::optional<int> FindFreeBlock();
+// The lines of a block, without the free records.
+std::vector<std::string> ReadMessageLines(int block);
+// Writes the non-empty lines 1..n of a message into its block (line k
+// into record block * MAXLINES + k).
+void WriteMessageLines(int block, const std::vector<std::string>& lines);
+// Frees a block: all MAXLINES records back to 0xFF.
+void FreeMessageBlock(int block);
+
+}  // namespace bbs
