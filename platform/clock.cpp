@@ -70,7 +70,7 @@ int PollMilliseconds() {
   return ms < 1 ? 1 : ms;
 }
 
-void WaitOnePoll(Line* line, Console* console) {
+void WaitOnePoll(Line* line, Console* console, int milliseconds) {
   // Input already taken in by the line or the keyboard would never wake the
   // poll below.
   if (console != nullptr && console->KeyWaiting()) return;
@@ -84,7 +84,7 @@ void WaitOnePoll(Line* line, Console* console) {
     waits.push_back({console->InputDescriptor(), POLLIN, 0});
   }
   // An interrupted wait (EINTR: a signal, a resized terminal) just ends the poll early.
-  poll(waits.data(), waits.size(), PollMilliseconds());
+  poll(waits.data(), waits.size(), milliseconds > 0 ? milliseconds : PollMilliseconds());
   if (line != nullptr) line->Service();
 }
 

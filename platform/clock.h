@@ -23,7 +23,8 @@ int PollMilliseconds();
 // Waits up to one poll for input on the line or the keyboard; returns at
 // once when either has input. Either may be null. Lets the line do its
 // background work (Line::Service) after the wait.
-void WaitOnePoll(Line* line, Console* console);
+// `milliseconds` (when above 0) waits that long instead of one poll.
+void WaitOnePoll(Line* line, Console* console, int milliseconds = 0);
 
 void SeedRandom(unsigned seed);
 // Uniform whole number 1..n; 1 when n is below 2.

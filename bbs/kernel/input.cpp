@@ -16,6 +16,7 @@ namespace bbs {
 namespace {
 
 inline constexpr int kTypedAheadConsoleKeys = 20;
+inline constexpr int kIdleWaitMs = 250;
 inline constexpr std::size_t kTabLimit = 72;
 inline constexpr std::size_t kWrapSearchStart = 4;  // character position 5
 const std::string kInputMark = "\xB2\x1D";         // block, cursor left
@@ -117,6 +118,11 @@ std::string ReadPortItem() {
 
 void PollWait() {
   platform::WaitOnePoll(COMPORT.get(), SCREEN.get());
+  if (SCREEN && SCREEN->TakeHotKey()) JumpTo(Chat);
+}
+
+void IdleWait() {
+  platform::WaitOnePoll(COMPORT.get(), SCREEN.get(), kIdleWaitMs);
   if (SCREEN && SCREEN->TakeHotKey()) JumpTo(Chat);
 }
 

@@ -37,5 +37,8 @@ std::string ReadPortItem();
 // One poll: waits up to one poll length for input on the line or the
 // keyboard; the F4 hot key leaves for chat here.
 void PollWait();
+// A longer wait of a loop that counts no polls (the board waiting for a
+// call): input still ends it at once, and an idle board stays asleep.
+void IdleWait();
 
 }  // namespace bbs

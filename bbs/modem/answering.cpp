@@ -92,7 +92,7 @@ Step WaitForCall() {
       RESULT = "";
       return Next(AnswerCall);
     }
-    PollWait();
+    IdleWait();
   }
 }
 
