@@ -165,6 +165,22 @@ std::optional<std::int64_t> FileSize(std::string_view dosPath) {
   return static_cast<std::int64_t>(st.st_size);
 }
 
+std::optional<FileStatus> ExamineFile(std::string_view dosPath) {
+  const std::string path = HostPath(dosPath);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    Fail(errno, "cannot examine", path);
+  }
+  FileStatus status;
+  status.directory = S_ISDIR(st.st_mode);
+  status.regular = S_ISREG(st.st_mode);
+  status.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
+  status.device = static_cast<std::uint64_t>(st.st_dev);
+  status.inode = static_cast<std::uint64_t>(st.st_ino);
+  return status;
+}
+
 std::optional<std::string> ReadWholeFile(std::string_view dosPath) {
   const std::string path = HostPath(dosPath);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -284,6 +300,17 @@ void RecordFile::Open(std::string_view dosPath, std::size_t recordLength, bool o
       ::fchmod(fd, st.st_mode & 07700);
     }
   }
+  fd_ = fd;
+  length_ = recordLength;
+  path_ = path;
+}
+
+void RecordFile::OpenReadOnly(std::string_view dosPath, std::size_t recordLength) {
+  if (recordLength == 0) throw std::invalid_argument("a record file needs a record length");
+  Close();
+  const std::string path = HostPath(dosPath);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail(errno, "cannot open", path);
   fd_ = fd;
   length_ = recordLength;
   path_ = path;

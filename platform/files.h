@@ -26,6 +26,17 @@ bool FileExists(std::string_view dosPath);
 // Size in bytes; nullopt when the file does not exist.
 std::optional<std::int64_t> FileSize(std::string_view dosPath);
 
+// What a look at a file tells without opening it (links followed).
+struct FileStatus {
+  bool directory = false;
+  bool regular = false;
+  std::uint32_t permissions = 0;  // the 07777 bits of the mode
+  std::uint64_t device = 0;       // device and inode tell whether two
+  std::uint64_t inode = 0;        // paths name the same file
+};
+// nullopt when it does not exist.
+std::optional<FileStatus> ExamineFile(std::string_view dosPath);
+
 // The whole file; nullopt when it does not exist.
 std::optional<std::string> ReadWholeFile(std::string_view dosPath);
 // Replaces the file: writes a temporary file beside it, flushes it and
@@ -54,6 +65,9 @@ class RecordFile {
 
   // Opens or creates the file (never shortens it).
   void Open(std::string_view dosPath, std::size_t recordLength, bool ownerOnly = false);
+  // Opens an existing file for reading only (a check that must change
+  // nothing): FileError 53 when it does not exist; writes fail.
+  void OpenReadOnly(std::string_view dosPath, std::size_t recordLength);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   std::size_t RecordLength() const { return length_; }

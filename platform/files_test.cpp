@@ -251,5 +251,41 @@ TEST_F(FilesTest, AppendsReachTheFileAsTheyAreWritten) {
   EXPECT_EQ(Entries(), std::set<std::string>{"ACTIVITY.LOG"});
 }
 
+TEST_F(FilesTest, ReadOnlyRecordFileNeitherCreatesNorWrites) {
+  RecordFile file;
+  EXPECT_EQ(ConditionOf([&] { file.OpenReadOnly(Dos("KORVOUSR.HDR"), 76); }), 53);
+  EXPECT_TRUE(Entries().empty());
+
+  Put("korvomsg.hdr", "ABCDEFGH");
+  ::chmod(At("korvomsg.hdr").c_str(), 0644);
+  file.OpenReadOnly(Dos("KORVOMSG.HDR"), 4);
+  EXPECT_EQ(file.ReadRun(1, 3), std::string("ABCDEFGH\0\0\0\0", 12));
+  EXPECT_NE(ConditionOf([&] { file.Write(1, "wxyz"); }), 0);
+  file.Close();
+  EXPECT_EQ(Get("korvomsg.hdr"), "ABCDEFGH");
+  EXPECT_EQ(Mode("korvomsg.hdr"), 0644u);
+}
+
+TEST_F(FilesTest, ExamineTellsKindPermissionsAndIdentity) {
+  EXPECT_FALSE(ExamineFile(Dos("NONE.DAT")).has_value());
+  Put("tool", "#!/bin/sh\n");
+  ::chmod(At("tool").c_str(), 0750);
+  fs::create_directories(At("ansi"));
+
+  const auto tool = ExamineFile(Dos("TOOL"));
+  ASSERT_TRUE(tool.has_value());
+  EXPECT_TRUE(tool->regular);
+  EXPECT_FALSE(tool->directory);
+  EXPECT_EQ(tool->permissions, 0750u);
+
+  const auto ansi = ExamineFile(Dos("ANSI"));
+  const auto same = ExamineFile(Dos("ANSI") + "\\.");
+  ASSERT_TRUE(ansi.has_value() && same.has_value());
+  EXPECT_TRUE(ansi->directory);
+  EXPECT_EQ(ansi->inode, same->inode);
+  EXPECT_EQ(ansi->device, same->device);
+  EXPECT_NE(ansi->inode, tool->inode);
+}
+
 }  // namespace
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/menus/main_menu.h"
+#include "bbs/messages/mail_statistics.h"
 #include "bbs/users/current_user.h"
 #include "formats/bulletin_list.h"
 #include "formats/fields.h"
@@ -36,10 +37,7 @@ void TakeBulletin(const formats::Bulletin& bulletin) {
 
 // The way on from the department: the new-mail summary, which ends at the
 // main menu.
-Step LeaveForMailSummary() {
-  MAILDUE = "N";
-  return Next(MainMenu);
-}
+Step LeaveForMailSummary() { return Next(MailStatistics); }
 
 }  // namespace
 

@@ -11,6 +11,13 @@
 #include "bbs/menus/chat.h"
 #include "bbs/menus/sysop_menu.h"
 #include "bbs/menus/todays_callers.h"
+#include "bbs/messages/mail_statistics.h"
+#include "bbs/messages/message_base.h"
+#include "bbs/messages/message_delete.h"
+#include "bbs/messages/message_entry.h"
+#include "bbs/messages/new_mail.h"
+#include "bbs/messages/reading.h"
+#include "bbs/messages/scan.h"
 #include "bbs/modem/logoff.h"
 #include "bbs/users/current_user.h"
 #include "bbs/users/user_list.h"
@@ -67,15 +74,21 @@ bool MayEnterFiles() { return USL >= kFileAreaLevel; }
 // answer "Not Available Yet" below.
 const Command kCommands[] = {
     {'+', IsSysop, "Sysop Menu", " Sysop ENTERED his Menu", EnterSysopMenu},
+    {'E', Always, "Enter Mail", " Entered Mail Menu", EnterMessage},
+    {'R', Always, "Read Mail", " Read Mail", AskReadStart},
+    {'D', Always, "Delete Mail", " User Deleted Message", AskDeleteMessage},
     {'Y', Always, "Your Stats", nullptr, ShowUserStats},
     {'P', Always, "Page Sysop", " User Paged Sysop", PageSysop},
+    {'N', Always, "New Mail", " User Checked NEW Mssg", ReadNewMessages},
     {'L', Always, "Read Log", " Read Daily User Log", ListTodaysCallers},
     {'O', Always, "BBS Numbers", nullptr, ShowBbsNumbers},
     {'U', Always, "List Users", " Listed BBS Users", ListUsers},
+    {'S', Always, "Scan Mail", " User Scaned Messages", ScanMessages},
     {'B', Always, "Bulletins", " Entered Bulletin Menu", BulletinMenu},
     {'G', Always, "Good-Bye", nullptr, LogoffChoice},
     {'W', Always, "Repeat Welcome", nullptr, Welcome},
     {'I', Always, "System Info:", " Looked at Sys.Info", ShowSystemInfo},
+    {'M', Always, "Mail Stats:", " User Read Mssg Stats", MailStatistics},
     {'A', Always, "Alter Record", " User Altered his File", AlterOwnRecord},
     {'C', Always, "Tog Color", nullptr, ColorAndMenu},
     {'X', Always, "Tog Xpert", nullptr, ToggleExpert},
@@ -88,9 +101,6 @@ struct PendingCommand {
 };
 
 const PendingCommand kPending[] = {
-    {'E', "Enter Mail", " Entered Mail Menu"},     {'R', "Read Mail", " Read Mail"},
-    {'D', "Delete Mail", " User Deleted Message"}, {'N', "New Mail", " User Checked NEW Mssg"},
-    {'S', "Scan Mail", " User Scaned Messages"},  {'M', "Mail Stats:", " User Read Mssg Stats"},
     {'F', "Files", " Entered Files Menu"},
 };
 
@@ -123,6 +133,7 @@ Step ConsoleKey(char scanCode) {
 void ShowMenuScreen() { ShowFile(SD + "\\MENU.TXT"); }
 
 Step MainMenu() {
+  MAILONLY = 0;
   if (REGMENU == 1) ShowMenuScreen();
   ShowRandomJoke();
   ConnectTime();
@@ -189,8 +200,11 @@ Step LogoffChoice() {
   }
   if (REPLY == "Y") {
     Show("Yes");
-    Show("Not Available Yet");
-    return Next(Goodbye);
+    ONEMSG = 999;
+    MSUBJ = "Comment";
+    MTO = "SYSOP";
+    MSGRETURN = Goodbye;
+    return Next(CheckAddressee);
   }
   Show("Abort Logoff");
   return Next(MainMenu);

@@ -1,5 +1,6 @@
 #include "bbs/menus/sysop_menu.h"
 
+#include "bbs/bulletins/bulletin_maintenance.h"
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/logs.h"
@@ -75,12 +76,12 @@ const Command kCommands[] = {
     {'M', Always, "Edit Mssg Hdr", " Sysop Edit Messages", nullptr},
     {'?', Always, "Menu", nullptr, MenuScreenAndPrompt},
     {'U', Always, "Edit Users", nullptr, EditUser},
-    {'B', Always, "Add New Bull", " Sysop Add Bulletins", nullptr},
+    {'B', Always, "Add New Bull", " Sysop Add Bulletins", AddBulletin},
     {'A', Always, "Sort Users", nullptr, AskSortUsers},
-    {'K', Always, "Kill Bull", " Sysop Killed Bulletins", nullptr},
+    {'K', Always, "Kill Bull", " Sysop Killed Bulletins", KillBulletin},
     {'C', Always, "Edit Conf", " Sysop Edit Conferences", nullptr},
     {'O', Always, "Del Old User", " Sysop Delete OLD Users", DeleteOldUsers},
-    {'E', Always, "Edit Bull", " Sysop Edited Bulletins", nullptr},
+    {'E', Always, "Edit Bull", " Sysop Edited Bulletins", EditBulletin},
     {'T', Always, "Trash Mail", " Sysop Trashed Old Mssg", nullptr},
     {'F', Always, "Tog <CRLF>", nullptr, LinefeedSwitch},
     {'$', Always, "Edit FileDir:", " Sysop Edit Files", nullptr},

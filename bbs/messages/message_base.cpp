@@ -7,8 +7,9 @@
 
 namespace bbs {
 
-void ReadHeader() {
-  formats::MessageHeader header = HeaderAt(MNUM);
+void ReadHeader() { TakeHeader(HeaderAt(MNUM)); }
+
+void TakeHeader(const formats::MessageHeader& header) {
   MFROM = header.from;
   MTO = header.to;
   MDATE = header.date;

@@ -23,9 +23,12 @@ inline std::string MSUBJ;     // 30 characters after a read
 inline int MSER = 0;          // 0: unused slot
 inline int MBLK = 0;          // text block of the lines
 inline int MHIGH = 0;         // highest used slot, set by the statistics pass
+inline int MAILONLY = 0;      // 1 while the reader shows the caller's own mail only
 
 // Reads header MNUM into the current-message fields.
 void ReadHeader();
+// Sets the current-message fields (but MNUM) from a header already read.
+void TakeHeader(const formats::MessageHeader& header);
 // Writes the current-message fields into header MNUM.
 void WriteHeader();
 

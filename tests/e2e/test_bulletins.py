@@ -63,8 +63,9 @@ def test_a_level_100_caller_in_the_department(tmp_path):
         for reply in ("0", "hello"):
             assert BANNER in request(caller, reply)
 
-        # At logon Enter goes on to the main menu.
+        # At logon Enter goes on through the mail statistics to the main menu.
         caller.line("")
+        d.through_statistics(caller)
         caller.expect(d.MENU_PROMPT)
 
         # From the main menu Enter only repeats the prompt; M leaves.
@@ -73,6 +74,7 @@ def test_a_level_100_caller_in_the_department(tmp_path):
         shown = request(caller, "")
         assert BANNER not in shown and "Hit  <Enter> to Skip Bulletins and continue" in shown
         caller.line("m")
+        d.through_statistics(caller)
         caller.expect(d.MENU_PROMPT)
         caller.close()
         board.wait_runs(2)

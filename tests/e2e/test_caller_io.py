@@ -36,6 +36,7 @@ def test_line_ends_with_line_feeds_on_and_off(site):
         for _ in range(3):
             caller.answer("Press any key to continue .....", "x", line=False)
         caller.answer("What is your request? --->", "")
+        caller.answer("Press any key to continue .....", "x", line=False)   # mail statistics
         caller.answer("]=> ", "+", line=False)
         caller.answer("]=> ", "f", line=False)
         caller.expect("Linefeeds OFF")

@@ -56,6 +56,8 @@ def test_local_logon_shows_the_session_and_the_status_line(tmp_path):
             board.type("x")
         board.wait_screen("What is your request? --->")
         board.keys("Enter")
+        board.wait_screen("Total Received & Marked Delete :")   # the mail statistics
+        board.type("x")
         board.wait_screen("]=>")
         board.keys("F10")    # ends the call at once: a restart
         board.wait_runs(2)

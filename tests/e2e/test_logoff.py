@@ -77,17 +77,30 @@ def test_the_good_bye_of_a_2400_call(site):
     assert goodbye_time <= logoff <= restart_time
 
 
-def test_a_caller_who_declines_to_register_is_a_hangup_call(site):
+def decline_registration(caller):
+    d.give_name(caller, "new caller")
+    caller.expect("No Record on File\a")
+    caller.answer(d.RECHECK, "y", line=False)
+    caller.answer(d.REGISTER, "n", line=False)
+    caller.expect("No, **<Auto LogOff>**")
+    return caller.expect_closed()
+
+
+def hang_up_after_a_wrong_password(caller):
+    d.give_name(caller, "john doe")
+    d.give_password(caller, "wrong")
+    caller.expect(d.PASSWORD_PROMPT)
+    caller.close()
+    return ""
+
+
+@pytest.mark.parametrize("leave", [decline_registration, hang_up_after_a_wrong_password])
+def test_a_caller_who_never_logged_on_is_a_hangup_call(site, leave):
     users_before = (site / "KORVOUSR.HDR").read_bytes()
     with Board(site) as board:
         caller = board.dial()
         d.sign_on(caller)
-        d.give_name(caller, "new caller")
-        caller.expect("No Record on File\a")
-        caller.answer(d.RECHECK, "y", line=False)
-        caller.answer(d.REGISTER, "n", line=False)
-        caller.expect("No, **<Auto LogOff>**")
-        rest = caller.expect_closed()
+        rest = leave(caller)    # what the caller saw until the line closed
         board.wait_runs(2)
     assert not any(text in rest for text in GOODBYE_TEXTS)
     assert (site / "KORVOUSR.HDR").read_bytes() == users_before

@@ -77,11 +77,21 @@ def test_a_level_100_caller_at_the_main_menu(tmp_path):
                          "\r\r\n\rTry Again\a\r\r\n\r")
         assert key(caller, "+") == "Try Again\a\r\r\n\r"
 
-        # The message commands show their echo word and come back to the menu.
-        for typed, echo in (("e", "Enter Mail"), ("r", "Read Mail"), ("d", "Delete Mail"),
-                            ("n", "New Mail"), ("s", "Scan Mail"), ("m", "Mail Stats:")):
+        # The message commands show their echo word and, left at their first
+        # question, come back to the menu.
+        for typed, echo, question, answer in (
+                ("e", "Enter Mail", None, None),
+                ("r", "Read Mail", "<CR>=Quit => ", "\r"),
+                ("d", "Delete Mail", "Message Number to delete => ", "\r"),
+                ("n", "New Mail", "<CR>=Quit => ", "\r"),
+                ("s", "Scan Mail", "Start Scan at Mssg # (or <CR>/Exit) => ", "\r"),
+                ("m", "Mail Stats:", d.ANY_KEY, "x")):
+            if question:
+                caller.key(typed)
+                assert caller.expect(question).startswith(echo), typed
+                typed = answer
             shown = key(caller, typed)
-            assert shown.startswith(echo) and MENU_SCREEN in shown, (typed, shown)
+            assert MENU_SCREEN in shown and (question or shown.startswith(echo)), (typed, shown)
 
         # Expert mode: no menu screen before the prompt, but "?" shows it.
         shown = key(caller, "x")

@@ -37,6 +37,7 @@ def test_the_first_user_becomes_the_sysop_and_the_second_gets_the_default_level(
         d.through_welcome(caller)
         assert "You Have Security Level.......... [ 6000 ]" in caller.text()
         caller.answer(d.BULLETIN_PROMPT, "")
+        d.through_statistics(caller)
         caller.expect(d.MENU_PROMPT)
         d.log_off(caller)
         board.wait_runs(2)
@@ -72,6 +73,7 @@ def test_the_first_user_becomes_the_sysop_and_the_second_gets_the_default_level(
         d.through_welcome(caller)
         assert "You Have Security Level.......... [ 15 ]" in caller.text()
         caller.answer(d.BULLETIN_PROMPT, "")
+        d.through_statistics(caller)
         caller.expect(d.MENU_PROMPT)
         d.log_off(caller)
         board.wait_runs(3)
@@ -120,8 +122,10 @@ def test_a_freed_record_is_reused_records_past_the_end_are_free_and_a_full_file_
         board.wait_runs(2)
         reused = read_user(site, 2)
         assert (reused["name"], reused["password"], reused["level"]) == (b"AAA NEW".ljust(30), b"PW".ljust(10), 20)
-        # Cut off: the new entry stays at the end until a sort.
+        # Cut off: the new entry stays at the end until a sort, and the call
+        # is the new user's in the callers list.
         assert board.read("KORVOUSR.REF") == b"FIRST USER\r\n 1 \r\nAAA NEW\r\n 2 \r\n"
+        assert board.read("KORVOLOG.DAT").split(b"\r\n")[3] == b"AAA NEW"
 
         caller = board.dial()
         d.sign_on(caller)

@@ -307,6 +307,20 @@ class Caller:
             if not self.pump() and self.data.find(wanted_bytes, self.mark) < 0:
                 raise Timeout(f"call closed while expecting {wanted!r}" + self.transcript())
 
+    def expect_first(self, *wanted, timeout=DEFAULT_TIMEOUT):
+        """Waits for whichever of the texts arrives first after the mark;
+        moves the mark past it and returns it."""
+        deadline = time.time() + timeout
+        while True:
+            found = [(self.data.find(w.encode("cp437"), self.mark), w) for w in wanted]
+            found = [(at, w) for at, w in found if at >= 0]
+            if found:
+                at, w = min(found)
+                self.mark = at + len(w.encode("cp437"))
+                return w
+            if time.time() > deadline or not self.pump():
+                raise Timeout(f"expected one of {wanted!r}" + self.transcript())
+
     def expect_closed(self, timeout=DEFAULT_TIMEOUT):
         deadline = time.time() + timeout
         while self.pump():

@@ -60,11 +60,19 @@ def through_welcome(caller):
         caller.answer(ANY_KEY, "x", line=False)
 
 
+def through_statistics(caller):
+    """The mail statistics that Enter in the bulletin department leads to at
+    logon, for a caller with no mail waiting: the key after the counts."""
+    caller.expect("Total Received & Marked Delete :")
+    caller.answer(ANY_KEY, "x", line=False)
+
+
 def to_main_menu(caller):
     """From the welcome to the first main-menu prompt: Enter in the bulletin
-    department goes on."""
+    department goes on through the mail statistics."""
     through_welcome(caller)
     caller.answer(BULLETIN_PROMPT, "")
+    through_statistics(caller)
     caller.expect(MENU_PROMPT)
 
 

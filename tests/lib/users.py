@@ -46,4 +46,6 @@ def log_on(caller, name, password, ansi=False):
     for _ in range(3):
         caller.answer("Press any key to continue .....", "x", line=False)
     caller.answer("What is your request? --->", "")
+    caller.expect("Total Received & Marked Delete :")     # the mail statistics
+    caller.answer("Press any key to continue .....", "x", line=False)
     caller.expect("]=> ")

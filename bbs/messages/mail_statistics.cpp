@@ -1,0 +1,109 @@
+#include "bbs/messages/mail_statistics.h"
+
+#include <string>
+#include <vector>
+
+#include "bbs/bulletins/bulletin_menu.h"
+#include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/output.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/menus/main_menu.h"
+#include "bbs/messages/conference_selection.h"
+#include "bbs/messages/message_base.h"
+#include "bbs/messages/reading.h"
+#include "bbs/users/current_user.h"
+#include "formats/items.h"
+
+namespace bbs {
+
+namespace {
+
+struct MailCounts {
+  int toYou = 0;
+  int byYou = 0;
+  int newSinceLastCall = 0;
+  int publicPosted = 0;
+  int privatePosted = 0;
+  int marked = 0;
+};
+
+void CountPersonal(MailCounts& counts) {
+  if (MSER >= URN) ++counts.newSinceLastCall;
+  if (MFROM == UNM) ++counts.byYou;
+  if (MTO == UNM) ++counts.toYou;
+}
+
+// Counts every message up to the first unused slot and sets MHIGH. Private
+// mail counts for the caller only where he may see it (his own, or all of
+// it from level 4990); public mail of every conference and marked messages
+// of everybody count.
+MailCounts CountMessages() {
+  MailCounts counts;
+  MHIGH = MAXMSGS;
+  std::vector<formats::MessageHeader> headers = AllHeaders();
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    MNUM = static_cast<int>(i) + 1;
+    TakeHeader(headers[i]);
+    if (MSER == 0) {
+      MHIGH = MNUM - 1;
+      break;
+    }
+    if (MCONF == 0) {
+      ++counts.privatePosted;
+      if (MFROM == UNM || MTO == UNM || USL >= kPrivateScanLevel) CountPersonal(counts);
+    } else if (MCONF == -1) {
+      ++counts.marked;
+    } else {
+      ++counts.publicPosted;
+      CountPersonal(counts);
+    }
+  }
+  return counts;
+}
+
+std::string Count(int value) { return formats::NumberDisplay(value); }
+
+}  // namespace
+
+Step MailStatistics() {
+  MAILDUE = "N";
+  MHIGH = 0;
+  if (QUIETSTAT != 1) {
+    Show(" ");
+    Show("Please wait ..." + CR);
+  }
+  MailCounts counts = CountMessages();
+  if (QUIETSTAT == 1) {
+    QUIETSTAT = 0;
+    return Next(QUIETRETURN ? QUIETRETURN : MainMenu);
+  }
+  const std::string rule(36, '=');
+  Show("Messages start at #1 and end at #" + Count(MHIGH) + CR);
+  Show(rule);
+  Show("Mail Waiting, Addressed to You :" + Count(counts.toYou));
+  Show("Number of Messages Left by You :" + Count(counts.byYou));
+  Show("New Messages Since Last Logon  :" + Count(counts.newSinceLastCall));
+  Show("Public Messages Posted are     :" + Count(counts.publicPosted));
+  Show("Private Messages Posted are    :" + Count(counts.privatePosted));
+  Show("Total Received & Marked Delete :" + Count(counts.marked));
+  Show(rule + CR);
+  AskOneKey("Press any key to continue .....");
+  Show(CR);
+  if (counts.toYou >= 1) {
+    AskOneKey("Read Your Mail Now (Y/N) ? " + kBEL);
+    if (REPLY == "Y") {
+      Show("Yes" + CR);
+      MNUM = 1;
+      LogActivity(" Read New Mail");
+      SelectAllConferences();
+      return Next(ReadMyMail);
+    }
+    Show("No");
+  }
+  Show(" ");
+  return Next(MainMenu);
+}
+
+}  // namespace bbs

@@ -1,0 +1,65 @@
+#include "bbs/messages/message_delete.h"
+
+#include <cmath>
+
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/output.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/menus/main_menu.h"
+#include "bbs/messages/conference_selection.h"
+#include "bbs/messages/message_base.h"
+#include "bbs/users/current_user.h"
+#include "formats/items.h"
+
+namespace bbs {
+
+namespace {
+
+Step FinishDelete() {
+  if (KILLREAD == "Y") {
+    KILLREAD = "";
+    return Next(KILLRETURN ? KILLRETURN : MainMenu);
+  }
+  return Next(MainMenu);
+}
+
+}  // namespace
+
+Step AskDeleteMessage() {
+  Show("Messages start at #1 and end at #" + formats::NumberDisplay(MHIGH) + CR);
+  AskLine("Message Number to delete => ");
+  double number = formats::LeadingNumber(REPLY);
+  if (!(number >= 1 && number <= MHIGH)) return Next(MainMenu);
+  MNUM = static_cast<int>(std::lround(number));
+  return Next(DeleteMessage);
+}
+
+Step DeleteMessage() {
+  ReadHeader();
+  if (MSER == 0 || MCONF < 0) {
+    Show("No such message");
+    return FinishDelete();
+  }
+  if (USL < kSysopLevel && UNM != MFROM && UNM != MTO) {
+    Show(" ");
+    Show("SORRY, Not your Message !!!" + kBEL);
+    return FinishDelete();
+  }
+  Show(" ");
+  Show("Message Number : " + formats::NumberDisplay(MNUM));
+  Show("Subject        : " + MSUBJ);
+  Show("To             : " + MTO);
+  if (MCONF > 0) Show("Conference Area: " + ConferenceName(MCONF));
+  Show(" ");
+  AskOneKey("Delete (Y/N) => ");
+  if (REPLY == "Y") {
+    Show("Yes");
+    MCONF = -1;
+    WriteHeader();
+  } else {
+    Show("No");
+  }
+  return FinishDelete();
+}
+
+}  // namespace bbs

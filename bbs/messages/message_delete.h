@@ -1,0 +1,22 @@
+// The delete of one message by its sender, its addressee or a sysop: main
+// menu D, and K in the reader. A delete only marks the message (conference
+// -1); the sysop's purge frees it later.
+#pragma once
+
+#include <string>
+
+#include "bbs/kernel/steps.h"
+
+namespace bbs {
+
+// "Y" while a delete started by the reader's K runs: the delete then goes on
+// with KILLRETURN (the reader's next message) instead of the main menu.
+inline std::string KILLREAD;
+inline StepRoutine KILLRETURN = nullptr;
+
+// "Message Number to delete => ", then DeleteMessage.
+Step AskDeleteMessage();
+// The ownership check, the message's header and "Delete (Y/N) => " for MNUM.
+Step DeleteMessage();
+
+}  // namespace bbs

@@ -1,0 +1,219 @@
+#include "bbs/messages/message_editor.h"
+
+#include <optional>
+
+#include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/output.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/messages/conferences.h"
+#include "bbs/messages/message_base.h"
+#include "bbs/messages/message_entry.h"
+#include "formats/fields.h"
+#include "formats/items.h"
+
+namespace bbs {
+
+namespace {
+
+const std::string kEditMenu[] = {
+    "\xDA" + std::string(12, '\xC4') + "\xB4" "Edit Message Menu" "\xC3" + std::string(13, '\xC4') + "\xBF",
+    "\xB3 (E)dit, (S)ave, (I)nsert, (D)elete, (L)ist \xB3",
+    "\xB3 (R)eformat, (C)ontinue, or (A)bort Message \xB3",
+    "\xC0" + std::string(44, '\xC4') + "\xD9",
+};
+
+bool HasText(int line) { return !ELINE[static_cast<std::size_t>(line)].empty(); }
+
+// The line number typed in REPLY when it lies in low..high.
+std::optional<int> LineNumberReply(int low, int high) {
+  double value = formats::LeadingNumber(REPLY);
+  if (value < low || value > high) return std::nullopt;
+  return formats::ToInt16(value);
+}
+
+Step SaveCommand() {
+  Show("Saving ....");
+  bool empty = true;
+  for (int line = 1; line <= MAXLINES; ++line) empty = empty && !HasText(line);
+  // A message without a line would leave its block looking free, and the
+  // next message would be written over it.
+  if (empty) {
+    Show("Sorry......Nothing to Save");
+    return Next(EditCommandPrompt);
+  }
+  LogActivity(" Left Mail To ", MTO);
+  return Next(SaveMessage);
+}
+
+Step AbortCommand() {
+  Show("Abort");
+  AskOneKey("Abort message ?, (Y/N) => ");
+  if (REPLY == "Y") {
+    Show("Yes");
+    return LeaveMessageEntry(EntryEnd::kAfterLines);
+  }
+  Show("No");
+  return Next(EditCommandPrompt);
+}
+
+Step EditCommand() {
+  Show("Edit line");
+  std::string prompt = "Edit line";
+  for (;;) {
+    AskLine(prompt);
+    std::optional<int> line = LineNumberReply(1, MAXLINES);
+    if (!line) return Next(EditCommandPrompt);
+    ELN = *line;
+    if (HasText(ELN)) break;
+    prompt = "No such line number";
+    Show(prompt);
+  }
+  Show("Line now reads : " + CR);
+  Show(ELINE[static_cast<std::size_t>(ELN)]);
+  Show("Re-type, Blank line leaves the same");
+  AskLine("");
+  if (!REPLY.empty()) ELINE[static_cast<std::size_t>(ELN)] = REPLY;
+  return Next(EditCommandPrompt);
+}
+
+Step ListCommand() {
+  Show("List");
+  AskLine("Start at Line Number => ");
+  std::optional<int> start = LineNumberReply(1, MAXLINES);
+  if (!start) return Next(EditCommandPrompt);
+  ELN = *start;
+  Show("(S)top (P)ause" + CR);
+  for (int line = ELN; line <= MAXLINES; ++line) {
+    if (!HasText(line)) continue;
+    Show(LinePromptText(line) + ELINE[static_cast<std::size_t>(line)]);
+    if (KEY == "S") break;
+  }
+  Show(" ");
+  return Next(EditCommandPrompt);
+}
+
+Step ContinueCommand() {
+  Show("Continue");
+  for (int line = 1; line <= MAXLINES; ++line) {
+    if (HasText(line)) continue;
+    ELN = line;
+    return Next(EnterLine);
+  }
+  Show("Sorry......No space left");
+  return Next(EditCommandPrompt);
+}
+
+Step ReformatCommand() {
+  Show("Reformat");
+  Show("Use (P) or (S) to PAUSE or STOP Anytime !" + CR);
+  for (int line = 1; line <= MAXLINES; ++line) {
+    if (!HasText(line)) continue;
+    Show(ELINE[static_cast<std::size_t>(line)]);
+    if (KEY == "S") break;
+  }
+  Show(" ");
+  return Next(EditCommandPrompt);
+}
+
+Step DeleteCommand() {
+  Show("Delete line");
+  AskLine("Line Number to delete => ");
+  std::optional<int> line = LineNumberReply(1, MAXLINES);
+  if (!line) return Next(EditCommandPrompt);
+  if (!HasText(*line)) {
+    Show("No such LINE Number");
+    return Next(EditCommandPrompt);
+  }
+  for (int k = *line; k < MAXLINES; ++k) ELINE[static_cast<std::size_t>(k)] = ELINE[static_cast<std::size_t>(k) + 1];
+  ELINE[static_cast<std::size_t>(MAXLINES)] = "";
+  Show("Line Deleted");
+  return Next(EditCommandPrompt);
+}
+
+Step InsertCommand() {
+  Show("Insert line");
+  if (HasText(MAXLINES)) {
+    Show("No space available");
+    return Next(EditCommandPrompt);
+  }
+  AskLine("Insert New Line before Line #: => ");
+  std::optional<int> line = LineNumberReply(1, MAXLINES - 1);
+  if (!line) return Next(EditCommandPrompt);
+  if (!HasText(*line)) {
+    Show("No such LINE Number");
+    return Next(EditCommandPrompt);
+  }
+  for (int k = MAXLINES - 1; k >= *line; --k) ELINE[static_cast<std::size_t>(k) + 1] = ELINE[static_cast<std::size_t>(k)];
+  ELINE[static_cast<std::size_t>(*line)] = " ";
+  Show("Line inserted");
+  return Next(EditCommandPrompt);
+}
+
+Step MenuCommand() {
+  Show("Menu");
+  Show(" ");
+  for (const std::string& line : kEditMenu) Show(line);
+  Show(" ");
+  return Next(EditCommandPrompt);
+}
+
+struct EditorCommand {
+  char key;
+  Step (*action)();
+};
+
+const EditorCommand kEditorCommands[] = {
+    {'S', SaveCommand},     {'A', AbortCommand},  {'E', EditCommand},   {'L', ListCommand},
+    {'C', ContinueCommand}, {'R', ReformatCommand}, {'D', DeleteCommand}, {'I', InsertCommand},
+    {'M', MenuCommand},
+};
+
+}  // namespace
+
+std::string LinePromptText(int line) {
+  return (line < 10 ? " " : "") + formats::NumberDisplay(line) + ">";
+}
+
+Step BeginLineEntry() {
+  Show("Begin Your Message : " + formats::NumberDisplay(MAXLINES) + " Lines Max, 74 Chars. per Line");
+  Show("To Save, Edit, Insert, etc. Press <CR> on BLANK line !" + CR);
+  ELINE.assign(static_cast<std::size_t>(MAXLINES) + 1, "");
+  ELN = 1;
+  TIMEROFF = 1;
+  return Next(EnterLine);
+}
+
+Step EnterLine() {
+  AskLine(LinePromptText(ELN));
+  if (REPLY.empty()) {
+    if (ELN == 1) return LeaveMessageEntry(EntryEnd::kAfterLines);
+    return Next(EditCommandPrompt);
+  }
+  ELINE[static_cast<std::size_t>(ELN)] = REPLY;
+  ++ELN;
+  if (ELN == MAXLINES - 1) {
+    Show(kBEL + "ONLY Two lines left !");
+  } else if (ELN == MAXLINES) {
+    Show(kBEL + "Caution....Last line !");
+  } else if (ELN > MAXLINES) {
+    // A word carried from the last line has nowhere to go; it must not
+    // turn up as the answer to the next question.
+    CARRY = "";
+    return Next(EditCommandPrompt);
+  }
+  return Next(EnterLine);
+}
+
+Step EditCommandPrompt() {
+  Show(" ");
+  AskOneKey("Edit Cmnds:[ S=Save A=Abort or look M=Menu ]=> ");
+  for (const EditorCommand& command : kEditorCommands) {
+    if (REPLY.size() == 1 && REPLY[0] == command.key) return command.action();
+  }
+  Show(REPLY + " is NOT a Valid Command");
+  return Next(EditCommandPrompt);
+}
+
+}  // namespace bbs

@@ -1,0 +1,46 @@
+#include <optional>
+#include <vector>
+
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/output.h"
+#include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/messages/conferences.h"
+#include "bbs/messages/message_base.h"
+#include "bbs/messages/message_editor.h"
+#include "bbs/messages/message_entry.h"
+#include "formats/fields.h"
+#include "formats/user_record.h"
+
+namespace bbs {
+
+namespace {
+
+// Another user's record, read and written back whole: the current-user
+// fields stay as they are.
+void RaiseWaitingCount(int record) {
+  formats::UserRecord addressee = formats::DecodeUserRecord(USERFILE.Read(record));
+  addressee.waiting = formats::ToInt16(addressee.waiting + 1.0);
+  USERFILE.Write(record, formats::EncodeUserRecord(addressee));
+}
+
+}  // namespace
+
+Step SaveMessage() {
+  Show("Please Wait .....");
+  std::optional<int> block = FindFreeBlock();
+  if (!block) {
+    TIMEROFF = 0;
+    return OutOfSpace();
+  }
+  MBLK = *block;
+  WriteMessageLines(MBLK, std::vector<std::string>(ELINE.begin() + 1, ELINE.begin() + 1 + MAXLINES));
+  WriteHeader();
+  ++NEXTMSG;
+  Show("Message saved");
+  if (TOREC != 0) RaiseWaitingCount(TOREC);
+  WriteConfig();
+  return LeaveMessageEntry(EntryEnd::kSaved);
+}
+
+}  // namespace bbs

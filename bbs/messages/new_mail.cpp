@@ -1,0 +1,39 @@
+#include "bbs/messages/new_mail.h"
+
+#include <vector>
+
+#include "bbs/kernel/output.h"
+#include "bbs/menus/main_menu.h"
+#include "bbs/messages/conference_selection.h"
+#include "bbs/messages/message_base.h"
+#include "bbs/messages/reading.h"
+#include "bbs/users/current_user.h"
+
+namespace bbs {
+
+namespace {
+
+// New messages fill the lowest free slots in serial order, so the first new
+// one starts the reading and every message after it is new as well.
+Step FindFirstNewMessage() {
+  std::vector<formats::MessageHeader> headers = AllHeaders();
+  for (; MNUM >= 1 && MNUM <= static_cast<int>(headers.size()); ++MNUM) {
+    const formats::MessageHeader& header = headers[MNUM - 1];
+    if (header.serial == 0) break;
+    if (header.serial >= URN) return Next(StartReading);
+  }
+  Show(" ");
+  Show("<<======== No NEW Messages =======>>");
+  Show(" ");
+  return Next(MainMenu);
+}
+
+}  // namespace
+
+Step ReadNewMessages() {
+  MNUM = 1;
+  SELECTRETURN = FindFirstNewMessage;
+  return Next(SelectConferences);
+}
+
+}  // namespace bbs

@@ -1,0 +1,209 @@
+#include "bbs/messages/reading.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/output.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/menus/main_menu.h"
+#include "bbs/messages/conference_selection.h"
+#include "bbs/messages/message_base.h"
+#include "bbs/messages/message_delete.h"
+#include "bbs/messages/message_entry.h"
+#include "bbs/users/current_user.h"
+#include "formats/items.h"
+
+namespace bbs {
+
+namespace {
+
+inline constexpr std::size_t kReplySubjectKept = 28;
+
+enum class Verdict { kShow, kSkip, kEnd };
+
+// Which messages a caller sees, decided on the header alone.
+Verdict Filter(const formats::MessageHeader& header) {
+  if (MAILONLY == 1 && header.to != UNM) return Verdict::kSkip;
+  if (header.serial == 0) return Verdict::kEnd;
+  if (header.conference == -1) return USL >= kSysopLevel ? Verdict::kShow : Verdict::kSkip;
+  bool selected = ConferenceSelected(header.conference);
+  if (selected && (UNM == header.to || UNM == header.from)) return Verdict::kShow;
+  if (selected && USL >= kSysopLevel) return Verdict::kShow;
+  if (header.conference == 0) return Verdict::kSkip;
+  return selected ? Verdict::kShow : Verdict::kSkip;
+}
+
+Step ShowMessage();
+
+// On to the message after MNUM, past the last slot to the end.
+Step SkipMessage() {
+  ++MNUM;
+  if (MNUM <= MAXMSGS) return Next(ReadMessage);
+  Show(" ");
+  Show("End of Messages");
+  return Next(MainMenu);
+}
+
+Step NextMessage() {
+  Show("Next message");
+  return Next(SkipMessage);
+}
+
+Step AfterReply() {
+  MNUM = ONEMSG;
+  return Next(NextMessage);
+}
+
+// The test after each line shown: S stops the reading, N skips the message.
+StepRoutine AfterLineKey() {
+  if (KEY == "S") return MainMenu;
+  if (KEY == "N") return SkipMessage;
+  return nullptr;
+}
+
+// A header line of a space-filled field, without the trailing spaces; a
+// blank field gives no line at all.
+void AddFieldLine(std::vector<std::string>& lines, std::string_view label, const std::string& field) {
+  std::size_t end = field.find_last_not_of(' ');
+  if (end != std::string::npos) lines.push_back(std::string(label) + field.substr(0, end + 1));
+}
+
+std::vector<std::string> HeaderLines() {
+  std::vector<std::string> lines{" ", "Msg Number :" + formats::NumberDisplay(MNUM)};
+  AddFieldLine(lines, "From       : ", MFROM);
+  AddFieldLine(lines, "To         : ", MTO);
+  lines.push_back("Left on    : " + MDATE + " At " + MTIME);
+  lines.push_back("Conference : " + ConferenceLabel(MCONF, "Mail Received & Marked for Deletion"));
+  AddFieldLine(lines, "Subject    : ", MSUBJ);
+  return lines;
+}
+
+Step DisplayMessage() {
+  ReadHeader();
+  ClrTheScreenAnReSetStatusBar();
+  Show(" ");
+  return Next(ShowMessage);
+}
+
+Step ChooseAfterMessage();
+
+// The header, the text and the received mark of the current message.
+Step ShowMessage() {
+  for (const std::string& line : HeaderLines()) {
+    Show(line);
+    if (StepRoutine next = AfterLineKey()) return Next(next);
+  }
+
+  Show("");
+  KEY = "";
+  // A damaged block number names no text rather than records outside the file.
+  std::vector<std::string> text;
+  if (MBLK >= 0 && MBLK < MAXMSGS) text = ReadMessageLines(MBLK);
+  for (const std::string& line : text) {
+    Show(line);
+    if (StepRoutine next = AfterLineKey()) return Next(next);
+  }
+  Show(" ");
+
+  // The addressee has received it: marked for the next purge. Only the
+  // conference field of the stored header changes; the fields in memory
+  // keep the old one.
+  formats::MessageHeader stored = HeaderAt(MNUM);
+  if (stored.to == UNM) {
+    stored.conference = -1;
+    WriteHeaderAt(MNUM, stored);
+  }
+
+  Show("(A)gain (N)ext (R)eply (S)top (K)ill");
+  if (StepRoutine next = AfterLineKey()) return Next(next);
+  return Next(ChooseAfterMessage);
+}
+
+Step ChooseAfterMessage() {
+  AskOneKey("Enter Your Choice => ");
+  if (REPLY == "R") {
+    Show("Reply");
+    MTO = MFROM;
+    ONEMSG = MNUM;
+    MSUBJ = "R:" + MSUBJ.substr(0, kReplySubjectKept);
+    MSGRETURN = AfterReply;
+    return Next(VerifyAddressee);
+  }
+  if (REPLY == "S") {
+    Show("Stop reading");
+    return Next(MainMenu);
+  }
+  if (REPLY == "A") {
+    Show("Again");
+    return Next(ShowMessage);
+  }
+  if (REPLY == "K") {
+    Show("Kill");
+    KILLREAD = "Y";
+    KILLRETURN = NextMessage;
+    return Next(DeleteMessage);
+  }
+  return Next(NextMessage);
+}
+
+// "Begin Reading Mssg # ..." until a number from 1 to MHIGH or Enter.
+Step AskReadNumber() {
+  Show("Messages start at #1 and end at #" + formats::NumberDisplay(MHIGH));
+  AskLine("Begin Reading Mssg # (or <CR>/Exit) => ");
+  if (REPLY.empty()) return Next(MainMenu);
+  double number = formats::LeadingNumber(REPLY);
+  if (!(number >= 1 && number <= MHIGH)) {
+    Show(" ");
+    Show("Bad Number, Try Again...");
+    return Next(AskReadNumber);
+  }
+  MNUM = static_cast<int>(std::lround(number));
+  return Next(StartReading);
+}
+
+}  // namespace
+
+Step AskReadStart() {
+  SELECTRETURN = AskReadNumber;
+  return Next(SelectConferences);
+}
+
+Step StartReading() {
+  Show("(S)top, (P)ause, or (N)ext" + CR);
+  return Next(ReadMessage);
+}
+
+Step ReadMessage() {
+  for (; MNUM <= MAXMSGS; ++MNUM) {
+    switch (Filter(HeaderAt(MNUM))) {
+      case Verdict::kShow:
+        return Next(DisplayMessage);
+      case Verdict::kSkip:
+        continue;
+      case Verdict::kEnd:
+        Show("Sorry, Private Mail" + CR);
+        // The mail-only reading ends here and the statistics go on to the
+        // main menu; any other reading asks for its conferences again.
+        return Next(MAILONLY == 1 ? MainMenu : AskReadStart);
+    }
+  }
+  Show(" ");
+  Show("End of Messages");
+  return Next(MainMenu);
+}
+
+Step ReadMyMail() {
+  MAILONLY = 1;
+  std::vector<formats::MessageHeader> headers = AllHeaders();
+  for (; MNUM >= 1 && MNUM <= static_cast<int>(headers.size()); ++MNUM) {
+    const formats::MessageHeader& header = headers[MNUM - 1];
+    if (header.conference != -1 && header.to == UNM) return Next(StartReading);
+  }
+  return Next(MainMenu);
+}
+
+}  // namespace bbs

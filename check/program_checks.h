@@ -1,0 +1,13 @@
+// Checks that the programs the board starts can be found.
+#pragma once
+
+#include "check/findings.h"
+
+namespace check {
+
+// DSZ, DOOR1 and DROPDOS, and sz and rz of lrzsz that the DSZ stand-in
+// runs: each an executable file on the PATH or in the current directory,
+// its name matched ignoring case as the board matches it.
+void CheckExternalPrograms(Findings& findings);
+
+}  // namespace check

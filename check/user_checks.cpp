@@ -1,0 +1,59 @@
+#include "check/user_checks.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "formats/name_index.h"
+#include "formats/user_record.h"
+#include "platform/files.h"
+
+namespace check {
+
+namespace {
+
+constexpr std::uint32_t kOthersBits = 077;
+const char kUserFile[] = "KORVOUSR.HDR";
+const char kIndexFile[] = "KORVOUSR.REF";
+const char kIndexFix[] = "with the board stopped, delete the entry's two lines (name and number) from KORVOUSR.REF";
+
+std::string Octal(std::uint32_t permissions) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(permissions));
+  return text;
+}
+
+}  // namespace
+
+void CheckUserFilePrivacy(Findings& findings) {
+  const auto status = platform::ExamineFile(kUserFile);
+  if (!status || (status->permissions & kOthersBits) == 0) return;
+  findings.Add(kUserFile,
+               "open to others than its owner (mode " + Octal(status->permissions) +
+                   "), and it holds every user's password",
+               "chmod 600 KORVOUSR.HDR");
+}
+
+void CheckNameIndex(const Site& site, Findings& findings) {
+  const std::optional<std::string> index = platform::ReadWholeFile(kIndexFile);
+  // A new site has no index yet: the first logon creates it.
+  if (!index || !platform::FileExists(kUserFile)) return;
+  platform::RecordFile users;
+  users.OpenReadOnly(kUserFile, formats::kUserRecordLength);
+  const double maxUsers = site.config.MAXUSERS;
+  for (const formats::NameIndexEntry& entry : formats::ParseNameIndex(*index)) {
+    const std::string who = "the entry \"" + entry.name + "\" points at record " + Shown(entry.record);
+    if (entry.record < 1 || entry.record > maxUsers || entry.record != std::floor(entry.record)) {
+      findings.Add(kIndexFile, who + ", outside the user file's records 1 to " + Shown(maxUsers), kIndexFix);
+      continue;
+    }
+    const formats::UserRecord record =
+        formats::DecodeUserRecord(users.Read(static_cast<std::int64_t>(entry.record)));
+    if (record.level == 0) {
+      findings.Add(kIndexFile, who + ", which is free (no user there)", kIndexFix);
+    }
+  }
+}
+
+}  // namespace check
