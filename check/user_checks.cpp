@@ -19,7 +19,7 @@ const char kIndexFile[] = "KORVOUSR.REF";
 const char kIndexFix[] = "with the board stopped, delete the entry's two lines (name and number) from KORVOUSR.REF";
 
 std::string Octal(std::uint32_t permissions) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(permissions));
   return text;
 }

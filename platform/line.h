@@ -31,6 +31,13 @@ class Line {
   // connection) without blocking. Every other call but WaitDescriptors does
   // this too (so that a poll on those descriptors still sees what is new).
   virtual void Service() = 0;
+  // The terminal device that a program talking to the caller itself (the
+  // transfer driver, the door) gets as its standard input and output: a
+  // real serial port; "" when the board relays for it (the built-in modem).
+  virtual std::string TerminalDevice() const { return {}; }
+  // Takes the line back after such a program, with the call's settings:
+  // the call stays up. A line without settings of its own has nothing to set back.
+  virtual void Reopen(const formats::PortSettings& settings) { (void)settings; }
 };
 
 // Opens the line mapped to `settings.port` ("COM1:" or "COM2:"). Closing

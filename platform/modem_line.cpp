@@ -60,6 +60,8 @@ void ModemLine::Service() {
   ServiceClosingConnections();
 }
 
+void ModemLine::Reopen(const formats::PortSettings&) { Service(); }
+
 void ModemLine::Write(std::string_view bytes) {
   Service();
   modem_.BoardWrite(bytes);

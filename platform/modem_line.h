@@ -37,6 +37,8 @@ class ModemLine : public Line {
   bool TransmitterEmpty() override;
   std::vector<int> WaitDescriptors() override;
   void Service() override;
+  // Nothing to set back: the call stays as it is.
+  void Reopen(const formats::PortSettings& settings) override;
 
  private:
   using SteadyClock = std::chrono::steady_clock;

@@ -236,12 +236,23 @@ int SerialLine::ReadByte() {
   return byte;
 }
 
-bool SerialLine::CarrierDetect() {
-  Service();
+bool DeviceCarrierDetect(int fd) {
   bool absent = false;
-  const int status = ModemStatus(fd_.Get(), absent);
+  const int status = ModemStatus(fd, absent);
   if (absent) return true;
   return status >= 0 && (status & TIOCM_CD) != 0;
+}
+
+bool SerialLine::CarrierDetect() {
+  Service();
+  return DeviceCarrierDetect(fd_.Get());
+}
+
+void SerialLine::Reopen(const formats::PortSettings& settings) {
+  Configure(settings);
+  // As at a fresh opening, nothing received before counts.
+  received_.clear();
+  readPosition_ = 0;
 }
 
 bool SerialLine::TransmitterEmpty() {

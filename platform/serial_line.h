@@ -18,6 +18,11 @@ namespace platform {
 void ApplyPortSettings(termios& modes, const formats::PortSettings& settings,
                        const std::string& device);
 
+// Carrier detect of an open serial device, read from its modem-status
+// lines without touching its data; a device without them (a
+// pseudo-terminal, a three-wire adapter) counts as always connected.
+bool DeviceCarrierDetect(int fd);
+
 class SerialLine : public Line {
  public:
   // Opens and sets up the device from the port settings, raises
@@ -36,6 +41,10 @@ class SerialLine : public Line {
   bool TransmitterEmpty() override;
   std::vector<int> WaitDescriptors() override;
   void Service() override;
+  std::string TerminalDevice() const override { return device_; }
+  // Sets the device back to `settings` (a program may have changed its
+  // modes); data-terminal-ready stays up, so the call does too.
+  void Reopen(const formats::PortSettings& settings) override;
 
  private:
   void Configure(const formats::PortSettings& settings);

@@ -1,6 +1,7 @@
 #include "bbs/menus/sysop_menu.h"
 
 #include "bbs/bulletins/bulletin_maintenance.h"
+#include "bbs/files/file_dir_editor.h"
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/logs.h"
@@ -84,7 +85,7 @@ const Command kCommands[] = {
     {'E', Always, "Edit Bull", " Sysop Edited Bulletins", EditBulletin},
     {'T', Always, "Trash Mail", " Sysop Trashed Old Mssg", nullptr},
     {'F', Always, "Tog <CRLF>", nullptr, LinefeedSwitch},
-    {'$', Always, "Edit FileDir:", " Sysop Edit Files", nullptr},
+    {'$', Always, "Edit FileDir:", " Sysop Edit Files", EditFileDir},
     {'S', IsMaster, "Shelling", " Sysop Shelled/DOS", nullptr},
     {'V', Always, "View DIR Lcl", nullptr, LocalDirectory},
     {'S', IsAssistant, "Master Only", " AsstSysop Attempted Shell", Repeat},

@@ -13,7 +13,7 @@ from lib.users import add_user
 LONG_NAME = "ABCDEFGHIJKLMNOPQRSTUVWXYZ ABC"   # exactly 30 characters
 VIOLATION = "Security Violation #27: -<AUTO LOGOFF ACTIVATED>-\a"
 DENIED = "Incorrect Password.....Access denied !\a"
-SEVERAL_USERS = ("KORVOUSR.HDR", "KORVOUSR.REF", "KORVOLOG.DAT", "KORVOCFG.DAT")
+TRACE_FILES = ("KORVOUSR.HDR", "KORVOUSR.REF", "KORVOLOG.DAT", "KORVOCFG.DAT")
 
 
 @pytest.fixture
@@ -84,7 +84,7 @@ def test_three_names_not_on_file_end_with_too_many_attempts(site):
 
 
 def test_violations_end_the_call_without_a_trace(site):
-    before = {name: (site / name).read_bytes() for name in SEVERAL_USERS}
+    before = {name: (site / name).read_bytes() for name in TRACE_FILES}
     with Board(site) as board:
         for name in ("sysop", "SYSOPX", "sysop jones"):
             caller = board.dial()
@@ -118,7 +118,7 @@ def test_violations_end_the_call_without_a_trace(site):
         board.wait_runs(board.runs() + 1)
 
     # No record written, no callers-list entry, the same caller number.
-    assert {name: (site / name).read_bytes() for name in SEVERAL_USERS} == before
+    assert {name: (site / name).read_bytes() for name in TRACE_FILES} == before
     assert board.calls() == [
         [" ANSWER/CONNECT 2400", " Logon SYSOP", " Attempted Logon as SYSOP"],
         [" ANSWER/CONNECT 2400", " Logon SYSOPX", " Attempted Logon as SYSOP"],

@@ -80,18 +80,15 @@ def test_a_level_100_caller_at_the_main_menu(tmp_path):
         # The message commands show their echo word and, left at their first
         # question, come back to the menu.
         for typed, echo, question, answer in (
-                ("e", "Enter Mail", None, None),
+                ("e", "Enter Mail", "Subject of Message: or <CR> to Exit to Main => ", "\r"),
                 ("r", "Read Mail", "<CR>=Quit => ", "\r"),
                 ("d", "Delete Mail", "Message Number to delete => ", "\r"),
                 ("n", "New Mail", "<CR>=Quit => ", "\r"),
                 ("s", "Scan Mail", "Start Scan at Mssg # (or <CR>/Exit) => ", "\r"),
                 ("m", "Mail Stats:", d.ANY_KEY, "x")):
-            if question:
-                caller.key(typed)
-                assert caller.expect(question).startswith(echo), typed
-                typed = answer
-            shown = key(caller, typed)
-            assert MENU_SCREEN in shown and (question or shown.startswith(echo)), (typed, shown)
+            caller.key(typed)
+            assert caller.expect(question).startswith(echo), typed
+            assert MENU_SCREEN in key(caller, answer), typed
 
         # Expert mode: no menu screen before the prompt, but "?" shows it.
         shown = key(caller, "x")

@@ -89,7 +89,8 @@ def type_lines(caller, lines):
 
 
 def start_message(caller, subject, addressee, conference):
-    answer(caller, SUBJECT, subject)
+    """From the subject prompt just received to the conference answer."""
+    caller.line(subject)
     answer(caller, ADDRESS, addressee)
     answer(caller, CONFERENCE, conference)
 
@@ -111,6 +112,7 @@ def test_messages_fill_the_base_slot_by_slot(tmp_path):
         d.log_on(caller, "john doe", "secret")
         caller.key("e")
         caller.expect("Enter Mail")
+        caller.expect(SUBJECT)
 
         # To ALL in conference 1: slot 1, block 0, records 1 and 2.
         start_message(caller, "Hello all", "", "1")
@@ -139,6 +141,7 @@ def test_messages_fill_the_base_slot_by_slot(tmp_path):
         # reaches record 1 under its stored name and raises its count.
         caller.line("s" * 31)
         caller.expect("Character Limit Exceeded, Retry")
+        caller.expect(SUBJECT)
         start_message(caller, "To the sysop", "sysop", "x")
         caller.expect("Conference : Private Mail")
         type_lines(caller, ["hi"])
@@ -157,7 +160,8 @@ def test_messages_fill_the_base_slot_by_slot(tmp_path):
         assert "Please wait.....Verifying User !" in shown
         assert "Non-User or Re-spell name.\a" in shown
         caller.expect("Character Limit Exceeded, Retry")
-        answer(caller, SUBJECT, "Third")
+        caller.expect(SUBJECT)
+        caller.line("Third")
         answer(caller, ADDRESS, "mary smith")
         caller.expect(CONFERENCE)
         after = {}
@@ -179,6 +183,7 @@ def test_messages_fill_the_base_slot_by_slot(tmp_path):
         # An empty conference answer starts over; a full base refuses.
         full = snapshot(site)
         start_message(caller, "Fourth", "", "")
+        caller.expect(SUBJECT)
         start_message(caller, "Fourth", "", "1")
         caller.expect("Sorry, out of Space")
         caller.expect(d.MENU_PROMPT)
@@ -188,3 +193,126 @@ def test_messages_fill_the_base_slot_by_slot(tmp_path):
     assert [e for e in board.calls()[0] if "Mail" in e] == [
         " Entered Mail Menu", " Left Mail To ALL", " Left Mail To " + "ANNA ADMIN".ljust(30),
         " Left Mail To " + "MARY SMITH".ljust(30)]
+
+
+def test_the_line_editor_and_the_comment_at_log_off(tmp_path):
+    site = board_site(tmp_path, max_msgs=5)
+    fresh = snapshot(site)
+    with Board(site) as board:
+        caller = board.dial()
+        d.log_on(caller, "john doe", "secret")
+        caller.key("e")
+        caller.expect(SUBJECT)
+        start_message(caller, "Editor", "", "1")
+
+        # The warnings come after lines 3 and 4; line 5 ends the entry.
+        after = []
+        for number, text in enumerate(["line one", "line two", "line three", "line four"], 1):
+            after.append(answer(caller, f"  {number}>", text))
+        after.append(answer(caller, "  5>", "line five"))
+        last = caller.expect(COMMANDS)
+        assert ["ONLY Two" in a for a in after] == [False, False, False, True, False]
+        assert "\aONLY Two lines left !" in after[3] and "\aCaution....Last line !" in after[4]
+        assert "Caution" not in "".join(after[:4]) and "  6>" not in last
+
+        assert "Sorry......No space left" in command(caller, "c")
+        assert "No space available" in command(caller, "i")
+        assert command(caller, "z").startswith("Z is NOT a Valid Command")
+        assert command(caller, "\r").startswith(" is NOT a Valid Command")
+        shown = command(caller, "m")
+        assert shown.startswith("Menu") and "\r\r\n\r".join(EDIT_MENU) in shown
+
+        # Delete line 2, list from 1, continue on the freed line 5.
+        caller.key("d")
+        answer(caller, "Line Number to delete => ", "2")
+        caller.expect("Line Deleted")
+        caller.expect(COMMANDS)
+        caller.key("l")
+        answer(caller, "Start at Line Number => ", "1")
+        listing = caller.expect(COMMANDS)
+        assert re.findall(r"  \d>[^\r]*", listing) == [
+            "  1>line one", "  2>line three", "  3>line four", "  4>line five"]
+        caller.key("c")
+        answer(caller, "  5>", "new five")
+        caller.expect(COMMANDS)
+
+        # Edit: an empty line asks again, a number out of range gives up,
+        # a blank answer keeps the line.
+        caller.key("e")
+        answer(caller, "Edit line", "0")
+        assert "Line now reads" not in caller.expect(COMMANDS)
+        caller.key("e")
+        caller.expect("Edit line")
+        caller.expect("Edit line")
+        caller.line("3")
+        caller.expect("Line now reads : ")
+        caller.expect("line four")
+        answer(caller, "Re-type, Blank line leaves the same", "LINE FOUR edited")
+        caller.expect(COMMANDS)
+        caller.key("r")
+        shown = caller.expect(COMMANDS)
+        assert re.findall(r"(?:line|LINE|new)[^\r]*", shown) == [
+            "line one", "line three", "LINE FOUR edited", "line five", "new five"]
+        assert "Use (P) or (S) to PAUSE or STOP Anytime !" in shown and "  1>" not in shown
+
+        # Abort: "No" keeps the message, "Yes" drops it unwritten.
+        caller.key("a")
+        answer(caller, "Abort message ?, (Y/N) => ", "")
+        caller.expect(COMMANDS)
+        caller.key("a")
+        caller.expect("Abort message ?, (Y/N) => ")
+        caller.key("y")
+        caller.expect("Yes")
+        caller.expect(SUBJECT)
+        assert snapshot(site) == fresh
+
+        # Insert before line 2 of three, saved: one, a space, two, three.
+        start_message(caller, "Insert", "", "1")
+        type_lines(caller, ["one", "two", "three"])
+        caller.key("i")
+        answer(caller, "Insert New Line before Line #: => ", "2")
+        caller.expect("Line inserted")
+        caller.expect(COMMANDS)
+        save(caller)
+        assert header(site, 1)["block"] == 0
+        assert text_records(site)[:5] == [line_record(t) for t in ("one", " ", "two", "three")] \
+            + [FREE_RECORD]
+
+        # Delete line 2 of three, saved: one, three.
+        start_message(caller, "Delete", "", "1")
+        type_lines(caller, ["one", "two", "three"])
+        caller.key("d")
+        answer(caller, "Line Number to delete => ", "2")
+        caller.expect("Line Deleted")
+        caller.expect(COMMANDS)
+        save(caller)
+        assert text_records(site)[5:10] == [line_record("one"), line_record("three")] \
+            + [FREE_RECORD] * 3
+
+        # An empty first line leaves without writing; then the main menu.
+        start_message(caller, "Nothing", "", "1")
+        answer(caller, "  1>", "")
+        caller.expect(SUBJECT)
+        caller.line("")
+        caller.expect(d.MENU_PROMPT)
+
+        # The comment at log-off goes to the sysop, then the good-bye.
+        caller.key("g")
+        caller.answer(d.LOGOFF_QUESTION, "y", line=False)
+        caller.expect("Yes")
+        answer(caller, CONFERENCE, "0")
+        type_lines(caller, ["Please add games"])
+        caller.key("s")
+        caller.expect("Message saved")
+        caller.expect("Good-Bye an 73's : JOHN DOE")
+        caller.expect_closed()
+        board.wait_runs(2)
+    comment = header(site, 3)
+    assert (comment["to"], comment["subject"], comment["conference"], comment["serial"]) == (
+        field("ANNA ADMIN"), field("Comment"), 0, 3)
+    assert text_records(site)[10] == line_record("Please add games")
+    assert read_user(site, 1)["waiting"] == 1
+    assert config_lines(site)[10] == b" 4 "
+    events = board.calls()[0]
+    assert events[-2:] == [" Left Mail To " + "ANNA ADMIN".ljust(30), " GoodBy/SignOff"]
+    assert events.count(" Left Mail To ALL") == 2

@@ -12,6 +12,10 @@ over telnet.
 
 Every expect() that fails raises with the transcript of the call, so a
 failing test shows what the caller saw.
+
+Board(site, faketime="+Ns") runs the board under faketime; with
+movable_clock=True, board.move_clock(seconds) puts its clock forward in the
+middle of a call (for the time limit of a call, for example).
 """
 
 import os

@@ -1,0 +1,137 @@
+#include "platform/pty_relay.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+// While the line still sends earlier output the relay looks again this soon.
+constexpr int kPacingMs = 1;
+// Otherwise a wait ends at the latest after this, so the program's end and
+// the carrier are noticed even when nothing moves.
+constexpr int kIdleMs = 20;
+
+void SetFlags(int fd, int fdFlags, int statusFlags) {
+  if (fdFlags != 0) fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | fdFlags);
+  if (statusFlags != 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | statusFlags);
+}
+
+}  // namespace
+
+RawPty OpenRawPty() {
+  termios raw{};
+  cfmakeraw(&raw);
+  raw.c_cflag |= CREAD | CLOCAL;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, &raw, &size) != 0) {
+    throw std::system_error(errno, std::generic_category(), "openpty");
+  }
+  RawPty pty{UniqueFd(master), UniqueFd(slave)};
+  SetFlags(master, FD_CLOEXEC, O_NONBLOCK);
+  SetFlags(slave, FD_CLOEXEC, 0);
+  return pty;
+}
+
+void PtyRelay::Pump() {
+  TakeFromCaller();
+  GiveToProgram();
+  // Pacing: nothing more goes to the line until it has sent what it holds,
+  // so its buffer never grows beyond one chunk.
+  if (!closed_ && line_.TransmitterEmpty()) {
+    const std::string output = TakeFromProgram();
+    if (!output.empty()) line_.Write(output);
+  }
+}
+
+void PtyRelay::TakeFromCaller() {
+  while (toProgram_.size() < kChunk) {
+    const int byte = line_.ReadByte();
+    if (byte < 0) return;
+    toProgram_.push_back(static_cast<char>(byte));
+  }
+}
+
+void PtyRelay::GiveToProgram() {
+  while (!toProgram_.empty() && !closed_) {
+    const ssize_t written = write(master_, toProgram_.data(), toProgram_.size());
+    if (written > 0) {
+      toProgram_.erase(0, static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    // EIO: nobody holds the program's side any more; what the caller sends
+    // now has no reader.
+    toProgram_.clear();
+    return;
+  }
+  if (closed_) toProgram_.clear();
+}
+
+std::string PtyRelay::TakeFromProgram() {
+  std::string output;
+  char buffer[16 * 1024];
+  while (output.size() < kChunk) {
+    const ssize_t got = read(master_, buffer, sizeof buffer);
+    if (got > 0) {
+      output.append(buffer, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    // EIO (or end of file): every holder of the slave closed it.
+    closed_ = true;
+    break;
+  }
+  return output;
+}
+
+std::vector<pollfd> PtyRelay::WaitList(int& timeoutMs) const {
+  std::vector<pollfd> waits;
+  // While the program has not taken the caller's last bytes, more of them
+  // would only wake the wait at once; the time-out still services the line.
+  if (toProgram_.empty()) {
+    for (int fd : line_.WaitDescriptors()) waits.push_back({fd, POLLIN, 0});
+  }
+  timeoutMs = kIdleMs;
+  if (!closed_) {
+    short events = 0;
+    if (!toProgram_.empty()) events |= POLLOUT;
+    if (line_.TransmitterEmpty()) {
+      events |= POLLIN;
+    } else {
+      timeoutMs = kPacingMs;
+    }
+    if (events != 0) waits.push_back({master_, events, 0});
+  }
+  return waits;
+}
+
+void PtyRelay::DrainOutput(std::chrono::milliseconds limit) {
+  const auto giveUpAt = std::chrono::steady_clock::now() + limit;
+  while (!closed_ && std::chrono::steady_clock::now() < giveUpAt) {
+    const std::string output = TakeFromProgram();
+    if (!output.empty()) {
+      line_.Write(output);
+      continue;
+    }
+    if (closed_) break;
+    pollfd wait{master_, POLLIN, 0};
+    poll(&wait, 1, kIdleMs);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+// A pseudo-terminal for a program that talks to the caller itself on the
+// built-in modem, and the relay that carries its bytes to and from the
+// call. The line's telnet codec doubles and undoubles 0xFF; the relay
+// moves data bytes only, unchanged, and sends the program's output no
+// faster than the call takes it.
+#pragma once
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/line.h"
+#include "platform/unique_fd.h"
+
+namespace platform {
+
+// Both sides of a pseudo-terminal in raw mode (80x24): the master
+// non-blocking for the board, the slave for the program.
+struct RawPty {
+  UniqueFd master;
+  UniqueFd slave;
+};
+// Throws std::system_error when no pseudo-terminal can be had.
+RawPty OpenRawPty();
+
+class PtyRelay {
+ public:
+  // At most this much is read from either side before it is passed on.
+  static constexpr std::size_t kChunk = 64 * 1024;
+
+  PtyRelay(Line& line, int master) : line_(line), master_(master) {}
+
+  // Moves what can move now without blocking: the caller's bytes to the
+  // program, and the program's output to the call once the line has sent
+  // everything written before.
+  void Pump();
+  // The poll entries to wait on before the next Pump, and how long.
+  std::vector<pollfd> WaitList(int& timeoutMs) const;
+  // After the program ended: what it wrote before it ended, to the call.
+  // Waits up to `limit` for output still on its way through the terminal.
+  void DrainOutput(std::chrono::milliseconds limit);
+  // Every holder of the program's side has closed it.
+  bool ProgramSideClosed() const { return closed_; }
+
+ private:
+  void TakeFromCaller();
+  void GiveToProgram();
+  // The program's output waiting in the terminal, up to kChunk bytes.
+  std::string TakeFromProgram();
+
+  Line& line_;
+  int master_;
+  bool closed_ = false;
+  std::string toProgram_;
+};
+
+}  // namespace platform
