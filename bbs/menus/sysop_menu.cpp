@@ -9,6 +9,7 @@
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/menus/main_menu.h"
+#include "bbs/messages/message_maintenance.h"
 #include "bbs/users/current_user.h"
 #include "bbs/users/user_maintenance.h"
 #include "platform/clock.h"
@@ -70,11 +71,11 @@ struct Command {
 // Tested in this order; the prompt lists all but "O", "*" and "#".
 const Command kCommands[] = {
     {'R', Always, "EXIT/MAIN", nullptr, ReturnToMain},
-    {'D', Always, "Delete Mail", " Sysop Delete Messages", nullptr},
+    {'D', Always, "Delete Mail", " Sysop Delete Messages", PurgeMessages},
     {'X', Always, "Tog/Timer", nullptr, TimerSwitch},
     {'P', Always, "Page Off ", nullptr, PageSwitch},
     {'L', Always, "Reset DailyLog", " Sysop Reset Daily Log", ResetDailyLogCommand},
-    {'M', Always, "Edit Mssg Hdr", " Sysop Edit Messages", nullptr},
+    {'M', Always, "Edit Mssg Hdr", " Sysop Edit Messages", EditHeader},
     {'?', Always, "Menu", nullptr, MenuScreenAndPrompt},
     {'U', Always, "Edit Users", nullptr, EditUser},
     {'B', Always, "Add New Bull", " Sysop Add Bulletins", AddBulletin},
@@ -83,7 +84,7 @@ const Command kCommands[] = {
     {'C', Always, "Edit Conf", " Sysop Edit Conferences", nullptr},
     {'O', Always, "Del Old User", " Sysop Delete OLD Users", DeleteOldUsers},
     {'E', Always, "Edit Bull", " Sysop Edited Bulletins", EditBulletin},
-    {'T', Always, "Trash Mail", " Sysop Trashed Old Mssg", nullptr},
+    {'T', Always, "Trash Mail", " Sysop Trashed Old Mssg", MarkOldMessages},
     {'F', Always, "Tog <CRLF>", nullptr, LinefeedSwitch},
     {'$', Always, "Edit FileDir:", " Sysop Edit Files", EditFileDir},
     {'S', IsMaster, "Shelling", " Sysop Shelled/DOS", nullptr},

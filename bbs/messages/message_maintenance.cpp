@@ -1,0 +1,209 @@
+#include "bbs/messages/message_maintenance.h"
+
+#include <tuple>
+
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/output.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/menus/sysop_menu.h"
+#include "bbs/messages/conferences.h"
+#include "bbs/messages/mail_statistics.h"
+#include "bbs/messages/message_base.h"
+#include "bbs/users/current_user.h"
+#include "formats/items.h"
+
+namespace bbs {
+
+namespace {
+
+// The number text form without its trailing space (" 5").
+std::string Number(int value) { return formats::NumberDisplay(value); }
+
+std::string ConferenceLabel(int conference) {
+  if (conference == -1) return "Received & Marked for Deletion";
+  if (conference == 0) return "Private Mail";
+  if (conference > 0 && conference < static_cast<int>(CONFNAME.size())) return CONFNAME[conference];
+  return "";
+}
+
+void ShowHeaderFields() {
+  Show(" ");
+  Show("    Message   #:" + Number(MNUM));
+  ShowTrimmed("(1) From       : " + MFROM);
+  ShowTrimmed("(2) To         : " + MTO);
+  Show("(3) Date       : " + MDATE);
+  Show("(4) Time       : " + MTIME);
+  Show("(5) Conference : " + ConferenceLabel(MCONF));
+  ShowTrimmed("(6) Subject    : " + MSUBJ);
+  Show("    Reference #:" + Number(MSER));
+}
+
+Step AskHeaderField();
+
+Step AskHeaderNumber() {
+  for (;;) {
+    Show("Messages start at #1 and end at #" + Number(MHIGH) + CR);
+    AskLine("Message Header Number to Edit => ");
+    double number = formats::LeadingNumber(REPLY);
+    if (number < 1 || number > MAXMSGS) return Next(SysopMenu);
+    MNUM = static_cast<int>(number);
+    ReadHeader();
+    if (MSER != 0) break;
+    Show(" ");
+    Show("No such message" + kBEL);
+  }
+  ShowHeaderFields();
+  return Next(AskHeaderField);
+}
+
+Step AskHeaderField() {
+  for (;;) {
+    Show(" ");
+    AskOneKey("Line Number, (L)ist, (S)ave, or (Q)uit => ");
+    if (REPLY == "S") {
+      Show("Save");
+      WriteHeader();
+      return Next(SysopMenu);
+    }
+    if (REPLY == "Q") {
+      Show("Quit");
+      return Next(SysopMenu);
+    }
+    if (REPLY == "L") {
+      Show("List");
+      ShowHeaderFields();
+    } else if (REPLY == "1") {
+      AskLineUpper("From     : ");
+      if (!REPLY.empty()) MFROM = REPLY;
+    } else if (REPLY == "2") {
+      AskLineUpper("To       : ");
+      if (!REPLY.empty()) MTO = REPLY;
+    } else if (REPLY == "3") {
+      AskLineUpper("Date     : ");
+      if (!REPLY.empty()) MDATE = REPLY;
+    } else if (REPLY == "4") {
+      AskLineUpper("Time     : ");
+      if (!REPLY.empty()) MTIME = REPLY;
+    } else if (REPLY == "5") {
+      AskLineUpper("Confernc.: ");
+      if (!REPLY.empty()) {
+        double conference = formats::LeadingNumber(REPLY);
+        if (conference >= -1 && conference <= NCONF) MCONF = static_cast<int>(conference);
+      }
+    } else if (REPLY == "6") {
+      AskLine("Subject  : ");
+      if (!REPLY.empty()) MSUBJ = REPLY;
+    }
+  }
+}
+
+// "MM-DD-YYYY" as (year, month, day).
+std::tuple<int, int, int> DateKey(const std::string& date) {
+  auto part = [&](std::size_t at, std::size_t length) {
+    return date.size() >= at + length ? static_cast<int>(formats::LeadingNumber(date.substr(at, length))) : 0;
+  };
+  return {part(6, 4), part(0, 2), part(3, 2)};
+}
+
+// The four checks of a typed date; empty when it is good.
+std::string DateProblem(const std::string& date) {
+  if (date.size() != 10) return "Wrong Format, Try Again !";
+  double month = formats::LeadingNumber(date.substr(0, 2));
+  double day = formats::LeadingNumber(date.substr(3, 2));
+  double century = formats::LeadingNumber(date.substr(6, 2));
+  if (month < 1 || month > 12) return "Improper Month...Try Again";
+  if (day < 1 || day > 31) return "Improper Date....Try Again";
+  // Years of this century are as good as those of the last.
+  if (century != 19 && century != 20) return "Improper Year....Try Again";
+  return "";
+}
+
+}  // namespace
+
+Step PurgeMessages() {
+  if (USL < kSysopLevel && !ONLINE.empty()) return Next(SysopMenu);
+  Show("This command will delete all messages");
+  Show("that have been flagged for deletion");
+  AskOneKey("Do you wish to continue (Y/N) ? ");
+  if (REPLY != "Y") {
+    Show("No");
+    return Next(SysopMenu);
+  }
+  Show("Yes");
+  Show("Please wait... This could take a while");
+  std::vector<formats::MessageHeader> headers = AllHeaders();
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    formats::MessageHeader& header = headers[i];
+    if (header.conference != -1) continue;
+    // An unused slot keeps the block number of a message that moved away
+    // (or was never given one): freeing that block would destroy the text
+    // of a live message, so only a used slot gives its block back.
+    const bool used = header.serial != 0;
+    header.serial = 0;
+    header.conference = 0;
+    header.from.clear();
+    header.to.clear();
+    WriteHeaderAt(static_cast<int>(i) + 1, header);
+    if (used) FreeMessageBlock(header.block);
+  }
+  Show("Stage 1 completed ..... Please Wait");
+  // Compaction: each unused slot takes the next used one, keeping the order.
+  bool reachedEnd = true;
+  for (std::size_t low = 0; low < headers.size() && reachedEnd; ++low) {
+    if (headers[low].serial != 0) continue;
+    std::size_t next = low + 1;
+    while (next < headers.size() && headers[next].serial == 0) ++next;
+    if (next >= headers.size()) {
+      reachedEnd = false;
+      break;
+    }
+    headers[low] = headers[next];
+    WriteHeaderAt(static_cast<int>(low) + 1, headers[low]);
+    headers[next].serial = 0;
+    headers[next].conference = 0;
+    WriteHeaderAt(static_cast<int>(next) + 1, headers[next]);
+  }
+  if (reachedEnd) Show("Stage 2 completed...... Returning to BBS");
+  QUIETSTAT = 1;
+  QUIETRETURN = SysopMenu;
+  return Next(MailStatistics);
+}
+
+Step EditHeader() {
+  if (USL < kPrivateScanLevel && !ONLINE.empty()) return Next(SysopMenu);
+  return Next(AskHeaderNumber);
+}
+
+Step MarkOldMessages() {
+  if (USL < kSysopLevel) return Next(SysopMenu);
+  std::string cutOff;
+  for (;;) {
+    Show(" ");
+    AskLine("Mark to Delete Msgs On or Before :(MM-DD-YYYY) > ");
+    std::string problem = DateProblem(REPLY);
+    if (problem.empty()) {
+      cutOff = REPLY;
+      break;
+    }
+    Show(problem);
+  }
+  Show("Mark for Delete all Msg On or before " + cutOff + ".");
+  Show(" ");
+  AskOneKey("Are you sure (Y/N) ? ");
+  if (REPLY != "Y") {
+    Show("No");
+    return Next(SysopMenu);
+  }
+  Show("Yes");
+  std::vector<formats::MessageHeader> headers = AllHeaders();
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    formats::MessageHeader& header = headers[i];
+    if (header.date == std::string(10, ' ') || DateKey(header.date) > DateKey(cutOff)) continue;
+    header.conference = -1;
+    WriteHeaderAt(static_cast<int>(i) + 1, header);
+  }
+  return Next(SysopMenu);
+}
+
+}  // namespace bbs
