@@ -8,7 +8,9 @@
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
+#include "bbs/menus/drop_to_dos.h"
 #include "bbs/menus/main_menu.h"
+#include "bbs/messages/conference_editor.h"
 #include "bbs/messages/message_maintenance.h"
 #include "bbs/users/current_user.h"
 #include "bbs/users/user_maintenance.h"
@@ -51,6 +53,10 @@ Step LinefeedSwitch() {
   ToggleLinefeeds();
   return Next(Repeat);
 }
+Step Shell() {
+  DropToDos();
+  return Next(Repeat);
+}
 Step LocalDirectory() {
   ShowLocalDir();
   return Next(Repeat);
@@ -81,13 +87,13 @@ const Command kCommands[] = {
     {'B', Always, "Add New Bull", " Sysop Add Bulletins", AddBulletin},
     {'A', Always, "Sort Users", nullptr, AskSortUsers},
     {'K', Always, "Kill Bull", " Sysop Killed Bulletins", KillBulletin},
-    {'C', Always, "Edit Conf", " Sysop Edit Conferences", nullptr},
+    {'C', Always, "Edit Conf", " Sysop Edit Conferences", EditConferences},
     {'O', Always, "Del Old User", " Sysop Delete OLD Users", DeleteOldUsers},
     {'E', Always, "Edit Bull", " Sysop Edited Bulletins", EditBulletin},
     {'T', Always, "Trash Mail", " Sysop Trashed Old Mssg", MarkOldMessages},
     {'F', Always, "Tog <CRLF>", nullptr, LinefeedSwitch},
     {'$', Always, "Edit FileDir:", " Sysop Edit Files", EditFileDir},
-    {'S', IsMaster, "Shelling", " Sysop Shelled/DOS", nullptr},
+    {'S', IsMaster, "Shelling", " Sysop Shelled/DOS", Shell},
     {'V', Always, "View DIR Lcl", nullptr, LocalDirectory},
     {'S', IsAssistant, "Master Only", " AsstSysop Attempted Shell", Repeat},
     {'*', IsMaster, "Show A/Log", nullptr, ShowActivityLog},

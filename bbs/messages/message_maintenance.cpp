@@ -7,7 +7,7 @@
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/menus/sysop_menu.h"
-#include "bbs/messages/conferences.h"
+#include "bbs/messages/conference_selection.h"
 #include "bbs/messages/mail_statistics.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/users/current_user.h"
@@ -20,13 +20,6 @@ namespace {
 // The number text form without its trailing space (" 5").
 std::string Number(int value) { return formats::NumberDisplay(value); }
 
-std::string ConferenceLabel(int conference) {
-  if (conference == -1) return "Received & Marked for Deletion";
-  if (conference == 0) return "Private Mail";
-  if (conference > 0 && conference < static_cast<int>(CONFNAME.size())) return CONFNAME[conference];
-  return "";
-}
-
 void ShowHeaderFields() {
   Show(" ");
   Show("    Message   #:" + Number(MNUM));
@@ -34,7 +27,7 @@ void ShowHeaderFields() {
   ShowTrimmed("(2) To         : " + MTO);
   Show("(3) Date       : " + MDATE);
   Show("(4) Time       : " + MTIME);
-  Show("(5) Conference : " + ConferenceLabel(MCONF));
+  Show("(5) Conference : " + ConferenceLabel(MCONF, "Received & Marked for Deletion"));
   ShowTrimmed("(6) Subject    : " + MSUBJ);
   Show("    Reference #:" + Number(MSER));
 }

@@ -1,0 +1,139 @@
+#include "bbs/messages/conference_editor.h"
+
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/output.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/menus/sysop_menu.h"
+#include "bbs/messages/conference_selection.h"
+#include "bbs/messages/conferences.h"
+#include "bbs/messages/message_base.h"
+#include "bbs/users/current_user.h"
+#include "formats/conference_list.h"
+#include "formats/items.h"
+#include "platform/files.h"
+
+namespace bbs {
+
+namespace {
+
+inline constexpr int kHighestConferenceLevel = 5000;
+
+int editedConference = 0;
+
+void RewriteConferenceList() {
+  std::vector<formats::Conference> list;
+  for (int i = 1; i <= NCONF; ++i) list.push_back({CONFNAME[i], double(CONFSEC[i])});
+  platform::RewriteWholeFile(DataPath("KORVOCON.DAT"), formats::SerializeConferenceList(list));
+}
+
+Step EditOneConference();
+
+Step ConferencePrompt() {
+  for (;;) {
+    Show(" ");
+    AskLineUpper("Conference #, (A)dd, (D)elete, (L=List) <CR>/Quit => ");
+    if (REPLY.empty()) return Next(SysopMenu);
+    if (REPLY.find('L') != std::string::npos) {
+      ListConferences();
+      continue;
+    }
+    break;
+  }
+  if (REPLY == "A") {
+    AskLine("Conference Name ==> ");
+    if (REPLY.empty()) return Next(SysopMenu);
+    std::string name = REPLY;
+    AskLine("Security Level => ");
+    double level = formats::LeadingNumber(REPLY);
+    if (level < 1 || level > kHighestConferenceLevel) return Next(SysopMenu);
+    AskOneKey("Is the above Info correct (Y/N) ? ");
+    if (REPLY != "Y") {
+      Show("No");
+      return Next(SysopMenu);
+    }
+    Show("Yes");
+    ++NCONF;
+    platform::AppendToFile(DataPath("KORVOCON.DAT"), formats::SerializeConference({name, level}));
+    LoadConferenceTables();
+    return Next(SysopMenu);
+  }
+  if (REPLY == "D") {
+    for (;;) {
+      AskLineUpper("Conference Number to delete (L=List) => ");
+      if (REPLY.find('L') == std::string::npos) break;
+      ListConferences();
+    }
+    double number = formats::LeadingNumber(REPLY);
+    if (number < 1 || number > NCONF) return Next(SysopMenu);
+    int n = static_cast<int>(number);
+    Show("Cagegory Name : " + CONFNAME[n]);
+    Show(kBEL + "Warning!!!" + kBEL);
+    Show("If you delete this Conference, all of the messages under this Conference at the");
+    Show("present time will be deleted.");
+    AskOneKey("Do you wish to delete this Conference (Y/N) ? ");
+    if (REPLY != "Y") {
+      Show("No");
+      return Next(SysopMenu);
+    }
+    Show("Yes");
+    Show("Please wait...");
+    CONFNAME[n] = "EMPTY";
+    CONFSEC[n] = kHighestConferenceLevel;
+    RewriteConferenceList();
+    std::vector<formats::MessageHeader> headers = AllHeaders();
+    for (std::size_t i = 0; i < headers.size() && headers[i].serial != 0; ++i) {
+      if (headers[i].conference != n) continue;
+      headers[i].conference = -1;
+      WriteHeaderAt(static_cast<int>(i) + 1, headers[i]);
+    }
+    return Next(SysopMenu);
+  }
+  double number = formats::LeadingNumber(REPLY);
+  if (number < 1 || number > NCONF) return Next(SysopMenu);
+  editedConference = static_cast<int>(number);
+  return Next(EditOneConference);
+}
+
+Step EditOneConference() {
+  const int n = editedConference;
+  for (;;) {
+    Show(" ");
+    Show("(1) Conference Name  : " + CONFNAME[n]);
+    Show("(2) Security Level   :" + formats::NumberDisplay(CONFSEC[n]));
+    for (bool changed = false; !changed;) {
+      Show(" ");
+      AskLineUpper("Line number, (S)ave, (Q)uit => ");
+      if (REPLY == "S") {
+        RewriteConferenceList();
+        return Next(SysopMenu);
+      }
+      if (REPLY == "Q") return Next(SysopMenu);
+      if (REPLY == "1") {
+        Show(" ");
+        AskLine("New Name           : ");
+        if (!REPLY.empty()) {
+          CONFNAME[n] = REPLY;
+          changed = true;
+        }
+      } else if (REPLY == "2") {
+        Show(" ");
+        AskLine("New Security Level : ");
+        double level = formats::LeadingNumber(REPLY);
+        if (level > 0 && level <= kHighestConferenceLevel) {
+          CONFSEC[n] = static_cast<int>(level);
+          changed = true;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Step EditConferences() {
+  if (USL < kSysopLevel && ONLINE == "O") return Next(SysopMenu);
+  return Next(ConferencePrompt);
+}
+
+}  // namespace bbs
