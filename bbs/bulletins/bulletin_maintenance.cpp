@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bbs/bulletins/bulletin_menu.h"
+#include "bbs/files/dos_names.h"
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
@@ -34,6 +35,10 @@ void ReplaceBulletins(const std::vector<formats::Bulletin>& bulletins, const cha
   platform::RewriteWholeFile(temporary, formats::SerializeBulletinList(bulletins));
   platform::RenameFile(temporary, DataPath("KORVOBUL.DAT"));
 }
+
+// A bulletin's text is shown to callers from the data directory: its name
+// must stay a plain name there, never a path to some other file.
+void RefuseFileName() { Show("Sorry, a plain File Name only (NAME.EXT)" + kBEL); }
 
 formats::Bulletin CurrentBulletin() { return {BTITLE, BFILE, BDATE, double(BLEVEL)}; }
 
@@ -106,7 +111,12 @@ Step AskBulletinField() {
     } else if (REPLY == "3") {
       Show("New Filename  : ");
       AskLineUpper("New Filename => ");
-      if (!REPLY.empty()) BFILE = REPLY;
+      if (REPLY.empty()) continue;
+      if (IsPlainDosName(REPLY)) {
+        BFILE = REPLY;
+      } else {
+        RefuseFileName();
+      }
     } else if (REPLY == "4") {
       Show("Old Security Level : ");
       AskLine("New Security Level > ");
@@ -124,6 +134,10 @@ Step AddBulletin() {
   BTITLE = REPLY;
   AskLineUpper("Bulletin Filename  : ");
   if (REPLY.empty()) return Next(SysopMenu);
+  if (!IsPlainDosName(REPLY)) {
+    RefuseFileName();
+    return Next(SysopMenu);
+  }
   BFILE = REPLY;
   AskLine("Security Level Req : ");
   if (REPLY.empty()) return Next(SysopMenu);
