@@ -10,6 +10,7 @@
 #include "bbs/modem/answering.h"
 #include "bbs/kernel/logs.h"
 #include "bbs/kernel/timers.h"
+#include "bbs/messages/message_repair.h"
 #include "formats/board_config.h"
 #include "formats/modem_config.h"
 #include "platform/clock.h"
@@ -55,6 +56,7 @@ Step Start() {
   ReadModemConfig();
   ModemOpen();
   OpenFiles();
+  RepairMessageBase();
   LogActivity(" System Reset/Run");
   WaitingScreen();
   return Next(WaitForCall);

@@ -2,6 +2,7 @@
 
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
+#include "bbs/messages/message_repair.h"
 #include "formats/fields.h"
 #include "formats/message_text.h"
 
@@ -55,11 +56,23 @@ std::optional<int> FindFreeSlot() {
   return std::nullopt;
 }
 
-std::optional<int> FindFreeBlock() {
+namespace {
+
+std::optional<int> FirstFreeBlock() {
   for (int block = 0; block < MAXMSGS; ++block) {
     if (formats::IsFreeTextRecord(MSGTEXT.Read(formats::TextRecordNumber(block, 1, MAXLINES)))) return block;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> FindFreeBlock() {
+  std::optional<int> block = FirstFreeBlock();
+  // Every slot has its block; none free while a slot is free means a save
+  // was cut off after its text: give such blocks back and look again.
+  if (!block && ReclaimOrphanBlocks()) block = FirstFreeBlock();
+  return block;
 }
 
 std::vector<std::string> ReadMessageLines(int block) {
