@@ -42,8 +42,8 @@ void RequireSetupFiles() {
 }  // namespace
 
 void InitGlobals() {
-  std::string now = platform::TimeText();
-  platform::SeedRandom(static_cast<unsigned>(std::atoi(now.substr(now.size() - 2).c_str())));
+  // Seeded with the seconds of the time of day, as the board always was.
+  platform::SeedRandom(static_cast<unsigned>(SecondsOfDay(platform::TimeText()) % 60));
   PAGEON = "Y";
   REGMENU = 1;
   EOL = kCRLF;
