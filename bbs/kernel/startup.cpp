@@ -44,7 +44,7 @@ void RequireSetupFiles() {
 void InitGlobals() {
   // Seeded with the seconds of the time of day, as the board always was.
   platform::SeedRandom(static_cast<unsigned>(SecondsOfDay(platform::TimeText()) % 60));
-  PAGEON = "Y";
+  PAGEON = std::string(1, 'Y');  // (a literal here trips a false GCC 12 -Wrestrict)
   REGMENU = 1;
   EOL = kCRLF;
   CR = EOL;
