@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The waiting and answering board: idle processor use, keystroke echo
-latency over telnet against a minimal echo server as the floor, and the time
-from a restart to answering again.
+latency over telnet against a minimal echo server as the floor, echo latency
+over SSH against the telnet echo, and the time from a restart to answering
+again.
 
 Prints table lines: name | figure | floor | ratio | conditions.
 
@@ -10,6 +11,7 @@ Prints table lines: name | figure | floor | ratio | conditions.
 
 import argparse
 import os
+import select
 import selectors
 import socket
 import statistics
@@ -20,8 +22,9 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
-from lib.board import Board, Caller  # noqa: E402
+from lib.board import Board, Caller, free_port  # noqa: E402
 from lib.site import make_site  # noqa: E402
+from lib.ssh_caller import ssh_dial  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -60,6 +63,28 @@ def board_echo(board, count):
     # A letter, then a backspace that erases it, so the line never fills.
     times = echo_latencies(caller.sock, count,
                            lambda n: (b"a", b"a") if n % 2 == 0 else (b"\b", b"\b \b"))
+    caller.close()
+    return times
+
+
+def ssh_board_echo(board, count, known_hosts):
+    """board_echo over SSH: the keys go through the OpenSSH client's
+    pseudo-terminal, as a caller's would."""
+    caller = ssh_dial(board, known_hosts)
+    caller.answer("Use ANSI Color ? ", "n", line=False)
+    caller.expect("Your Full Name -> ")
+    times = []
+    for n in range(count):
+        key, echo = (b"a", b"a") if n % 2 == 0 else (b"\b", b"\b \b")
+        start = time.perf_counter()
+        os.write(caller.fd, key)
+        got = b""
+        while not got.endswith(echo):
+            ready, _, _ = select.select([caller.fd], [], [], 5)
+            if not ready:
+                raise TimeoutError(f"no echo of key {n}")
+            got += os.read(caller.fd, 4096)
+        times.append(time.perf_counter() - start)
     caller.close()
     return times
 
@@ -139,6 +164,17 @@ def main():
             print(f"restart to waiting | {statistics.median(restarts) * 1e3:.0f} ms | - | - | "
                   f"median of {args.restarts}, without the designed 1 s wait, includes "
                   f"noticing the dropped carrier")
+        port = free_port()
+        board = Board(site, port=port, poll_ms=12, com_value=f"ssh:127.0.0.1:{port}")
+        runs = board.runs()
+        with board.start(wait=False):
+            board.wait_runs(runs + 1)
+            over_ssh = ssh_board_echo(board, args.keys, Path(tmp) / "known_hosts")
+            for label, fraction in (("median", 0.5), ("99th percentile", 0.99)):
+                a, b = percentile(over_ssh, fraction) * 1e3, percentile(ours, fraction) * 1e3
+                print(f"echo latency over ssh {label} | {a:.3f} ms | {b:.3f} ms | {a / b:.1f} | "
+                      f"ssh on loopback through the OpenSSH client on a pseudo-terminal, "
+                      f"{args.keys} keys, floor the board's echo over telnet")
 
 
 if __name__ == "__main__":

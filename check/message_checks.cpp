@@ -30,11 +30,15 @@ void CheckConferenceList(const Site& site, Findings& findings) {
   const std::optional<std::string> bytes = platform::ReadWholeFile("KORVOCON.DAT");
   const int found = bytes ? static_cast<int>(formats::ParseConferenceList(*bytes, wanted).size()) : 0;
   if (found >= wanted) return;
-  const std::string problem =
-      (bytes ? "holds " + std::to_string(found) + " conference" + (found == 1 ? "" : "s")
-             : std::string("is missing, so it holds no conference")) +
-      ", but NCONF (line 1 of KORVOCFG.DAT) is " + std::to_string(wanted);
-  findings.Add("KORVOCON.DAT", problem,
+  const std::string nconf = "NCONF (line 1 of KORVOCFG.DAT) is " + std::to_string(wanted);
+  if (!bytes) {
+    findings.Add("KORVOCON.DAT", "missing, but " + nconf,
+                 "write it with a title line and a level line for each of the " + std::to_string(wanted) +
+                     " conferences, or run bbssetup here again (it starts the site over)");
+    return;
+  }
+  findings.Add("KORVOCON.DAT",
+               "holds " + std::to_string(found) + " conference" + (found == 1 ? "" : "s") + ", but " + nconf,
                "add a title line and a level line for each missing conference, or change line 1 of "
                "KORVOCFG.DAT to " + std::to_string(found));
 }
@@ -85,7 +89,7 @@ void CheckMessageHeaders(const Site& site, Findings& findings) {
     findings.Add("KORVOCFG.DAT",
                  "NEXTMSG (line 11) is " + Shown(site.config.NEXTMSG) + ", but message " +
                      std::to_string(highestAt) + " has the serial " + std::to_string(highestSerial) +
-                     "; new messages would repeat serials and callers would miss new mail",
+                     "; new messages would repeat serials and the new-mail marks go wrong",
                  "with the board stopped, change " + BoardLine(kNextMsgLine) + " to " +
                      std::to_string(highestSerial + 1));
   }

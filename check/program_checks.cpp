@@ -1,19 +1,12 @@
 #include "check/program_checks.h"
 
-#include <cstdlib>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "platform/files.h"
+#include "platform/external_program.h"
 
 namespace check {
 
 namespace {
-
-constexpr std::uint32_t kAnyExecuteBit = 0111;
-// The search list a program start uses when PATH is not set.
-constexpr std::string_view kDefaultPath = "/bin:/usr/bin";
 
 struct Program {
   const char* name;
@@ -34,38 +27,11 @@ const Program kPrograms[] = {
     {"rz", "the DSZ stand-in cannot receive files (lrzsz)", kLrzszFix},
 };
 
-std::vector<std::string> SearchDirectories() {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path != nullptr ? std::string_view(path) : kDefaultPath;
-  std::vector<std::string> directories{"."};
-  while (true) {
-    const std::size_t colon = rest.find(':');
-    const std::string_view entry = rest.substr(0, colon);
-    directories.emplace_back(entry.empty() ? "." : entry);
-    if (colon == std::string_view::npos) break;
-    rest.remove_prefix(colon + 1);
-  }
-  return directories;
-}
-
-bool Found(const std::string& name, const std::vector<std::string>& directories) {
-  for (const std::string& directory : directories) {
-    try {
-      const auto status = platform::ExamineFile(directory + "/" + name);
-      if (status && status->regular && (status->permissions & kAnyExecuteBit) != 0) return true;
-    } catch (const platform::FileError&) {
-      // A PATH entry this user may not search holds nothing the board could start.
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 void CheckExternalPrograms(Findings& findings) {
-  const std::vector<std::string> directories = SearchDirectories();
   for (const Program& program : kPrograms) {
-    if (Found(program.name, directories)) continue;
+    if (platform::FindProgram(program.name, /*searchCurrentDirectory=*/true)) continue;
     findings.Add(program.name,
                  std::string("no executable file of this name on the PATH or in this directory; ") + program.use,
                  program.fix);

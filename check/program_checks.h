@@ -6,8 +6,8 @@
 namespace check {
 
 // DSZ, DOOR1 and DROPDOS, and sz and rz of lrzsz that the DSZ stand-in
-// runs: each an executable file on the PATH or in the current directory,
-// its name matched ignoring case as the board matches it.
+// runs: each found as the board finds its programs, an executable file on
+// the PATH or in the current directory, its name matched ignoring case.
 void CheckExternalPrograms(Findings& findings);
 
 }  // namespace check

@@ -1,6 +1,5 @@
 #include "check/user_checks.h"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -41,11 +40,12 @@ void CheckNameIndex(const Site& site, Findings& findings) {
   if (!index || !platform::FileExists(kUserFile)) return;
   platform::RecordFile users;
   users.OpenReadOnly(kUserFile, formats::kUserRecordLength);
-  const double maxUsers = site.config.MAXUSERS;
+  const std::int64_t maxUsers = RecordsOf(site.config.MAXUSERS);
   for (const formats::NameIndexEntry& entry : formats::ParseNameIndex(*index)) {
     const std::string who = "the entry \"" + entry.name + "\" points at record " + Shown(entry.record);
-    if (entry.record < 1 || entry.record > maxUsers || entry.record != std::floor(entry.record)) {
-      findings.Add(kIndexFile, who + ", outside the user file's records 1 to " + Shown(maxUsers), kIndexFix);
+    if (!(entry.record >= 1) || entry.record > static_cast<double>(maxUsers)) {
+      findings.Add(kIndexFile, who + ", outside the user file's records 1 to " + std::to_string(maxUsers),
+                   kIndexFix);
       continue;
     }
     const formats::UserRecord record =

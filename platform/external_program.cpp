@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <system_error>
 
 #include "platform/child_process.h"
@@ -90,15 +91,13 @@ class TerminalSignalsIgnored {
   struct sigaction savedQuit_ {};
 };
 
-std::optional<ChildProcess> Start(const std::string& path, const std::vector<std::string>& words,
-                                  const ChildProcess::Streams& streams, bool ownSession) {
+std::unique_ptr<ChildProcess> Start(const std::string& path, const std::vector<std::string>& words,
+                                    const ChildProcess::Streams& streams, bool ownSession) {
   try {
-    std::optional<ChildProcess> child;
-    child.emplace(path, words, streams, ownSession);
-    return child;
+    return std::make_unique<ChildProcess>(path, words, streams, ownSession);
   } catch (const std::system_error& failure) {
     std::fprintf(stderr, "bbs: %s\n", failure.what());
-    return std::nullopt;
+    return nullptr;
   }
 }
 
@@ -111,7 +110,7 @@ ProgramEnd RunOnDevice(const std::string& path, const std::vector<std::string>& 
     std::fprintf(stderr, "bbs: cannot open %s for %s\n", device.c_str(), words[0].c_str());
     return ProgramEnd::kNotFound;
   }
-  std::optional<ChildProcess> child =
+  std::unique_ptr<ChildProcess> child =
       Start(path, words, {terminal.Get(), terminal.Get(), -1}, /*ownSession=*/true);
   if (!child) return ProgramEnd::kNotFound;
   while (child->Running()) {
@@ -133,7 +132,7 @@ ProgramEnd RunOnRelay(const std::string& path, const std::vector<std::string>& w
     std::fprintf(stderr, "bbs: %s\n", failure.what());
     return ProgramEnd::kNotFound;
   }
-  std::optional<ChildProcess> child =
+  std::unique_ptr<ChildProcess> child =
       Start(path, words, {pty.slave.Get(), pty.slave.Get(), -1}, /*ownSession=*/true);
   if (!child) return ProgramEnd::kNotFound;
   // Only the program holds its side now, so the master reports its end.
@@ -199,15 +198,16 @@ ProgramEnd RunOnLine(std::string_view commandLine, Line& line, bool searchCurren
   return RunOnRelay(*path, words, line);
 }
 
-ProgramEnd RunOnConsole(std::string_view commandLine, bool headless, Line* line) {
+ProgramEnd RunOnConsole(std::string_view commandLine, bool headless, Line* line,
+                        bool searchCurrentDirectory) {
   const std::vector<std::string> words = CommandWords(commandLine);
   if (words.empty()) return ProgramEnd::kNotFound;
-  const std::optional<std::string> path = FindProgram(words[0], /*searchCurrentDirectory=*/true);
+  const std::optional<std::string> path = FindProgram(words[0], searchCurrentDirectory);
   if (!path) return ProgramEnd::kNotFound;
   UniqueFd nothing;
   if (headless) nothing.Reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
   const TerminalSignalsIgnored keysGoToTheProgram;
-  std::optional<ChildProcess> child =
+  std::unique_ptr<ChildProcess> child =
       Start(*path, words, {nothing.Get(), -1, -1}, /*ownSession=*/false);
   if (!child) return ProgramEnd::kNotFound;
   while (child->Running()) {

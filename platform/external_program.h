@@ -41,6 +41,7 @@ ProgramEnd RunOnLine(std::string_view commandLine, Line& line, bool searchCurren
 // suspended around it); headless, its standard input is /dev/null. Nothing
 // of it reaches the caller. `line` (when given) is kept serviced meanwhile,
 // so other callers get BUSY; the caller on it waits.
-ProgramEnd RunOnConsole(std::string_view commandLine, bool headless, Line* line);
+ProgramEnd RunOnConsole(std::string_view commandLine, bool headless, Line* line,
+                        bool searchCurrentDirectory = true);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/line_target.h"
 #include "platform/modem_line.h"
 #include "platform/serial_line.h"
+#include "platform/ssh_line.h"
 
 namespace platform {
 
@@ -22,7 +23,7 @@ std::string Upper(std::string_view text) {
 
 [[noreturn]] void Malformed(std::string_view value, std::string_view why) {
   throw FileError(kDeviceError, "serial line \"" + std::string(value) + "\": " + std::string(why) +
-                                    " (expected telnet:HOST:PORT, raw:HOST:PORT or a device path)");
+                                    " (expected telnet:HOST:PORT, raw:HOST:PORT, ssh:HOST:PORT or a device path)");
 }
 
 }  // namespace
@@ -30,8 +31,8 @@ std::string Upper(std::string_view text) {
 std::string LineTarget::Name() const {
   if (kind == Kind::kDevice) return device;
   const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-  return std::string(kind == Kind::kTelnet ? "telnet" : "raw") + ":" + shownHost + ":" +
-         std::to_string(port);
+  const char* scheme = kind == Kind::kTelnet ? "telnet" : kind == Kind::kRaw ? "raw" : "ssh";
+  return std::string(scheme) + ":" + shownHost + ":" + std::to_string(port);
 }
 
 int PortIndex(std::string_view port) {
@@ -53,14 +54,12 @@ LineTarget ParseLineTarget(std::string_view value) {
   const auto schemeEnd = value.find(':');
   if (schemeEnd == std::string_view::npos) Malformed(value, "no line kind");
   const std::string scheme = Upper(value.substr(0, schemeEnd));
-  if (scheme == "SSH") {
-    throw FileError(kDeviceError, "serial line \"" + std::string(value) +
-                                      "\": ssh lines are not available in this version");
-  }
   if (scheme == "TELNET") {
     target.kind = LineTarget::Kind::kTelnet;
   } else if (scheme == "RAW") {
     target.kind = LineTarget::Kind::kRaw;
+  } else if (scheme == "SSH") {
+    target.kind = LineTarget::Kind::kSsh;
   } else {
     Malformed(value, "unknown line kind \"" + std::string(value.substr(0, schemeEnd)) + "\"");
   }
@@ -101,6 +100,9 @@ std::unique_ptr<Line> OpenLine(const formats::PortSettings& settings) {
   const LineTarget target = ConfiguredLineTarget(settings.port);
   if (target.kind == LineTarget::Kind::kDevice) {
     return std::make_unique<SerialLine>(target.device, settings);
+  }
+  if (target.kind == LineTarget::Kind::kSsh) {
+    return std::make_unique<SshLine>(target, PortIndex(settings.port), settings.baud);
   }
   return std::make_unique<ModemLine>(target, PortIndex(settings.port), settings.baud);
 }

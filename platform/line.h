@@ -1,5 +1,5 @@
 // The serial line of the board: a real serial port with a real modem, or
-// the built-in Hayes-compatible modem answering telnet or plain TCP calls.
+// the built-in Hayes-compatible modem answering telnet, plain TCP or SSH calls.
 // Chosen per port by KORVO_COM1 / KORVO_COM2 (design section 1).
 #pragma once
 

@@ -1,5 +1,5 @@
 // Which line a port of the board is: KORVO_COM1 / KORVO_COM2 read as
-// "telnet:HOST:PORT", "raw:HOST:PORT" or a device path.
+// "telnet:HOST:PORT", "raw:HOST:PORT", "ssh:HOST:PORT" or a device path.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 namespace platform {
 
 struct LineTarget {
-  enum class Kind { kTelnet, kRaw, kDevice };
+  enum class Kind { kTelnet, kRaw, kSsh, kDevice };
   Kind kind = Kind::kTelnet;
   std::string host;    // modem lines: where to listen
   int port = 0;

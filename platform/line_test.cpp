@@ -30,6 +30,8 @@ TEST(LineTarget, ReadsTheLineKinds) {
       {"raw:0.0.0.0:23", Kind::kRaw, "0.0.0.0", 23, "raw:0.0.0.0:23"},
       {"TELNET:localhost:65535", Kind::kTelnet, "localhost", 65535, "telnet:localhost:65535"},
       {"telnet:[::1]:2323", Kind::kTelnet, "::1", 2323, "telnet:[::1]:2323"},
+      {"ssh:0.0.0.0:2222", Kind::kSsh, "0.0.0.0", 2222, "ssh:0.0.0.0:2222"},
+      {"SSH:[::1]:22", Kind::kSsh, "::1", 22, "ssh:[::1]:22"},
       {"/dev/ttyUSB0", Kind::kDevice, "", 0, "/dev/ttyUSB0"},
   };
   for (const Case& c : cases) {
@@ -44,7 +46,7 @@ TEST(LineTarget, ReadsTheLineKinds) {
 TEST(LineTarget, MalformedValuesAreDeviceErrors) {
   for (const char* value : {"telnet", "telnet:127.0.0.1", "telnet::2323", "telnet:host:0",
                             "telnet:host:65536", "telnet:host:23x", "telnet:::1:23", "modem:host:23",
-                            "ttyS0", "ssh:127.0.0.1:2222"}) {
+                            "ttyS0", "ssh:127.0.0.1", "ssh:host:0"}) {
     try {
       ParseLineTarget(value);
       ADD_FAILURE() << value << " was taken";
@@ -125,7 +127,7 @@ TEST_F(LineEnvironment, PortsThatCannotBeOpenedAreDeviceErrors) {
   struct Case {
     const char* port;
     const char* value;
-  } cases[] = {{"COM3:", nullptr}, {"COM1:", "ssh:127.0.0.1:2222"},
+  } cases[] = {{"COM3:", nullptr}, {"COM1:", "ssh:127.0.0.1"},
                {"COM1:", "telnet:127.0.0.1"}, {"COM1:", "/nonexistent/ttyS0"}};
   for (const Case& c : cases) {
     settings.port = c.port;

@@ -1,14 +1,13 @@
 #include "platform/ssh_session.h"
 
-#include <fcntl.h>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <mutex>
 #include <utility>
 
-#include "platform/connection_closer.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -16,7 +15,8 @@ namespace platform {
 namespace {
 
 constexpr int kDeviceError = 57;
-// A caller who stops reading cannot hold the farewell up for longer.
+// A caller who stops reading, or never closes, cannot hold the farewell up
+// for longer.
 constexpr std::chrono::seconds kFarewellLimit{5};
 // The methods offered when a client tries another one first.
 constexpr int kAuthMethods = SSH_AUTH_METHOD_NONE | SSH_AUTH_METHOD_PASSWORD | SSH_AUTH_METHOD_INTERACTIVE;
@@ -48,21 +48,17 @@ SshServer::SshServer(std::vector<SshKey> hostKeys) {
 }
 
 SshConnection::SshConnection(const SshServer& server, UniqueFd socket)
-    : socket_(std::move(socket)), session_(ssh_new()), event_(ssh_event_new()) {
+    : session_(ssh_new()), event_(ssh_event_new()) {
   if (!session_ || !event_) {
     Fail();
     return;
   }
   ssh_set_message_callback(session_.get(), &SshConnection::OnMessage, this);
   ssh_set_auth_methods(session_.get(), kAuthMethods);
-  const int given = fcntl(socket_.Get(), F_DUPFD_CLOEXEC, 0);
-  if (given < 0) {
-    Fail();
-    return;
-  }
-  if (ssh_bind_accept_fd(server.Get(), session_.get(), given) != SSH_OK) {
+  const int fd = socket.Release();
+  if (ssh_bind_accept_fd(server.Get(), session_.get(), fd) != SSH_OK) {
     // It may have failed before it took the descriptor.
-    if (ssh_get_fd(session_.get()) != given) ::close(given);
+    if (ssh_get_fd(session_.get()) != fd) ::close(fd);
     Fail();
     return;
   }
@@ -70,15 +66,19 @@ SshConnection::SshConnection(const SshServer& server, UniqueFd socket)
 }
 
 SshConnection::~SshConnection() {
-  if (socket_.Valid()) {
+  if (Descriptor() >= 0) {
     // Thrown away, not owed anything: the kernel may drop what it holds.
     const linger abort{1, 0};
-    setsockopt(socket_.Get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    setsockopt(Descriptor(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
   }
   channel_.reset();
   if (event_ && session_ && keysExchanged_) ssh_event_remove_session(event_.get(), session_.get());
   event_.reset();
   session_.reset();
+}
+
+int SshConnection::Descriptor() const {
+  return session_ ? ssh_get_fd(session_.get()) : -1;
 }
 
 void SshConnection::Service() {
@@ -103,10 +103,14 @@ bool SshConnection::Ready() const {
   return !failed_ && authenticated_ && channel_ && terminal_ && shell_;
 }
 
-bool SshConnection::Gone() const {
+bool SshConnection::Broken() const {
   if (failed_) return true;
   if ((ssh_get_status(session_.get()) & (SSH_CLOSED | SSH_CLOSED_ERROR)) != 0) return true;
-  if (!ssh_is_connected(session_.get())) return true;
+  return !ssh_is_connected(session_.get());
+}
+
+bool SshConnection::Gone() const {
+  if (Broken()) return true;
   return channel_ && (ssh_channel_is_closed(channel_.get()) || ssh_channel_is_eof(channel_.get()));
 }
 
@@ -134,7 +138,7 @@ bool SshConnection::OutputPending() const {
 
 std::size_t SshConnection::UnsentInSocket() const {
   int unsent = 0;
-  if (!socket_.Valid() || ioctl(socket_.Get(), SIOCOUTQNSD, &unsent) != 0 || unsent < 0) return 0;
+  if (Descriptor() < 0 || ioctl(Descriptor(), SIOCOUTQNSD, &unsent) != 0 || unsent < 0) return 0;
   return static_cast<std::size_t>(unsent);
 }
 
@@ -147,27 +151,23 @@ void SshConnection::BeginFarewell(std::string owed) {
 bool SshConnection::FarewellDone() {
   if (farewell_ == Farewell::kDone) return true;
   Service();
-  if (Gone() || SteadyClock::now() >= farewellDeadline_) {
+  // Our own close of the channel counts as gone too, so the last step waits
+  // for the connection itself to close.
+  const bool over = farewell_ == Farewell::kSending ? Gone() : Broken();
+  if (over || SteadyClock::now() >= farewellDeadline_) {
     farewell_ = Farewell::kDone;
     return true;
   }
-  const bool libsshHolds = (ssh_get_poll_flags(session_.get()) & SSH_WRITE_PENDING) != 0;
   if (farewell_ == Farewell::kSending) {
-    if (!Ready()) return false;  // still in its handshake
     owed_.erase(0, Write(owed_));
-    if (!owed_.empty() || libsshHolds) return false;
+    if (!owed_.empty()) return false;
     ssh_channel_send_eof(channel_.get());
     ssh_channel_close(channel_.get());
     farewell_ = Farewell::kClosingChannel;
-    return false;
   }
-  // The channel's end is on its way once libssh has handed it to the
-  // socket; the socket's own queue is the gentle closer's to send.
-  if (libsshHolds) return false;
-  ssh_disconnect(session_.get());
-  CloseConnectionGently(std::move(socket_), {});
-  farewell_ = Farewell::kDone;
-  return true;
+  // The client closes the connection once it has shown everything; closing
+  // first, or telling it good-bye, could make it quit before it has.
+  return false;
 }
 
 int SshConnection::OnMessage(ssh_session, ssh_message message, void* self) {

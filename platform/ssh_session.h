@@ -62,7 +62,7 @@ class SshConnection {
   SshConnection(const SshServer& server, UniqueFd socket);
   SshConnection(const SshConnection&) = delete;
   SshConnection& operator=(const SshConnection&) = delete;
-  // Closes at once (unless the farewell has handed the socket on).
+  // Closes at once.
   ~SshConnection();
 
   // Moves the handshake, the client's requests and the transfers on.
@@ -81,12 +81,14 @@ class SshConnection {
   // machine yet: in libssh's buffer or still unsent in the socket.
   bool OutputPending() const;
   std::size_t UnsentInSocket() const;
-  int Descriptor() const { return socket_.Get(); }
+  // The connection's socket; -1 once it has closed.
+  int Descriptor() const;
 
-  // Ends the session once `owed` has gone out: the channel is closed, the
-  // client told good-bye, and the socket handed to the gentle closer.
+  // Ends the session once `owed` has been taken: the channel is closed and
+  // the client left to close the connection.
   void BeginFarewell(std::string owed);
-  // Moves the farewell on; true once it is over (done or given up).
+  // Moves the farewell on; true once it is over (the client has closed, or
+  // the farewell was given up).
   bool FarewellDone();
 
  private:
@@ -96,8 +98,9 @@ class SshConnection {
   int HandleMessage(ssh_message message);
   int HandleChannelRequest(ssh_message message);
   void Fail() { failed_ = true; }
+  // The connection itself is closed or broken.
+  bool Broken() const;
 
-  UniqueFd socket_;  // our own copy: libssh closes the one it was given
   SshSession session_;
   SshEvent event_;
   SshChannel channel_;

@@ -63,6 +63,10 @@ Step Chat() {
     LOCAL = 1;
     LO = platform::TimeText();
   }
+  // F4 may have left a function in a page pause or a masked input; neither
+  // belongs to the chat.
+  PAUSE = "";
+  ECHO = "";
   ClrTheScreenAnReSetStatusBar();
   Show("Sysop ENTERING CHAT Mode...!" + CR);
   do {

@@ -1,6 +1,7 @@
 #include "bbs/menus/main_menu.h"
 
 #include "bbs/bulletins/bulletin_menu.h"
+#include "bbs/files/file_menu.h"
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/input.h"
@@ -69,9 +70,7 @@ bool Always() { return true; }
 bool IsSysop() { return USL >= kSysopLevel; }
 bool MayEnterFiles() { return USL >= kFileAreaLevel; }
 
-// Tested in this order. Features that are not part of the board yet (the
-// message base and the file area) are absent from the table; their keys
-// answer "Not Available Yet" below.
+// Tested in this order.
 const Command kCommands[] = {
     {'+', IsSysop, "Sysop Menu", " Sysop ENTERED his Menu", EnterSysopMenu},
     {'E', Always, "Enter Mail", " Entered Mail Menu", EnterMessage},
@@ -85,6 +84,7 @@ const Command kCommands[] = {
     {'U', Always, "List Users", " Listed BBS Users", ListUsers},
     {'S', Always, "Scan Mail", " User Scaned Messages", ScanMessages},
     {'B', Always, "Bulletins", " Entered Bulletin Menu", BulletinMenu},
+    {'F', MayEnterFiles, "Files", " Entered Files Menu", FileMenu},
     {'G', Always, "Good-Bye", nullptr, LogoffChoice},
     {'W', Always, "Repeat Welcome", nullptr, Welcome},
     {'I', Always, "System Info:", " Looked at Sys.Info", ShowSystemInfo},
@@ -92,16 +92,6 @@ const Command kCommands[] = {
     {'A', Always, "Alter Record", " User Altered his File", AlterOwnRecord},
     {'C', Always, "Tog Color", nullptr, ColorAndMenu},
     {'X', Always, "Tog Xpert", nullptr, ToggleExpert},
-};
-
-struct PendingCommand {
-  char key;
-  const char* echo;
-  const char* event;
-};
-
-const PendingCommand kPending[] = {
-    {'F', "Files", " Entered Files Menu"},
 };
 
 Step ConsoleKey(char scanCode) {
@@ -173,13 +163,6 @@ Step MainMenuPrompt() {
     Show("Sorry - File Access Denied, Contact Sysop via E-Mail" + kBEL);
     return Next(TryAgain);
   }
-  for (const PendingCommand& command : kPending) {
-    if (command.key != key) continue;
-    Show(command.echo);
-    LogActivity(command.event);
-    Show("Not Available Yet");
-    return Next(MainMenu);
-  }
   if (key == '+') LogActivity(" Violation UnAuth. Sysop Access");
   return Next(TryAgain);
 }
@@ -225,8 +208,10 @@ Step ToggleExpert() {
   REGMENU = REGMENU == 1 ? 0 : 1;
   Show(" ");
   Show(REGMENU == 0 ? "Expert Menu now Activated...." : "Regular Menu now Activated....");
+  // Reached from the file menu, the toggle goes back there.
+  const bool fromFiles = XFROMFILES == 1;
   XFROMFILES = 0;
-  return Next(MainMenu);
+  return Next(fromFiles ? FileMenu : MainMenu);
 }
 
 }  // namespace bbs

@@ -71,7 +71,7 @@ struct Command {
   bool (*allowed)();
   const char* echo;
   const char* event;
-  StepRoutine action;  // nullptr: the feature is not part of the board yet
+  StepRoutine action;
 };
 
 // Tested in this order; the prompt lists all but "O", "*" and "#".
@@ -119,9 +119,7 @@ Step SysopMenuPrompt() {
     if (REPLY.size() != 1 || command.key != REPLY[0] || !command.allowed()) continue;
     Show(command.echo);
     if (command.event) LogActivity(command.event);
-    if (command.action) return Next(command.action);
-    Show("Not Available Yet");
-    return Next(Repeat);
+    return Next(command.action);
   }
   return Next(Repeat);
 }
@@ -134,6 +132,9 @@ void ToggleTimer() {
 
 void TogglePage() {
   PAGEON = PAGEON == "Y" ? "N" : "Y";
+  // The status line shows the switch now, not only at its next redraw; the
+  // blank after "Enabled" covers the last letter of "Disabled".
+  if (SCREEN) SCREEN->WriteAt(25, 60, PAGEON == "N" ? "\xB3 CHAT Mode Disabled" : "\xB3 CHAT Mode Enabled ");
   Show(" ");
   Show(PAGEON == "N" ? "Page Disabled" : "Page Enabled");
 }

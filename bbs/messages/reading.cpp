@@ -58,10 +58,11 @@ Step AfterReply() {
   return Next(NextMessage);
 }
 
-// The test after each line shown: S stops the reading, N skips the message.
+// The test after each line shown: S stops the reading, N skips the message
+// (as typed, in either case, when the key ended a pause).
 StepRoutine AfterLineKey() {
-  if (KEY == "S") return MainMenu;
-  if (KEY == "N") return SkipMessage;
+  if (KEY == "S" || KEY == "s") return MainMenu;
+  if (KEY == "N" || KEY == "n") return SkipMessage;
   return nullptr;
 }
 

@@ -56,11 +56,12 @@ Step ListFromMessage() {
     Show("Subject Matter  : " + MSUBJ);
     PAUSE = "";
     if (listed > kMessagesPerPage - 1) listed = 0;
-    if (KEY == "S") {
+    // The key that ends a pause comes as typed, in either case.
+    if (KEY == "S" || KEY == "s") {
       Show(" " + CR);
       return Next(MainMenu);
     }
-    if (KEY == "N") pauseMode = "X";
+    if (KEY == "N" || KEY == "n") pauseMode = "X";
   }
   Show(" " + CR);
   return Next(MainMenu);

@@ -119,13 +119,15 @@ def test_a_level_2000_caller_enters_the_files_but_not_the_sysop_menu(tmp_path):
     with Board(site) as board:
         caller = board.dial()
         d.log_on(caller, "john doe", "secret")
-        shown = key(caller, "f")
-        assert shown.startswith("Files") and "Denied" not in shown
+        caller.key("f")
+        assert caller.expect(" Command [ D,G,L,Q,R,U,V,X,? ] => ").startswith("Files")
+        assert MENU_SCREEN in key(caller, "q")
         assert key(caller, "+") == "Try Again\a\r\r\n\r"
-        # A comment to the sysop, then the good-bye.
+        # A comment to the sysop, left at its first question, then the good-bye.
         caller.key("g")
         caller.answer(d.LOGOFF_QUESTION, "y", line=False)
         caller.expect("Yes")
+        caller.answer("Post to Conf#:[(L=List)(CR=Quit)(0=Private)]=> ", "")
         caller.expect("Good-Bye an 73's : JOHN DOE")
         caller.expect_closed()
         board.wait_runs(2)

@@ -17,6 +17,8 @@ CONFERENCE = "Post to Conf#:[(L=List)(CR=Quit)(0=Private)]=> "
 COMMANDS = "Edit Cmnds:[ S=Save A=Abort or look M=Menu ]=> "
 HEADER, TEXT = 114, 80
 FREE_RECORD = b"\xff" * TEXT
+# A line of 70 characters as the word wrap at 74 leaves it.
+LONG = "line five " + "x" * 59 + " "
 
 EDIT_MENU = [
     "\u250c" + "\u2500" * 12 + "\u2524Edit Message Menu\u251c" + "\u2500" * 13 + "\u2510",
@@ -64,6 +66,12 @@ def field(text):
 def snapshot(site):
     return {name: (site / name).read_bytes()
             for name in ("KORVOMSG.HDR", "KORVOMSG.DAT", "KORVOCFG.DAT", "KORVOUSR.HDR")}
+
+
+def shown_line(text):
+    """A line as a caller receives it: ShowMsg's line end, then its second
+    one, sent after it looked for a key."""
+    return text + "\r\r\n\r"
 
 
 def answer(caller, prompt, reply):
@@ -162,6 +170,7 @@ def test_messages_fill_the_base_slot_by_slot(tmp_path):
         caller.expect("Character Limit Exceeded, Retry")
         caller.expect(SUBJECT)
         caller.line("Third")
+        # MARY, earlier in the index, is only the start of the name typed.
         answer(caller, ADDRESS, "mary smith")
         caller.expect(CONFERENCE)
         after = {}
@@ -205,11 +214,14 @@ def test_the_line_editor_and_the_comment_at_log_off(tmp_path):
         caller.expect(SUBJECT)
         start_message(caller, "Editor", "", "1")
 
-        # The warnings come after lines 3 and 4; line 5 ends the entry.
+        # The warnings come after lines 3 and 4; line 5 ends the entry. It
+        # is typed to the 74th character, inside a word: the word wraps, and
+        # with no line left it is dropped, not typed into the next answer.
         after = []
         for number, text in enumerate(["line one", "line two", "line three", "line four"], 1):
             after.append(answer(caller, f"  {number}>", text))
-        after.append(answer(caller, "  5>", "line five"))
+        after.append(caller.expect("  5>"))
+        caller.send(LONG + "word")
         last = caller.expect(COMMANDS)
         assert ["ONLY Two" in a for a in after] == [False, False, False, True, False]
         assert "\aONLY Two lines left !" in after[3] and "\aCaution....Last line !" in after[4]
@@ -222,43 +234,48 @@ def test_the_line_editor_and_the_comment_at_log_off(tmp_path):
         shown = command(caller, "m")
         assert shown.startswith("Menu") and "\r\r\n\r".join(EDIT_MENU) in shown
 
-        # Delete line 2, list from 1, continue on the freed line 5.
+        # Delete line 2 and list from 1.
         caller.key("d")
         answer(caller, "Line Number to delete => ", "2")
-        caller.expect("Line Deleted")
+        assert caller.expect("Line Deleted").startswith("2\r\n\r")
         caller.expect(COMMANDS)
         caller.key("l")
         answer(caller, "Start at Line Number => ", "1")
         listing = caller.expect(COMMANDS)
         assert re.findall(r"  \d>[^\r]*", listing) == [
-            "  1>line one", "  2>line three", "  3>line four", "  4>line five"]
-        caller.key("c")
-        answer(caller, "  5>", "new five")
-        caller.expect(COMMANDS)
+            "  1>line one", "  2>line three", "  3>line four", "  4>" + LONG]
 
-        # Edit: an empty line asks again, a number out of range gives up,
-        # a blank answer keeps the line.
+        # Edit: the echo is also the prompt; a number out of range gives
+        # up, the empty line 5 asks again, a blank answer keeps the line.
         caller.key("e")
-        answer(caller, "Edit line", "0")
+        answer(caller, shown_line("Edit line") + "Edit line", "0")
         assert "Line now reads" not in caller.expect(COMMANDS)
         caller.key("e")
-        caller.expect("Edit line")
-        caller.expect("Edit line")
-        caller.line("3")
-        caller.expect("Line now reads : ")
-        caller.expect("line four")
-        answer(caller, "Re-type, Blank line leaves the same", "LINE FOUR edited")
+        answer(caller, shown_line("Edit line") + "Edit line", "5")
+        answer(caller, shown_line("No such line number") + "No such line number", "3")
+        caller.expect(shown_line("Line now reads : \r\n") + shown_line("line four"))
+        answer(caller, shown_line("Re-type, Blank line leaves the same"), "LINE FOUR edited")
+        caller.expect(COMMANDS)
+        caller.key("e")
+        answer(caller, shown_line("Edit line") + "Edit line", "4")
+        caller.expect("line five")
+        answer(caller, shown_line("Re-type, Blank line leaves the same"), "")
+        caller.expect(COMMANDS)
+
+        # Continue goes on with the freed line 5.
+        caller.key("c")
+        answer(caller, "  5>", "new five")
         caller.expect(COMMANDS)
         caller.key("r")
         shown = caller.expect(COMMANDS)
         assert re.findall(r"(?:line|LINE|new)[^\r]*", shown) == [
-            "line one", "line three", "LINE FOUR edited", "line five", "new five"]
+            "line one", "line three", "LINE FOUR edited", LONG, "new five"]
         assert "Use (P) or (S) to PAUSE or STOP Anytime !" in shown and "  1>" not in shown
 
         # Abort: "No" keeps the message, "Yes" drops it unwritten.
         caller.key("a")
         answer(caller, "Abort message ?, (Y/N) => ", "")
-        caller.expect(COMMANDS)
+        assert caller.expect(COMMANDS).startswith("No")
         caller.key("a")
         caller.expect("Abort message ?, (Y/N) => ")
         caller.key("y")
@@ -288,6 +305,20 @@ def test_the_line_editor_and_the_comment_at_log_off(tmp_path):
         save(caller)
         assert text_records(site)[5:10] == [line_record("one"), line_record("three")] \
             + [FREE_RECORD] * 3
+
+        # A message whose every line was deleted is not saved: its block
+        # would look free to the next message.
+        before = snapshot(site)
+        start_message(caller, "Emptied", "", "1")
+        type_lines(caller, ["gone"])
+        caller.key("d")
+        answer(caller, "Line Number to delete => ", "1")
+        caller.expect(COMMANDS)
+        assert "Sorry......Nothing to Save" in command(caller, "s")
+        caller.key("a")
+        caller.answer("Abort message ?, (Y/N) => ", "y", line=False)
+        caller.expect(SUBJECT)
+        assert snapshot(site) == before
 
         # An empty first line leaves without writing; then the main menu.
         start_message(caller, "Nothing", "", "1")

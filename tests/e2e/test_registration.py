@@ -36,9 +36,7 @@ def test_the_first_user_becomes_the_sysop_and_the_second_gets_the_default_level(
         assert "Your password is : SECRET\r" in caller.text()
         d.through_welcome(caller)
         assert "You Have Security Level.......... [ 6000 ]" in caller.text()
-        caller.answer(d.BULLETIN_PROMPT, "")
-        d.through_statistics(caller)
-        caller.expect(d.MENU_PROMPT)
+        d.leave_bulletins(caller)
         d.log_off(caller)
         board.wait_runs(2)
 
@@ -72,9 +70,7 @@ def test_the_first_user_becomes_the_sysop_and_the_second_gets_the_default_level(
         caller.answer(d.ANY_KEY, "x", line=False)
         d.through_welcome(caller)
         assert "You Have Security Level.......... [ 15 ]" in caller.text()
-        caller.answer(d.BULLETIN_PROMPT, "")
-        d.through_statistics(caller)
-        caller.expect(d.MENU_PROMPT)
+        d.leave_bulletins(caller)
         d.log_off(caller)
         board.wait_runs(3)
 

@@ -67,11 +67,13 @@ class Timeout(AssertionError):
 
 
 class Board:
-    """One bbs process in a site directory, answering on COM1."""
+    """One bbs process in a site directory, answering on COM1. `program`
+    runs another bbs than the one of KORVO_BUILD (an installed one)."""
 
     def __init__(self, site, port=None, poll_ms=4, faketime=None, env=None,
-                 com_value=None, movable_clock=False):
+                 com_value=None, movable_clock=False, program=None):
         self.site = Path(site)
+        self.program = Path(program) if program else BUILD / "bbs"
         self.port = port or free_port()
         self.poll_ms = poll_ms
         self.faketime = faketime
@@ -106,7 +108,7 @@ class Board:
 
     def start(self, wait=True):
         self.process = subprocess.Popen(
-            [str(BUILD / "bbs")], cwd=self.site, env=self.environment(),
+            [str(self.program)], cwd=self.site, env=self.environment(),
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=open(self.stderr_path, "ab"), start_new_session=True)
         if wait:

@@ -67,13 +67,18 @@ def through_statistics(caller):
     caller.answer(ANY_KEY, "x", line=False)
 
 
-def to_main_menu(caller):
-    """From the welcome to the first main-menu prompt: Enter in the bulletin
-    department goes on through the mail statistics."""
-    through_welcome(caller)
+def leave_bulletins(caller):
+    """From the bulletin department's prompt at logon to the first main-menu
+    prompt: Enter goes on through the mail statistics."""
     caller.answer(BULLETIN_PROMPT, "")
     through_statistics(caller)
     caller.expect(MENU_PROMPT)
+
+
+def to_main_menu(caller):
+    """From the welcome to the first main-menu prompt."""
+    through_welcome(caller)
+    leave_bulletins(caller)
 
 
 def log_on(caller, name, password, ansi=False):

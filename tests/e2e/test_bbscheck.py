@@ -1,0 +1,332 @@
+"""bbscheck on sites made by the real bbssetup: silent on a sound site, each
+kind of damage reported with its file and a fix, and never a byte, a time
+or a permission of the site changed."""
+
+import hashlib
+import os
+import shutil
+import struct
+import subprocess
+from pathlib import Path
+
+import pytest
+
+from lib import dialogues as d
+from lib.board import SOURCE, Board, install_sample_screens
+from lib.site import BUILD, config_lines, set_config_line, make_site
+from lib.users import add_user
+
+TOOLS = SOURCE / "tools"
+BOARD_PROGRAMS = ("DSZ", "DOOR1", "DROPDOS")
+SCREENS = ("SIGNON.TXT", "WELCOME.TXT", "TODAY.TXT", "NEWUSER.TXT", "MENU.TXT",
+           "BBSLIST.TXT", "SYSINFO.TXT", "SYSMENU.TXT", "FILEMENU.TXT", "SIGNOFF.TXT")
+# The board reads these two from the data directory only.
+ANSI_SCREENS = tuple(s for s in SCREENS if s not in ("SIGNON.TXT", "TODAY.TXT"))
+MAX_USERS, MAX_MSGS, MAX_LINES = 50, 50, 20
+USER, HEADER, TEXT = 76, 114, 80
+
+
+def lrzsz_dir():
+    sz = shutil.which("sz")
+    assert sz, "lrzsz is not installed (scripts/install-packages installs it)"
+    return Path(sz).parent
+
+
+def search_path(*directories):
+    return os.pathsep.join(str(d) for d in directories)
+
+
+def board_path():
+    """The PATH a board runs with: its tools and lrzsz."""
+    return search_path(TOOLS, lrzsz_dir())
+
+
+def snapshot(root):
+    """Every entry below root: kind, contents hash, mode and mtime."""
+    entries = {}
+    for path in sorted(Path(root).rglob("*")):
+        st = path.lstat()
+        digest = hashlib.sha256(path.read_bytes()).hexdigest() if path.is_file() else None
+        entries[str(path.relative_to(root))] = (st.st_mode, st.st_mtime_ns, st.st_size, digest)
+    return entries
+
+
+def run_check(site, path=None):
+    """Runs bbscheck in the site; checks that it changed nothing there and
+    that each finding names a file and carries a fix. Returns the exit
+    status and the set of files named."""
+    before = snapshot(site)
+    result = subprocess.run([str(BUILD / "bbscheck")], cwd=site,
+                            env={"PATH": path if path is not None else board_path()},
+                            capture_output=True, timeout=60)
+    assert snapshot(site) == before, "bbscheck changed the site"
+    out = result.stdout.decode("cp437")
+    assert result.stderr == b"", result.stderr
+    lines = out.splitlines()
+    files = set()
+    findings = [line for line in lines if not line.startswith(" ") and not line.startswith("bbscheck: ")]
+    for at, line in enumerate(lines):
+        if line in findings:
+            file, sep, problem = line.partition(": ")
+            assert sep and problem, line
+            assert lines[at + 1].startswith("    fix: ") and len(lines[at + 1]) > 10, out
+            files.add(file)
+    if findings:
+        assert lines[-1] == f"bbscheck: {len(findings)} finding{'s' if len(findings) > 1 else ''}", out
+    else:
+        assert out == "", out
+    return result.returncode, files, out
+
+
+@pytest.fixture
+def site(tmp_path):
+    """A fresh site with two conferences and the sample screens."""
+    site = make_site(tmp_path / "site", conferences=(("General", 10), ("Sysop Corner", 5000)),
+                     max_users=MAX_USERS, max_msgs=MAX_MSGS, max_lines=MAX_LINES)
+    install_sample_screens(site)
+    return site
+
+
+# --- damage to a site -------------------------------------------------------
+
+def keep_lines(name, count):
+    def damage(site):
+        lines = (site / name).read_bytes().split(b"\r\n")[:count]
+        (site / name).write_bytes(b"".join(line + b"\r\n" for line in lines))
+    return damage
+
+
+def config_line(number, value):
+    """Line `number` of KORVOCFG.DAT set to value(site) (bytes or str)."""
+    def damage(site):
+        text = value(site)
+        set_config_line(site, number, text.encode() if isinstance(text, str) else text)
+    return damage
+
+
+def config_value(site, number):
+    return config_lines(site)[number - 1].decode()
+
+
+def modem_line(number, value):
+    def damage(site):
+        lines = (site / "KORVOMOD.CFG").read_bytes().split(b"\r\n")[:-1]
+        lines[number - 1] = value
+        (site / "KORVOMOD.CFG").write_bytes(b"".join(line + b"\r\n" for line in lines))
+    return damage
+
+
+def remove(name):
+    def damage(site):
+        path = site / name
+        shutil.rmtree(path) if path.is_dir() else path.unlink()
+    return damage
+
+
+def resize(name, change):
+    def damage(site):
+        path = site / name
+        os.truncate(path, path.stat().st_size + change)
+    return damage
+
+
+def write(name, data):
+    def damage(site):
+        (site / name).write_bytes(data)
+    return damage
+
+
+def header(serial, block, conference=1):
+    """A used message header: every text field filled, the serial and block given."""
+    def text(value):
+        return value.encode().ljust(30, b" ")
+    return (text("JOHN DOE") + text("ALL") + b"01-02-2026" + b"12:00:00"
+            + struct.pack("<h", conference) + text("Hello") + struct.pack("<hh", serial, block))
+
+
+def messages(*slots, next_msg=None):
+    """Headers (serial, block[, conference]) in slots 1, 2, ... and NEXTMSG
+    (default: above every serial)."""
+    def damage(site):
+        with open(site / "KORVOMSG.HDR", "r+b") as headers:
+            for slot in slots:
+                headers.write(header(*slot))
+        highest = max(slot[0] for slot in slots)
+        value = highest + 1 if next_msg is None else next_msg
+        set_config_line(site, 11, f" {value} ".encode())
+    return damage
+
+
+def users(site):
+    add_user(site, 1, "ANNA ADMIN", "boss", 6000)
+    add_user(site, 2, "JOHN DOE", "secret", 100)
+    add_user(site, MAX_USERS, "LAST ONE", "pw", 10)
+
+
+def index_entry(name, record):
+    """A sysop in record 1, and an index entry for `record`."""
+    def damage(site):
+        add_user(site, 1, "ANNA ADMIN", "boss", 6000)
+        with open(site / "KORVOUSR.REF", "ab") as index:
+            index.write(name.encode() + f"\r\n {record} \r\n".encode())
+    return damage
+
+
+def chmod(name, mode):
+    def damage(site):
+        os.chmod(site / name, mode)
+    return damage
+
+
+def both(*damages):
+    def damage(site):
+        for each in damages:
+            each(site)
+    return damage
+
+
+DAMAGED = [
+    # (case, damage, files named in the output, words of the finding)
+    ("config missing", remove("KORVOCFG.DAT"), {"KORVOCFG.DAT"}, "missing"),
+    ("config short", keep_lines("KORVOCFG.DAT", 10), {"KORVOCFG.DAT"}, "holds 10 of its 12 lines"),
+    ("config empty", write("KORVOCFG.DAT", b""), {"KORVOCFG.DAT"}, "holds 0 of its 12 lines"),
+    ("modem missing", remove("KORVOMOD.CFG"), {"KORVOMOD.CFG"}, "missing"),
+    ("modem short", keep_lines("KORVOMOD.CFG", 7), {"KORVOMOD.CFG"}, "holds 7 of its 8 lines"),
+    ("datadir elsewhere", config_line(9, lambda s: str(s / "FILES")), {"KORVOCFG.DAT"},
+     "not this directory"),
+    ("datadir a DOS path", config_line(9, lambda s: "C:\\KORVO"), {"KORVOCFG.DAT"},
+     "which does not exist"),
+    ("trailing backslash", config_line(7, lambda s: config_value(s, 7) + "\\"), {"KORVOCFG.DAT"},
+     "DLDIR (line 7)"),
+    ("trailing slash", config_line(9, lambda s: config_value(s, 9) + "/"), {"KORVOCFG.DAT"},
+     "ends in a separator"),
+    ("init cut at a comma", modem_line(8, b"ATZ,ATH0M1V0&C1&D2S0=1"), {"KORVOMOD.CFG"},
+     'gets only "ATZ"'),
+    ("port line split", modem_line(1, b"COM1:,2400"), {"KORVOMOD.CFG"}, "line 1 (MPORT)"),
+    ("download directory missing", remove("FILES"), {"KORVOCFG.DAT"}, "DLDIR"),
+    ("upload directory missing", remove("UPLOAD"), {"KORVOCFG.DAT"}, "ULDIR"),
+    # The missing directory is the finding, not each of its screens.
+    ("ansi directory missing", remove("ANSI"), {"KORVOCFG.DAT"}, "ANSIDIR"),
+    ("conference list short", keep_lines("KORVOCON.DAT", 3), {"KORVOCON.DAT"},
+     "holds 1 conference, but NCONF"),
+    ("conference list missing", remove("KORVOCON.DAT"), {"KORVOCON.DAT"}, "missing"),
+    ("user file short", resize("KORVOUSR.HDR", -USER), {"KORVOUSR.HDR"}, "cut short"),
+    ("user file long", resize("KORVOUSR.HDR", USER), {"KORVOUSR.HDR"}, "truncate -s 3800"),
+    ("user file missing", remove("KORVOUSR.HDR"), {"KORVOUSR.HDR"}, "missing"),
+    ("header file short", resize("KORVOMSG.HDR", -HEADER), {"KORVOMSG.HDR"}, "cut short"),
+    ("header file long", resize("KORVOMSG.HDR", 1), {"KORVOMSG.HDR"}, "5701 bytes"),
+    ("text file short", resize("KORVOMSG.DAT", -TEXT * MAX_LINES), {"KORVOMSG.DAT"}, "cut short"),
+    ("text file long", resize("KORVOMSG.DAT", TEXT), {"KORVOMSG.DAT"}, "truncate -s 80000"),
+    ("user file readable by others", chmod("KORVOUSR.HDR", 0o644), {"KORVOUSR.HDR"}, "mode 0644"),
+    ("user file open to its group", chmod("KORVOUSR.HDR", 0o660), {"KORVOUSR.HDR"}, "chmod 600"),
+    ("jokes missing", remove("JOKES.TXT"), {"JOKES.TXT"}, "missing"),
+    ("jokes empty", write("JOKES.TXT", b""), {"JOKES.TXT"}, "holds no joke"),
+    ("jokes blank", write("JOKES.TXT", b"\r\n  \r\n\x1a"), {"JOKES.TXT"}, "holds no joke"),
+    ("index entry at a free record", index_entry("GHOST", 3), {"KORVOUSR.REF"},
+     '"GHOST" points at record 3, which is free'),
+    ("index entry beyond MAXUSERS", index_entry("FAR AWAY", MAX_USERS + 1), {"KORVOUSR.REF"},
+     "outside the user file's records 1 to 50"),
+    ("index entry at record 0", index_entry("NOBODY", 0), {"KORVOUSR.REF"}, "record 0"),
+    ("two headers, one serial", messages((1, 0), (2, 1), (2, 2)), {"KORVOMSG.HDR"},
+     "messages 2 and 3 have the same serial 2"),
+    ("two headers, one block", messages((1, 0), (2, 1), (3, 1)), {"KORVOMSG.HDR"},
+     "messages 2 and 3 share the text block 1"),
+    ("NEXTMSG at a serial", messages((1, 0), (2, 1), next_msg=2), {"KORVOCFG.DAT"},
+     "change line 11 of KORVOCFG.DAT to 3"),
+    ("NEXTMSG below the serials", messages((5, 0), (9, 1), next_msg=1), {"KORVOCFG.DAT"},
+     "message 2 has the serial 9"),
+] + [
+    (f"plain {screen} missing", remove(screen), {screen}, "plain screens") for screen in SCREENS
+] + [
+    (f"ANSI {screen} missing", remove(f"ANSI/{screen}"), {f"ANSI/{screen}"}, "colour screens")
+    for screen in ANSI_SCREENS
+]
+
+
+@pytest.mark.parametrize("case, damage, files, words", DAMAGED, ids=[c[0] for c in DAMAGED])
+def test_each_damage_is_reported_with_its_file(site, case, damage, files, words):
+    damage(site)
+    status, named, out = run_check(site)
+    assert status == 1, out
+    assert named == {str(site / f) if "/" in f else f for f in files}, out
+    assert words in out
+
+
+PROGRAM_PATHS = [
+    # (case, PATH as directories of the site's tmp dir, programs reported)
+    ("no tools", lambda tmp: [lrzsz_dir()], set(BOARD_PROGRAMS)),
+    ("no lrzsz", lambda tmp: [TOOLS], {"sz", "rz"}),
+    ("nothing", lambda tmp: [], set(BOARD_PROGRAMS) | {"sz", "rz"}),
+    ("DSZ not executable", lambda tmp: [tools_copy(tmp, dsz_mode=0o644), lrzsz_dir()], {"DSZ"}),
+]
+
+
+def tools_copy(tmp, dsz_mode):
+    copy = tmp / "tools"
+    shutil.copytree(TOOLS, copy)
+    os.chmod(copy / "DSZ", dsz_mode)
+    return copy
+
+
+@pytest.mark.parametrize("case, directories, missing", PROGRAM_PATHS, ids=[c[0] for c in PROGRAM_PATHS])
+def test_programs_missing_from_the_path(site, tmp_path, case, directories, missing):
+    status, named, out = run_check(site, search_path(*directories(tmp_path)))
+    assert status == 1, out
+    assert named == missing, out
+
+
+# --- sound sites -----------------------------------------------------------
+
+def lower_case_names(site):
+    os.rename(site / "MENU.TXT", site / "menu.txt")
+    os.rename(site / "ANSI" / "WELCOME.TXT", site / "ANSI" / "Welcome.txt")
+
+
+def tools_in_data_directory(site):
+    for name in BOARD_PROGRAMS:
+        shutil.copy2(TOOLS / name, site / name.lower())
+
+
+SOUND = [
+    ("fresh", lambda site: None, None),
+    ("no ANSI sign-on or today screens",
+     both(remove("ANSI/SIGNON.TXT"), remove("ANSI/TODAY.TXT")), None),
+    ("screens found ignoring case", lower_case_names, None),
+    ("tools in the data directory", tools_in_data_directory, lambda: search_path(lrzsz_dir())),
+    ("quoted init string with a comma", modem_line(8, b'"ATZ,ATH0M1V0"'), None),
+    ("users and their index", users, None),
+    ("messages in order", messages((1, 0), (2, 3), (7, 1)), None),
+    ("private and marked messages", messages((3, 0, 0), (4, 1, -1)), None),
+]
+
+
+@pytest.mark.parametrize("case, change, path", SOUND, ids=[c[0] for c in SOUND])
+def test_a_sound_site_gives_no_finding(site, case, change, path):
+    change(site)
+    status, named, out = run_check(site, path() if path else None)
+    assert (status, named, out) == (0, set(), "")
+
+
+def test_a_site_after_real_calls_gives_no_finding(site):
+    """The board's own writing (a registration, its index entry, the
+    good-bye's counters) agrees with the check."""
+    with Board(site, env={"PATH": board_path()}) as board:
+        caller = board.dial()
+        d.sign_on(caller)
+        d.register(caller, "ANNA ADMIN", "boss")
+        d.to_main_menu(caller)
+        d.log_off(caller)
+        board.wait_runs(2)
+    assert (site / "KORVOUSR.REF").read_bytes() == b"ANNA ADMIN\r\n 1 \r\n"
+    (site / "bbs.stderr").unlink()
+    status, named, out = run_check(site)
+    assert (status, named, out) == (0, set(), "")
+
+
+def test_a_file_it_cannot_read_ends_the_check_with_status_2(site):
+    (site / "KORVOCFG.DAT").unlink()
+    (site / "KORVOCFG.DAT").mkdir()
+    result = subprocess.run([str(BUILD / "bbscheck")], cwd=site, env={"PATH": board_path()},
+                            capture_output=True, timeout=60)
+    assert result.returncode == 2
+    assert b"KORVOCFG.DAT" in result.stderr

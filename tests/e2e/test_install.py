@@ -1,0 +1,165 @@
+"""cmake --install into a temporary prefix: the tree it lays out, a site set
+up and checked with the installed programs whose installed bbs answers a
+call, and the systemd units, verified and with their socket handed to the
+board the standard way."""
+
+import os
+import shutil
+import stat
+import subprocess
+from pathlib import Path
+
+import pytest
+
+from lib.board import SOURCE, Board, free_port
+from lib.site import BUILD, setup_answers
+
+TOOLS_DIR = Path("lib/korvo-bbs/tools")
+SITE_DIR = Path("share/korvo-bbs/site")
+UNIT_DIR = Path("lib/systemd/system")
+MAN_PAGES = ("bbs.8", "bbssetup.8", "bbscheck.8")
+
+
+@pytest.fixture(scope="module")
+def prefix(tmp_path_factory):
+    prefix = tmp_path_factory.mktemp("prefix")
+    result = subprocess.run(["cmake", "--install", str(BUILD), "--prefix", str(prefix)],
+                            capture_output=True, text=True, timeout=120)
+    assert result.returncode == 0, result.stdout + result.stderr
+    return prefix
+
+
+def tool_files():
+    """The files of tools/ that are installed as programs."""
+    return sorted(p.relative_to(SOURCE / "tools") for p in (SOURCE / "tools").rglob("*")
+                  if p.is_file() and p.suffix not in (".md", ".pyc") and "__pycache__" not in p.parts)
+
+
+def files_below(root):
+    return sorted(p.relative_to(root) for p in root.rglob("*") if p.is_file())
+
+
+def executable(path):
+    return path.is_file() and path.stat().st_mode & stat.S_IXOTH
+
+
+def board_path(prefix):
+    return os.pathsep.join([str(prefix / TOOLS_DIR), str(Path(shutil.which("sz")).parent)])
+
+
+def test_the_installed_tree(prefix):
+    for program in ("bbs", "bbssetup", "bbscheck"):
+        assert executable(prefix / "bin" / program), program
+
+    assert tool_files(), "tools/ holds no program"
+    assert files_below(prefix / TOOLS_DIR) == tool_files()
+    for name in tool_files():
+        installed = prefix / TOOLS_DIR / name
+        assert executable(installed), name
+        assert installed.read_bytes() == (SOURCE / "tools" / name).read_bytes()
+
+    for part in ("data", "ansi"):
+        source = SOURCE / "site" / part
+        assert files_below(prefix / SITE_DIR / part) == files_below(source)
+        for name in files_below(source):
+            assert (prefix / SITE_DIR / part / name).read_bytes() == (source / name).read_bytes()
+
+    for page in MAN_PAGES:
+        assert (prefix / "share/man/man8" / page).read_bytes() == (SOURCE / "man" / page).read_bytes()
+
+    service = (prefix / UNIT_DIR / "korvo-bbs.service").read_text()
+    assert f"ExecStart={prefix}/bin/bbs\n" in service
+    assert f"Environment=PATH={prefix / TOOLS_DIR}:" in service
+    assert "@" not in service
+    assert (prefix / UNIT_DIR / "korvo-bbs.socket").read_bytes() == \
+        (SOURCE / "systemd" / "korvo-bbs.socket").read_bytes()
+
+
+@pytest.mark.skipif(shutil.which("groff") is None, reason="groff is not installed (groff-base)")
+@pytest.mark.parametrize("page", MAN_PAGES)
+def test_the_manual_pages_format_without_warnings(prefix, page):
+    result = subprocess.run(["groff", "-man", "-ww", "-z", "-Tutf8",
+                             str(prefix / "share/man/man8" / page)],
+                            capture_output=True, text=True, timeout=30)
+    assert (result.returncode, result.stderr) == (0, "")
+
+
+def installed_site(prefix, directory):
+    """A site set up by the installed bbssetup, with the installed sample screens."""
+    site = directory.resolve()
+    for sub in ("ANSI", "FILES", "UPLOAD"):
+        (site / sub).mkdir(parents=True)
+    result = subprocess.run([str(prefix / "bin" / "bbssetup")], cwd=site,
+                            input=setup_answers(site).encode("cp437"),
+                            capture_output=True, timeout=60)
+    assert result.returncode == 0, result.stderr
+    for part, into in (("data", site), ("ansi", site / "ANSI")):
+        for name in (prefix / SITE_DIR / part).iterdir():
+            shutil.copy(name, into / name.name)
+    return site
+
+
+def test_a_site_set_up_from_the_installed_tree_answers_a_call(prefix, tmp_path):
+    site = installed_site(prefix, tmp_path / "site")
+    check = subprocess.run([str(prefix / "bin" / "bbscheck")], cwd=site,
+                           env={"PATH": board_path(prefix)}, capture_output=True, text=True,
+                           timeout=60)
+    assert (check.returncode, check.stdout) == (0, "")
+
+    with Board(site, program=prefix / "bin" / "bbs", env={"PATH": board_path(prefix)}) as board:
+        caller = board.dial()
+        caller.expect("Use ANSI Color ? ")
+
+
+def units(prefix):
+    return [str(prefix / UNIT_DIR / name) for name in ("korvo-bbs.socket", "korvo-bbs.service")]
+
+
+@pytest.mark.skipif(shutil.which("systemd-analyze") is None,
+                    reason="systemd-analyze is not installed (Debian package systemd)")
+def test_the_units_pass_systemd_analyze_verify(prefix):
+    # Their Documentation= pages are looked up with man, among the installed ones.
+    looked_up = [] if shutil.which("man") else ["--man=no"]
+    result = subprocess.run(["systemd-analyze", "verify", *looked_up, *units(prefix)],
+                            env=dict(os.environ, MANPATH=str(prefix / "share/man")),
+                            capture_output=True, text=True, timeout=60)
+    assert result.returncode == 0, result.stdout + result.stderr
+    ours = [line for line in (result.stdout + result.stderr).splitlines() if "korvo-bbs" in line]
+    assert ours == []
+
+
+def unit_setting(path, key):
+    for line in Path(path).read_text().splitlines():
+        if line.startswith(key + "="):
+            return line.split("=", 1)[1]
+    raise AssertionError(f"{key}= not in {path}")
+
+
+@pytest.mark.skipif(shutil.which("systemd-socket-activate") is None,
+                    reason="systemd-socket-activate is not installed (Debian package systemd)")
+def test_the_socket_passed_as_the_socket_unit_passes_it_serves_the_calls(prefix, tmp_path):
+    """As korvo-bbs.socket does: the port is listened on before the board
+    runs and handed to it under the socket unit's name. The board answers
+    on it although KORVO_COM1 names another port, and hands it on across
+    its restart."""
+    site = installed_site(prefix, tmp_path / "site")
+    port = free_port()
+    service = units(prefix)[1]
+    environment = {"PATH": board_path(prefix), "KORVO_POLL_MS": "4",
+                   "KORVO_COM1": f"telnet:127.0.0.1:{free_port()}"}
+    command = ["systemd-socket-activate", "--listen", f"127.0.0.1:{port}",
+               "--fdname=korvo-bbs.socket"]
+    command += [f"--setenv={key}={value}" for key, value in environment.items()]
+    command.append(unit_setting(service, "ExecStart"))
+
+    board = Board(site, port=port)
+    board.process = subprocess.Popen(command, cwd=site, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL,
+                                     stderr=open(board.stderr_path, "ab"),
+                                     start_new_session=True)
+    with board:
+        for run in (1, 2):
+            caller = board.dial()       # the first call starts the board
+            caller.expect("Use ANSI Color ? ")
+            caller.close()              # carrier lost: the board starts afresh
+            board.wait_runs(run + 1)

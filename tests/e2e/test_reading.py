@@ -1,0 +1,393 @@
+"""The message reader, the new-mail command and the scan through the real
+board: which messages each caller sees, the received mark and the kill in
+the header file byte by byte, the way past the last message, the selective
+choice of conferences, and the scan's page pause."""
+
+import re
+
+import pytest
+
+from lib import dialogues as d
+from lib.board import Board
+from lib.messages import MARKED, PRIVATE, Message, put_messages, read_header, with_conference
+from lib.site import make_site
+from lib.users import add_user, read_user
+
+CONFERENCES = (("General", 10), ("Inner Circle", 6000))
+SELECT = "Select (G)lobal/(S)elective Search, <CR>=Quit => "
+READ_START = "Begin Reading Mssg # (or <CR>/Exit) => "
+CHOICE = "Enter Your Choice => "
+PRIVATE_END = "Sorry, Private Mail\r\n\r\r\n\r \r\r\n\r" + SELECT
+PAGE_PROMPT = "==(S)top==(N)onstop==(P)ause==(CR)/Cont=="
+SCAN_START = "Start Scan at Mssg # (or <CR>/Exit) => "
+
+USERS = {  # name: (record, level)
+    "SYSOP": (1, 6000), "ANN ADAMS": (2, 20), "BOB BROWN": (3, 20),
+    "CARL CHIEF": (4, 5000), "DAN DOE": (5, 20),
+}
+
+
+def site_with(tmp_path, messages, users=USERS, max_msgs=20, refs=None):
+    site = make_site(tmp_path / "site", conferences=CONFERENCES, max_lines=5, max_msgs=max_msgs)
+    for name, (record, level) in users.items():
+        add_user(site, record, name, "pw", level, ref=(refs or {}).get(name, 1))
+    put_messages(site, messages, max_lines=5)
+    return site
+
+
+def enter(board, name, mail=None):
+    """Logs on through the statistics to the main menu; `mail` answers the
+    offer to read the mail waiting (None: no mail is waiting)."""
+    caller = board.dial()
+    d.sign_on(caller)
+    d.give_name(caller, name)
+    d.give_password(caller, "pw")
+    d.through_welcome(caller)
+    caller.answer(d.BULLETIN_PROMPT, "")
+    caller.answer(d.ANY_KEY, "x", line=False)
+    if mail is not None:
+        caller.answer("Read Your Mail Now (Y/N) ? \a", mail, line=False)
+    if mail != "y":
+        caller.expect(d.MENU_PROMPT)
+    return caller
+
+
+def read_from(caller, number, selection="g"):
+    """R at the menu: the selection question, then the start number; returns
+    what came up to the first choice prompt."""
+    caller.key("r")
+    caller.answer(SELECT, selection, line=False)
+    caller.answer(READ_START, str(number))
+    return caller.expect(CHOICE)
+
+
+def choose(caller, key, until=CHOICE):
+    caller.key(key)
+    return caller.expect(until)
+
+
+def shown_numbers(text):
+    """The numbers of the messages displayed in a stretch of the call."""
+    return [int(n) for n in re.findall(r"\rMsg Number : ?(\d+)\r", text)]
+
+
+def leave(board, caller):
+    d.log_off(caller)
+    board.wait_runs(board.runs() + 1)
+
+
+PRIVATE_PAIR = [
+    Message("ANN ADAMS", "BOB BROWN", PRIVATE, "Just for Bob", ["Meet me at noon.", "Bring the map."]),
+    Message("", "ALL", 1, "Unsigned notice", ["Nobody signed this."]),
+    Message("DAN DOE", "ALL", 1, "Hello world", ["Hi all."]),
+    Message("EVE EAST", "FRED FIELD", PRIVATE, "Between us", ["Secret."]),
+]
+
+
+def test_private_mail_is_seen_by_its_pair_and_the_sysops_and_marked_once_received(tmp_path):
+    site = site_with(tmp_path, PRIVATE_PAIR)
+    original = (site / "KORVOMSG.HDR").read_bytes()
+    with Board(site) as board:
+        # A level-20 caller: both private messages are skipped silently.
+        caller = enter(board, "dan doe")
+        shown = read_from(caller, 1)
+        assert shown_numbers(shown) == [2]
+        assert "From       :" not in shown           # the blank From gives no line
+        assert "To         : ALL\r" in shown and "Subject    : Unsigned notice\r" in shown
+        assert "Left on    : 10-28-1990 At 12:34:56\r" in shown
+        assert "Conference : General\r" in shown and "Nobody signed this.\r\r\n\r" in shown
+        shown = choose(caller, "n")
+        assert shown.startswith("Next message") and shown_numbers(shown) == [3]
+        # Past the last message: the first unused slot, then the selection again.
+        assert choose(caller, "n", SELECT).endswith("Next message\r\r\n\r" + PRIVATE_END)
+        everything = caller.text()
+        assert "Just for Bob" not in everything and "Between us" not in everything
+        caller.key("\r")
+        caller.expect("Quit")
+        caller.expect(d.MENU_PROMPT)
+        leave(board, caller)
+
+        # The sender sees her own private message; reading it marks nothing.
+        caller = enter(board, "ann adams")
+        shown = read_from(caller, 1)
+        assert shown_numbers(shown) == [1] and "Meet me at noon.\r" in shown
+        assert "To         : BOB BROWN\r" in shown and "Conference : Private Mail\r" in shown
+        choose(caller, "s", d.MENU_PROMPT)
+        leave(board, caller)
+        assert (site / "KORVOMSG.HDR").read_bytes() == original
+
+        # The addressee reads it: its conference field alone becomes -1,
+        # before he is asked for his choice.
+        caller = enter(board, "bob brown", mail="n")
+        shown = read_from(caller, 1)
+        assert shown_numbers(shown) == [1] and "Bring the map.\r" in shown
+        assert (site / "KORVOMSG.HDR").read_bytes() == with_conference(original, 1, MARKED)
+        choose(caller, "s", d.MENU_PROMPT)
+        leave(board, caller)
+
+        # The sender no longer sees it; a level-5000 caller sees everything.
+        caller = enter(board, "ann adams")
+        assert shown_numbers(read_from(caller, 1)) == [2]
+        choose(caller, "s", d.MENU_PROMPT)
+        leave(board, caller)
+
+        caller = enter(board, "carl chief")
+        shown = read_from(caller, 1)
+        assert shown_numbers(shown) == [1]
+        assert "Conference : Mail Received & Marked for Deletion\r" in shown
+        for number in (2, 3, 4):
+            assert shown_numbers(choose(caller, "n")) == [number]
+        assert "From       : EVE EAST\r" in caller.text() and "Secret.\r" in caller.text()
+        assert "Conference : Private Mail\r" in caller.text()
+        choose(caller, "n", PRIVATE_END)
+        caller.key("\r")
+        caller.expect(d.MENU_PROMPT)
+        leave(board, caller)
+    assert (site / "KORVOMSG.HDR").read_bytes() == with_conference(original, 1, MARKED)
+
+
+def test_again_kill_stop_and_the_menu_delete(tmp_path):
+    site = site_with(tmp_path, [
+        Message("ANN ADAMS", "ALL", 1, "Ann's notice", ["From Ann."]),
+        Message("BOB BROWN", "ANN ADAMS", 1, "For Ann", ["To Ann."]),
+        Message("BOB BROWN", "ALL", 1, "Bob's notice", ["From Bob."]),
+    ])
+    original = (site / "KORVOMSG.HDR").read_bytes()
+    with Board(site) as board:
+        caller = enter(board, "ann adams", mail="n")
+        read_from(caller, 1)
+        again = choose(caller, "a")
+        assert again.startswith("Again") and shown_numbers(again) == [1] and "From Ann.\r" in again
+
+        # Her own message: the header, the question, and the mark.
+        caller.key("k")
+        shown = caller.expect("Delete (Y/N) => ")
+        assert shown == ("Kill\r\r\n\r \r\r\n\rMessage Number :  1\r\r\n\r"
+                         "Subject        : Ann's notice                  \r\r\n\r"
+                         "To             : ALL                           \r\r\n\r"
+                         "Conference Area: General\r\r\n\r \r\r\n\r" "Delete (Y/N) => ")
+        shown = choose(caller, "y")
+        assert shown.startswith("Yes\r\r\n\rNext message") and shown_numbers(shown) == [2]
+        assert read_header(site, 1)["conference"] == MARKED
+
+        # Addressed to her: already marked by the reading itself.
+        shown = choose(caller, "k")
+        assert shown.startswith("Kill\r\r\n\rNo such message\r\r\n\rNext message")
+        assert shown_numbers(shown) == [3]
+        # Somebody else's.
+        shown = choose(caller, "k", SELECT)
+        assert shown.startswith("Kill\r\r\n\r \r\r\n\rSORRY, Not your Message !!!\a\r\r\n\rNext message")
+        caller.key("\r")
+        caller.expect(d.MENU_PROMPT)
+
+        # The menu's D: only numbers up to the highest message are asked about.
+        caller.key("d")
+        assert caller.expect("Message Number to delete => ").startswith(
+            "Delete Mail\r\r\n\rMessages start at #1 and end at # 3\r\n\r\r\n\r")
+        caller.line("3")
+        assert "SORRY, Not your Message !!!" in caller.expect(d.MENU_PROMPT)
+        caller.key("d")
+        caller.answer("Message Number to delete => ", "4")
+        assert "SORRY" not in caller.expect(d.MENU_PROMPT)
+        caller.key("d")
+        caller.answer("Message Number to delete => ", "1")
+        assert "No such message" in caller.expect(d.MENU_PROMPT)
+        leave(board, caller)
+
+        # The sender of message 3 deletes it from the menu, after a no.
+        caller = enter(board, "bob brown")
+        for answer, conference in (("n", 1), ("y", MARKED)):
+            caller.key("d")
+            caller.answer("Message Number to delete => ", "3")
+            caller.answer("Delete (Y/N) => ", answer, line=False)
+            caller.expect(d.MENU_PROMPT)
+            assert read_header(site, 3)["conference"] == conference
+        leave(board, caller)
+    expected = with_conference(with_conference(with_conference(original, 1, MARKED), 2, MARKED),
+                               3, MARKED)
+    assert (site / "KORVOMSG.HDR").read_bytes() == expected
+    assert board.calls()[0].count(" User Deleted Message") == 3
+
+
+def test_a_selective_choice_keeps_private_mail_once_chosen(tmp_path):
+    site = site_with(tmp_path, [
+        Message("DAN DOE", "BOB BROWN", PRIVATE, "Dan to Bob"),
+        Message("BOB BROWN", "ALL", 2, "Inner talk"),
+        Message("BOB BROWN", "ALL", 1, "General talk"),
+    ])
+    with Board(site) as board:
+        caller = enter(board, "dan doe")
+        caller.key("r")
+        caller.answer(SELECT, "s", line=False)
+        caller.expect("Selective Search Requested\r\r\n\rEnter Conference's to Scan")
+        ask = "First/Next/<CR> to Begin (L=List) => "
+        caller.answer(ask, "l")
+        listing = caller.expect(ask)
+        assert " 1 -- General\r" in listing and "Inner Circle" not in listing
+        for refused in ("2", "9", "-1"):
+            caller.line(refused)
+            caller.expect("Sorry...No such Conference, try Again !\r\r\n\rEnter Conference's to Scan")
+            caller.expect(ask)
+        caller.line("1")
+        caller.expect("General\r")
+        caller.answer(ask, "")
+        caller.answer(READ_START, "1")
+        assert shown_numbers(caller.expect(CHOICE)) == [3]
+        choose(caller, "n", PRIVATE_END)
+
+        # Private mail chosen by 0; a later choice without 0 still has it.
+        for choice, numbers in (("0", [1]), ("1", [1, 3])):
+            caller.key("s")
+            caller.answer(ask, choice)
+            caller.answer(ask, "")
+            caller.answer(READ_START, "1")
+            seen = shown_numbers(caller.expect(CHOICE))
+            for _ in numbers[1:]:
+                seen += shown_numbers(choose(caller, "n"))
+            choose(caller, "n", PRIVATE_END)
+            assert seen == numbers, choice
+        caller.key("\r")
+        caller.expect(d.MENU_PROMPT)
+        leave(board, caller)
+
+
+@pytest.mark.parametrize("ref, first", [(9, None), (2, 2), (1, 1)])
+def test_new_mail_starts_at_the_first_serial_from_the_reference(tmp_path, ref, first):
+    site = site_with(tmp_path, [
+        Message("BOB BROWN", "ALL", 1, "One"),
+        Message("BOB BROWN", "ALL", 1, "Two"),
+        Message("BOB BROWN", "ALL", 1, "Three", serial=8),
+    ], refs={"DAN DOE": ref})
+    with Board(site) as board:
+        caller = enter(board, "dan doe")
+        caller.key("n")
+        caller.answer(SELECT, "g", line=False)
+        if first is None:
+            shown = caller.expect(d.MENU_PROMPT)
+            assert ("<< Global Message Search Selected >>\r\r\n\r \r\r\n\r"
+                    "<<======== No NEW Messages =======>>\r\r\n\r \r\r\n\r") in shown
+        else:
+            shown = caller.expect(CHOICE)
+            assert "(S)top, (P)ause, or (N)ext\r\n" in shown and shown_numbers(shown) == [first]
+            choose(caller, "s", d.MENU_PROMPT)
+        leave(board, caller)
+    assert board.calls()[0].count(" User Checked NEW Mssg") == 1
+    assert read_user(site, 5)["ref"] == 9          # the good-bye's new-mail mark
+
+
+def scan(caller, start=1):
+    """S at the menu from `start`; returns the listing up to its end."""
+    caller.key("s")
+    caller.answer(SCAN_START, str(start))
+    caller.expect("(S)top, (N)onstop, or (P)ause Keys active !\r\n")
+    return caller.expect(d.ANY_KEY)
+
+
+def listed(text):
+    """The message numbers a stretch of a scan listed."""
+    return [int(n) for n in re.findall(r"\rMessage Number  : ?(\d+)\r", text)]
+
+
+@pytest.mark.parametrize("level, slots", [(4990, [1, 2, 3, 4]), (4989, [3, 4])])
+def test_the_scan_shows_marked_and_private_mail_from_level_4990(tmp_path, level, slots):
+    site = site_with(tmp_path, [
+        Message("ANN ADAMS", "BOB BROWN", PRIVATE, "Private one"),
+        Message("ANN ADAMS", "ALL", MARKED, "Marked one"),
+        Message("ANN ADAMS", "ALL", 1, "Public one"),
+        Message("ANN ADAMS", "VIC VIEWER", PRIVATE, "To the viewer"),
+    ], users={"SYSOP": (1, 6000), "VIC VIEWER": (2, level)})
+    with Board(site) as board:
+        caller = enter(board, "vic viewer", mail="n")
+        shown = scan(caller)
+        assert listed(shown) == slots
+        block = (" " * 42 + "\r\r\n\rMessage Number  : {}\r\r\n\rConference Area : {}\r\r\n\r"
+                 "Subject Matter  : {:<30}\r\r\n\r")
+        assert block.format(3, "General", "Public one") in shown
+        assert block.format(4, "Private Mail", "To the viewer") in shown
+        if level == 4990:
+            assert block.format(2, "Received & Marked for Deletion", "Marked one") in shown
+            assert block.format(1, "Private Mail", "Private one") in shown
+        assert shown.endswith(" \r\n\r\r\n\r" + d.ANY_KEY)
+        caller.key("x")
+        caller.expect(d.MENU_PROMPT)
+
+        # Outside 1 to the highest message the scan asks again.
+        caller.key("s")
+        caller.answer(SCAN_START, "5")
+        assert caller.expect(SCAN_START).endswith(
+            "No such message number !\r\n\r\r\n\rMessages start at #1 and end at # 4\r\r\n\r"
+            + SCAN_START)
+        caller.line("")
+        caller.expect(d.MENU_PROMPT)
+        leave(board, caller)
+
+
+def test_thirteen_listed_messages_pause_after_the_sixth_and_the_twelfth(tmp_path):
+    messages = [Message("BOB BROWN", "ALL", 1, f"Subject {slot}") for slot in range(1, 15)]
+    messages[3] = Message("BOB BROWN", "ANN ADAMS", PRIVATE, "Not listed")
+    site = site_with(tmp_path, messages)
+    with Board(site) as board:
+        caller = enter(board, "dan doe")
+        caller.key("s")
+        caller.answer(SCAN_START, "1")
+        first = caller.expect(PAGE_PROMPT)
+        assert listed(first) == [1, 2, 3, 5, 6, 7]
+        assert first.endswith("Subject Matter  : " + "Subject 7".ljust(30) + "\r\r\n" + PAGE_PROMPT)
+        assert "Message Number  : 8" not in caller.quiet(1.0)
+        caller.key("\r")
+        second = caller.expect(PAGE_PROMPT)
+        assert listed(second) == [8, 9, 10, 11, 12, 13]
+        caller.key("\r")
+        rest = caller.expect(d.ANY_KEY)
+        assert listed(rest) == [14] and PAGE_PROMPT not in rest
+        caller.key("x")
+        caller.expect(d.MENU_PROMPT)
+
+        # N at the first pause lists the rest without pausing; S stops.
+        caller.key("s")
+        caller.answer(SCAN_START, "1")
+        caller.expect(PAGE_PROMPT)
+        caller.key("n")
+        rest = caller.expect(d.ANY_KEY)
+        assert listed(rest) == [8, 9, 10, 11, 12, 13, 14] and PAGE_PROMPT not in rest
+        caller.key("x")
+        caller.expect(d.MENU_PROMPT)
+        caller.key("s")
+        caller.answer(SCAN_START, "1")
+        caller.expect(PAGE_PROMPT)
+        caller.key("s")
+        assert listed(caller.expect(d.MENU_PROMPT)) == []
+        leave(board, caller)
+
+
+def test_a_reply_goes_to_the_sender_and_the_reading_goes_on(tmp_path):
+    subject = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234"        # the whole 30 characters
+    site = site_with(tmp_path, [
+        Message("ANN ADAMS", "ALL", 1, subject, ["Anybody there?"]),
+        Message("ANN ADAMS", "ALL", 1, "Second"),
+    ])
+    with Board(site) as board:
+        caller = enter(board, "dan doe")
+        read_from(caller, 1)
+        caller.key("r")
+        caller.expect("Reply" + "\r\r\n\r" + "Please wait.....Verifying User !")
+        caller.answer("Post to Conf#:[(L=List)(CR=Quit)(0=Private)]=> ", "1")
+        caller.answer("  1>", "Yes, here.")
+        caller.answer("  2>", "")
+        caller.answer("Edit Cmnds:[ S=Save A=Abort or look M=Menu ]=> ", "s", line=False)
+        caller.expect("Message saved")
+        # The reading goes on after the message replied to, and reaches the
+        # reply itself in the next free slot.
+        shown = caller.expect(CHOICE)
+        assert "Next message\r\r\n\r" in shown and shown_numbers(shown) == [2]
+        shown = choose(caller, "n")
+        assert shown_numbers(shown) == [3] and "Subject    : R:" + subject[:28] + "\r" in shown
+        choose(caller, "n", PRIVATE_END)
+        caller.key("\r")
+        caller.expect(d.MENU_PROMPT)
+        leave(board, caller)
+    reply = read_header(site, 3)
+    assert reply["subject"] == b"R:" + subject[:28].encode()
+    assert (reply["from"], reply["to"]) == (b"DAN DOE".ljust(30), b"ANN ADAMS".ljust(30))
+    assert (reply["conference"], reply["serial"]) == (1, 3)
+    assert read_user(site, 2)["waiting"] == 1

@@ -1,0 +1,242 @@
+"""The sysop menu through the real board: its switches, "Repeat" and the
+menu screen, the unlisted "O", the empty reply and "?", the way back with
+"R"; the console operator's F1 take-over of a remote call; and today's
+callers (main menu "L") with its pages and the entry a reset leaves."""
+
+import re
+import time
+
+import pytest
+
+from lib import dialogues as d
+from lib.board import Board
+from lib.console import ConsoleBoard
+from lib.site import make_site
+from lib.users import add_user, read_user
+
+SYSOP_SCREEN = "=== THE SYSOP MENU SCREEN ==="
+PAGE_PROMPT = "==(S)top==(N)onstop==(P)ause==(CR)/Cont=="
+LINE = "\r\r\n\r"        # how a shown line ends on the caller's side
+PROMPT_LINE = re.compile(r"\u2502\d\d:\d\d:\d\d\u2502" + re.escape(d.SYSOP_PROMPT) + r"$")
+
+
+def site_with(tmp_path, level):
+    site = make_site(tmp_path / "site")
+    add_user(site, 1, "THE OPERATOR", "master", level)
+    (site / "SYSMENU.TXT").write_bytes(SYSOP_SCREEN.encode() + b"\r\n")
+    return site
+
+
+def sysop_key(caller, typed):
+    return d.menu_key(caller, typed, prompt=d.SYSOP_PROMPT)
+
+
+def after_repeat(shown):
+    """What follows "Repeat": the menu screen, the joke line, the prompt."""
+    rest = shown[shown.index("Repeat" + LINE) + len("Repeat" + LINE):]
+    assert rest.startswith(SYSOP_SCREEN + LINE), shown
+    assert PROMPT_LINE.search(rest), shown
+    return rest
+
+
+@pytest.mark.parametrize("level", [5000, 6000])
+def test_switches_repeat_the_menu_and_the_way_back(tmp_path, level):
+    site = site_with(tmp_path, level)
+    with Board(site) as board:
+        caller = board.dial()
+        d.log_on(caller, "the operator", "master")
+        caller.key("+")
+        assert SYSOP_SCREEN in caller.expect(d.SYSOP_PROMPT)
+
+        switches = [
+            ("x", "Tog/Timer" + LINE + " " + LINE + "Auto Resume now DeActivated.." + LINE),
+            ("x", "Tog/Timer" + LINE + " " + LINE + "Auto Resume now ACTIVATED...." + LINE),
+            ("p", "Page Off " + LINE + " " + LINE + "Page Disabled" + LINE),
+            # Line feeds off: every line the caller gets ends in CRs alone.
+            ("f", "Tog <CRLF>" + LINE + " \r\r\rLinefeeds OFF\r\r\r"),
+            ("f", "Tog <CRLF>\r\r\r \r\r\n\rLinefeeds ON" + LINE),
+        ]
+        for typed, message in switches:
+            shown = sysop_key(caller, typed)
+            assert shown.startswith(message), shown
+            if typed != "f":
+                after_repeat(shown)
+        # The local directory goes to the local screen only.
+        caller.key("v")
+        shown = caller.expect("Press any key to continue .....\r\n")
+        assert shown.startswith("View DIR Lcl") and "KORVO" not in shown
+        caller.key("x")
+        assert "KORVO" not in after_repeat(caller.expect(d.SYSOP_PROMPT))
+        if level == 5000:
+            shown = sysop_key(caller, "s")
+            assert shown.startswith("Master Only" + LINE + "Repeat" + LINE)
+            after_repeat(shown)
+
+        # An empty reply: the prompt again, without the menu screen.
+        shown = sysop_key(caller, "\r")
+        assert SYSOP_SCREEN not in shown and PROMPT_LINE.search(shown)
+        # "O" is not listed but works.
+        caller.key("o")
+        assert caller.expect("after <MM-DD-YYYY>, Enter Date => ").startswith(
+            "Del Old User" + LINE + " " + LINE + "Delete Users who havent Logged on" + LINE)
+        caller.line("")
+        caller.expect(d.SYSOP_PROMPT)
+        shown = d.menu_key(caller, "r")
+        assert shown.startswith("EXIT/MAIN" + LINE)
+
+        # Paging is off for the rest of the call: a page is refused at once,
+        # without a ring (no dots).
+        caller.key("p")
+        shown = caller.expect(d.MENU_PROMPT)
+        assert shown.startswith("Page Sysop" + LINE + " " + LINE
+                                + "Please Wait a moment for Sysop to Reply  !\r\n\r\r\n\r"
+                                + " " + LINE + "SORRY, Sysop Not Available today..........\r\n")
+        assert "." * 3 not in shown.replace("..........", "")
+
+        # In expert mode the menu screen is left out, but "?" shows it.
+        d.menu_key(caller, "x")
+        caller.key("+")
+        assert SYSOP_SCREEN not in caller.expect(d.SYSOP_PROMPT)
+        shown = sysop_key(caller, "x")
+        assert "Repeat" + LINE in shown and SYSOP_SCREEN not in shown
+        shown = sysop_key(caller, "?")
+        assert shown.startswith("Menu" + LINE + SYSOP_SCREEN + LINE)
+        # A key that is no command.
+        shown = sysop_key(caller, "j")
+        assert shown.startswith("Repeat" + LINE) and SYSOP_SCREEN not in shown
+        d.menu_key(caller, "r")
+        d.log_off(caller)
+        board.wait_runs(2)
+    assert board.calls()[0][3:] == [
+        " Sysop ENTERED his Menu"] + [" AsstSysop Attempted Shell"] * (level == 5000) + [
+        " Sysop Delete OLD Users", " User Paged Sysop", " Sysop ENTERED his Menu",
+        " GoodBy/SignOff"]
+
+
+def test_f1_takes_a_remote_call_over_until_r(tmp_path):
+    site = make_site(tmp_path / "site")
+    add_user(site, 1, "THE OPERATOR", "master", 6000)
+    add_user(site, 2, "JOE CALLER", "pw", 100)
+    add_user(site, 3, "ANN OTHER", "old", 100)
+    board = ConsoleBoard(site).start()
+    try:
+        board.wait_screen("Now Waiting for a Call")
+        caller = board.dial()
+        d.log_on(caller, "joe caller", "pw")
+        caller.quiet(0.3)
+        taken = caller.mark
+        board.keys("F1")
+        caller.expect("Please wait a moment....Sysop using system" + LINE)
+        board.wait_screen("S-Menu:=[")
+        # Paging off: the status line says so at once.
+        board.type("p")
+        board.wait_screen("Page Disabled")
+        assert board.row(25)[59:].rstrip() == "\u2502 CHAT Mode Disabled"
+        # The console operator may edit users whatever the caller's level;
+        # what he types as a password shows as stars.
+        board.type("u")
+        board.wait_screen("User Name => ")
+        board.type("ann other")
+        board.keys("Enter")
+        board.wait_screen("(Q)uit => ")
+        board.type("1")
+        board.wait_screen("New Password => ")
+        board.type("fresh")
+        board.wait_screen("New Password => *****")
+        board.keys("Enter")
+        time.sleep(0.5)      # the field prompt again
+        board.type("s")
+        board.wait_screen("Save")
+        board.type("v")
+        board.wait_screen("KORVOUSR.HDR")
+        board.type("x")
+        board.wait_screen("Repeat")
+        assert "FRESH" not in "\n".join(board.screen())
+        # Until "R" the caller gets nothing at all.
+        assert caller.quiet(1) == ""
+        board.type("r")
+        shown = caller.expect(d.MENU_PROMPT)
+        assert caller.text(taken).startswith("Please wait a moment....Sysop using system" + LINE)
+        assert "S-Menu" not in caller.text(taken) and "ANN OTHER" not in caller.text(taken)
+        # The caller's own record came back: his page is refused, and the
+        # status line that the log-off redraws shows him with paging off.
+        caller.key("p")
+        assert "SORRY, Sysop Not Available today.........." in caller.expect(d.MENU_PROMPT)
+        caller.key("g")
+        caller.expect(d.LOGOFF_QUESTION)
+        status = board.row(25)
+        assert status.startswith("Sec = 100  \u2502") and "JOE CALLER" in status
+        assert status[59:].rstrip() == "\u2502 CHAT Mode Disabled"
+        caller.key("n")
+        caller.expect_closed()
+        board.wait_runs(2)
+    finally:
+        board.stop()
+    assert read_user(site, 3)["password"] == b"FRESH     "
+    assert read_user(site, 2)["name"].rstrip() == b"JOE CALLER" and read_user(site, 2)["level"] == 100
+    assert " Sysop Edited User ANN OTHER" in [e.rstrip() for e in board.calls()[0]]
+
+
+def callers_list(count):
+    return b"".join(f"CALLER {n}\r\n10:{n:02d}:00\r\n10:{n:02d}:30\r\n".encode()
+                    for n in range(1, count + 1))
+
+
+def listed(shown):
+    return re.findall(r"10:(\d\d):00 - 10:\1:30 == CALLER (\d+)", shown)
+
+
+def test_todays_callers_pages_of_23_non_stop_stop_and_after_a_reset(tmp_path):
+    site = site_with(tmp_path, 6000)
+    (site / "KORVOLOG.DAT").write_bytes(callers_list(50))
+    with Board(site) as board:
+        caller = board.dial()
+        d.log_on(caller, "the operator", "master")
+        caller.key("l")
+        first = caller.expect(PAGE_PROMPT)
+        assert first.startswith("Read Log" + LINE + " " + LINE + "Today's Date : ")
+        assert "Use (P) or (S) to PAUSE or STOP Anytime !\r\n" in first
+        assert [int(n) for _, n in listed(first)] == list(range(1, 24))
+        assert first.endswith("10:23:00 - 10:23:30 == CALLER 23\r\r\n" + PAGE_PROMPT)
+        caller.key("\r")
+        second = caller.expect(PAGE_PROMPT)
+        assert [int(n) for _, n in listed(second)] == list(range(24, 47))
+        caller.key("\r")
+        rest = caller.expect("Press any key to continue .....")
+        assert [int(n) for _, n in listed(rest)] == list(range(47, 51))
+        assert "**** End Of List ****" in rest
+        caller.key("x")
+        caller.expect(d.MENU_PROMPT)
+
+        # Non-stop at the first page end: no more page prompts.
+        caller.key("l")
+        caller.expect(PAGE_PROMPT)
+        caller.key("n")
+        rest = caller.expect("Press any key to continue .....")
+        assert PAGE_PROMPT not in rest and len(listed(rest)) == 27
+        caller.key("x")
+        caller.expect(d.MENU_PROMPT)
+
+        # Stop: straight back to the menu.
+        caller.key("l")
+        caller.expect(PAGE_PROMPT)
+        caller.key("s")
+        rest = caller.expect(d.MENU_PROMPT)
+        assert listed(rest) == [] and "End Of List" not in rest
+
+        # The sysop's reset leaves the placeholder with its time twice.
+        caller.key("+")
+        caller.expect(d.SYSOP_PROMPT)
+        caller.key("l")
+        caller.answer("Are you sure (Y/N) ? ", "y", line=False)
+        caller.expect(d.SYSOP_PROMPT)
+        d.menu_key(caller, "r")
+        caller.key("l")
+        shown = caller.expect("Press any key to continue .....")
+        kept = re.fullmatch(rb"WAITING FIRSTCALL\r\n(\d\d:\d\d:\d\d)\r\n\1\r\n",
+                            board.read("KORVOLOG.DAT"))
+        assert kept
+        reset = kept.group(1).decode()
+        assert f"{reset} - {reset} == WAITING FIRSTCALL" + LINE in shown
+        assert "CALLER" not in shown
+        caller.close()
