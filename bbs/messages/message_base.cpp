@@ -35,11 +35,15 @@ void WriteHeaderAt(int slot, const formats::MessageHeader& header) {
   MSGHEADERS.Write(slot, formats::EncodeMessageHeader(header));
 }
 
-std::vector<formats::MessageHeader> AllHeaders() {
+std::vector<formats::MessageHeader> AllHeaders() { return HeadersFrom(1, MAXMSGS); }
+
+std::vector<formats::MessageHeader> HeadersFrom(int first, int count) {
   std::vector<formats::MessageHeader> headers;
-  if (MAXMSGS < 1) return headers;
-  headers.reserve(static_cast<std::size_t>(MAXMSGS));
-  std::string bytes = MSGHEADERS.ReadRun(1, MAXMSGS);
+  if (first < 1) return headers;
+  if (count > MAXMSGS - first + 1) count = MAXMSGS - first + 1;
+  if (count < 1) return headers;
+  headers.reserve(static_cast<std::size_t>(count));
+  std::string bytes = MSGHEADERS.ReadRun(first, count);
   for (std::size_t at = 0; at + formats::kMessageHeaderLength <= bytes.size();
        at += formats::kMessageHeaderLength) {
     headers.push_back(formats::DecodeMessageHeader(

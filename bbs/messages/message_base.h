@@ -37,6 +37,9 @@ formats::MessageHeader HeaderAt(int slot);
 void WriteHeaderAt(int slot, const formats::MessageHeader& header);
 // Every header of the file, read in large blocks (passes over all slots).
 std::vector<formats::MessageHeader> AllHeaders();
+// `count` headers from slot `first` on in one read (slots past MAXMSGS
+// are left out).
+std::vector<formats::MessageHeader> HeadersFrom(int first, int count);
 
 // The lowest unused slot, or nullopt when every slot is used.
 std::optional<int> FindFreeSlot();

@@ -22,6 +22,8 @@ namespace bbs {
 namespace {
 
 inline constexpr std::size_t kReplySubjectKept = 28;
+// Headers read at once by the walk to the next message shown.
+inline constexpr int kWalkRun = 512;
 
 enum class Verdict { kShow, kSkip, kEnd };
 
@@ -179,17 +181,23 @@ Step StartReading() {
 }
 
 Step ReadMessage() {
-  for (; MNUM <= MAXMSGS; ++MNUM) {
-    switch (Filter(HeaderAt(MNUM))) {
-      case Verdict::kShow:
-        return Next(DisplayMessage);
-      case Verdict::kSkip:
-        continue;
-      case Verdict::kEnd:
-        Show("Sorry, Private Mail" + CR);
-        // The mail-only reading ends here and the statistics go on to the
-        // main menu; any other reading asks for its conferences again.
-        return Next(MAILONLY == 1 ? MainMenu : AskReadStart);
+  // Nothing writes the header file during the walk, so its headers are
+  // read a run at a time.
+  while (MNUM >= 1 && MNUM <= MAXMSGS) {
+    std::vector<formats::MessageHeader> headers = HeadersFrom(MNUM, kWalkRun);
+    for (const formats::MessageHeader& header : headers) {
+      switch (Filter(header)) {
+        case Verdict::kShow:
+          return Next(DisplayMessage);
+        case Verdict::kSkip:
+          ++MNUM;
+          continue;
+        case Verdict::kEnd:
+          Show("Sorry, Private Mail" + CR);
+          // The mail-only reading ends here and the statistics go on to the
+          // main menu; any other reading asks for its conferences again.
+          return Next(MAILONLY == 1 ? MainMenu : AskReadStart);
+      }
     }
   }
   Show(" ");

@@ -82,6 +82,10 @@ Step CheckLogonTries() {
 Step AskUserName() {
   Show("                 |------------------------------|");
   AskLineUpper("Your Full Name -> ");
+  // Blanks around a name are no part of it: " SYSOP" is the reserved word
+  // too, and "JOHN DOE " finds JOHN DOE.
+  const std::size_t first = REPLY.find_first_not_of(' ');
+  REPLY = first == std::string::npos ? "" : REPLY.substr(first, REPLY.find_last_not_of(' ') + 1 - first);
   UNM = REPLY;
   if (REPLY.size() > kNameLength) {
     Show("Sorry, Keep under 30 Characters !");

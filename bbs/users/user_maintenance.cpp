@@ -1,5 +1,6 @@
 #include "bbs/users/user_maintenance.h"
 
+#include <optional>
 #include <tuple>
 
 #include "bbs/kernel/activity_log.h"
@@ -19,14 +20,19 @@ namespace {
 
 inline constexpr int kHighestLevel = 6000;
 
-int operatorRecord = 0;
-
 // Editing and deleting work on other users' records in the current-user
-// fields; the operator's own record is read back before the menu.
+// fields; the operator's own record is read back before the menu. Set while
+// the fields may hold somebody else's record.
+std::optional<int> operatorRecord;
+
 void RememberOperator() { operatorRecord = UREC; }
 void RestoreOperator() {
-  UREC = operatorRecord;
+  UREC = *operatorRecord;
   ReadUserRecord();
+}
+void ReturnToOperator() {
+  RestoreOperator();
+  operatorRecord.reset();
 }
 
 bool MayMaintainUsers() { return USL >= kSysopLevel || ONLINE.empty(); }
@@ -74,7 +80,10 @@ Step AskUserToEdit() {
   for (;;) {
     Show(" ");
     AskLineUpper("User Name => ");
-    if (REPLY.empty()) return Next(SysopMenu);
+    if (REPLY.empty()) {
+      operatorRecord.reset();
+      return Next(SysopMenu);
+    }
     Show("Please wait...while processing !");
     std::optional<int> record = LookUpName(REPLY);
     if (!record) {
@@ -98,12 +107,12 @@ Step EditFields() {
       ShowEditedUser();
     } else if (REPLY == "Q") {
       Show("Quit");
-      RestoreOperator();
+      ReturnToOperator();
       return Next(SysopMenu);
     } else if (REPLY == "S") {
       Show("Save");
       WriteUserRecord();
-      RestoreOperator();
+      ReturnToOperator();
       return Next(SysopMenu);
     } else if (REPLY == "D") {
       Show("Delete");
@@ -117,7 +126,7 @@ Step EditFields() {
       USL = 0;
       WriteUserRecord();
       RemoveFromIndex(TrimmedName());
-      RestoreOperator();
+      ReturnToOperator();
       return Next(SysopMenu);
     } else if (REPLY == "1") {
       Show("Password change ");
@@ -155,6 +164,10 @@ std::tuple<int, int, int> DateKey(const std::string& date) {
 Step AskCutOffDate();
 
 }  // namespace
+
+void ReturnToOwnRecord() {
+  if (operatorRecord) ReturnToOperator();
+}
 
 Step EditUser() {
   if (!MayMaintainUsers()) return Next(SysopMenu);
@@ -231,7 +244,7 @@ Step AskCutOffDate() {
     }
   }
   RewriteNameIndex(kept);
-  RestoreOperator();
+  ReturnToOperator();
   return Next(SysopMenu);
 }
 

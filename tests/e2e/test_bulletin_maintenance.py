@@ -6,7 +6,8 @@ import pytest
 
 from lib.board import Board
 from lib.site import make_site
-from lib.users import add_user, log_on
+from lib.dialogues import log_on
+from lib.users import add_user
 
 PROMPT = "]=> "
 

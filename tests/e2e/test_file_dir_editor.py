@@ -2,7 +2,8 @@
 
 from lib.board import Board
 from lib.site import make_site
-from lib.users import add_user, log_on
+from lib.dialogues import log_on
+from lib.users import add_user
 
 MENU = "<CR>/Quit ==> "
 

@@ -86,7 +86,8 @@ def test_three_names_not_on_file_end_with_too_many_attempts(site):
 def test_violations_end_the_call_without_a_trace(site):
     before = {name: (site / name).read_bytes() for name in TRACE_FILES}
     with Board(site) as board:
-        for name in ("sysop", "SYSOPX", "sysop jones"):
+        # Blanks around a name are dropped, so " sysop" is refused as well.
+        for name in ("sysop", "SYSOPX", "sysop jones", "  sysop"):
             caller = board.dial()
             d.sign_on(caller)
             d.give_name(caller, name)
@@ -123,6 +124,7 @@ def test_violations_end_the_call_without_a_trace(site):
         [" ANSWER/CONNECT 2400", " Logon SYSOP", " Attempted Logon as SYSOP"],
         [" ANSWER/CONNECT 2400", " Logon SYSOPX", " Attempted Logon as SYSOP"],
         [" ANSWER/CONNECT 2400", " Logon SYSOP JONES", " Attempted Logon as SYSOP"],
+        [" ANSWER/CONNECT 2400", " Logon SYSOP", " Attempted Logon as SYSOP"],
         [" ANSWER/CONNECT 2400", " Logon JOHN DOE"] + [" Password Used ******"] * 3,
         [" ANSWER/CONNECT 2400", " Logon LOCKED OUT", " Password Used *****"],
         []]

@@ -4,7 +4,8 @@ by the next start, and never served to a caller as a damaged message."""
 from lib.board import Board
 from lib.messages import HEADER, TEXT, Message, header_bytes, put_messages, read_header, text_record
 from lib.site import make_site
-from lib.users import add_user, log_on
+from lib.dialogues import log_on
+from lib.users import add_user
 
 MAX_LINES = 5
 

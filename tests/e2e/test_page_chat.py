@@ -10,7 +10,7 @@ import pytest
 from lib import dialogues as d
 from lib.console import ConsoleBoard
 from lib.site import make_site
-from lib.users import add_user
+from lib.users import add_user, read_user
 
 LINE = "\r\r\n\r"
 PAGE_PROMPT = "==(S)top==(N)onstop==(P)ause==(CR)/Cont=="
@@ -126,4 +126,10 @@ def test_f4_in_the_middle_of_a_take_over_chats_with_the_caller(call):
     caller.expect(d.MENU_PROMPT)
     # The call is the caller's again.
     caller.key("y")
-    assert "Security Level : 100" + LINE in caller.expect(d.MENU_PROMPT)
+    assert "Security Level : 100" + LINE in caller.expect(d.ANY_KEY)
+    caller.key("x")
+    caller.expect(d.MENU_PROMPT)
+    d.log_off(caller)
+    board.wait_runs(2)
+    assert read_user(board.site, 1)["level"] == 6000
+    assert read_user(board.site, 2)["name"].rstrip() == b"JOE CALLER"

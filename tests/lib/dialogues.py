@@ -62,9 +62,13 @@ def through_welcome(caller):
 
 def through_statistics(caller):
     """The mail statistics that Enter in the bulletin department leads to at
-    logon, for a caller with no mail waiting: the key after the counts."""
-    caller.expect("Total Received & Marked Delete :")
-    caller.answer(ANY_KEY, "x", line=False)
+    logon: the key after the counts, and "N" to the offer to read waiting
+    mail; the main-menu prompt follows."""
+    while True:
+        seen = caller.expect_first(ANY_KEY, "Read Your Mail Now (Y/N) ? ")
+        caller.key("x" if seen == ANY_KEY else "n")
+        if seen == ANY_KEY:
+            return
 
 
 def leave_bulletins(caller):

@@ -37,15 +37,3 @@ def read_user(site, record):
     return {"password": data[0:10], "name": data[10:40], "phone": data[40:52], "ref": ref,
             "date": data[54:64], "time": data[64:72], "level": level, "waiting": waiting}
 
-
-def log_on(caller, name, password, ansi=False):
-    """From the colour question to the main-menu prompt of a known user."""
-    caller.answer("Use ANSI Color ? ", "y" if ansi else "n", line=False)
-    caller.answer("Your Full Name -> ", name)
-    caller.answer("Your Password  -> ", password)
-    for _ in range(3):
-        caller.answer("Press any key to continue .....", "x", line=False)
-    caller.answer("What is your request? --->", "")
-    caller.expect("Total Received & Marked Delete :")     # the mail statistics
-    caller.answer("Press any key to continue .....", "x", line=False)
-    caller.expect("]=> ")

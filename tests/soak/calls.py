@@ -206,7 +206,7 @@ class Script:
         self.log_on(caller, name)
         if self.start_message(caller, name, private=False) is not None:
             caller.answer(" 1>", "typed but never saved")
-            caller.answer(" 2>", "half a line", line=False) if False else caller.expect(" 2>")
+            caller.answer(" 2>", "half a line", line=False)
         caller.close()
         self.logoffs += 1
 
@@ -254,7 +254,8 @@ def shown_message(text):
     assert end >= 0, "no end of message in:\n" + text[at:]
     lines = text[at:end].split("\r\n")
     subject = lines[0][len("Subject    : "):].strip()
-    return subject, [line for line in lines[1:] if line.strip()]
+    # A stored line keeps the CR that ended it when it was typed.
+    return subject, [line.strip("\r") for line in lines[1:] if line.strip()]
 
 
 def wait_for(predicate, timeout=20):

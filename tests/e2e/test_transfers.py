@@ -1,0 +1,307 @@
+"""Downloads and uploads through the real board: real ZMODEM and XMODEM
+transfers between the tools' DSZ (lrzsz behind the board's relay) and a
+caller running lrzsz on its side of the telnet call, the command lines a
+recording DSZ receives for every protocol, the name rule, and the
+description line of an upload."""
+
+import json
+import os
+import stat
+from pathlib import Path
+
+import pytest
+
+from lib import dialogues as d
+from lib.board import SOURCE, Board
+from lib.site import make_site
+from lib.transfers import run_on_call
+from lib.users import add_user
+
+FILE_PROMPT = " Command [ D,G,L,Q,R,U,V,X,? ] => "
+DOWNLOAD_PROTOCOL = "Select [X]/y, [Y]modem/BATCH, [Z]modem, or [A]bort : \r\n"
+UPLOAD_PROTOCOL = "Select [X/y], [Y]modem/batch, [Z]modem or [A]bort: \r\n"
+UPLOAD_NAME = "Enter File Name to U/L: "
+BEGIN_DOWNLOAD = "Begin File Download NOW on YOUR end:"
+BEGIN_UPLOAD = "Begin File UpLoad NOW on YOUR end:"
+TEMPLATE = ("> FILENAME EXT   ######  ##-##-##   \x19\x11Begin Description//End Description"
+            "\x10\x19")
+EXCEEDED = "You EXCEEDED the allowable LINE Length, Try Again....\a"
+
+# Every byte value, and the ones telnet and the protocols treat specially
+# in runs: IAC, CR LF, CR NUL, NUL and ZMODEM's escape character.
+EVERY_BYTE = (bytes(range(256)) * 8 + b"\xff" * 300 + b"\r\n" * 50 + b"\r\x00" * 50
+              + b"\x00" * 100 + b"\x18" * 100 + b"\xff\xfe\xfd\xfb\xfa\xf0" * 20)
+
+
+def name_prompt(number):
+    return f"Enter File # [ {number}] to D/L,(A)bort, [<Cr> to Begin]: "
+
+
+def tools_path():
+    return f"{SOURCE / 'tools'}:{os.environ['PATH']}"
+
+
+def file_area_site(tmp_path):
+    site = make_site(tmp_path / "site")
+    add_user(site, 1, "JOHN DOE", "secret", 2000)
+    return site
+
+
+def enter_file_area(board):
+    caller = board.dial()
+    d.log_on(caller, "john doe", "secret")
+    caller.key("f")
+    caller.expect(FILE_PROMPT)
+    return caller
+
+
+def describe(caller, line):
+    caller.expect(TEMPLATE)
+    caller.answer("\r> ", line)
+
+
+def test_zmodem_download_and_upload_move_every_byte(tmp_path):
+    site = file_area_site(tmp_path)
+    random_bytes = os.urandom(300_000)
+    (site / "FILES" / "EVERY.BIN").write_bytes(EVERY_BYTE)
+    (site / "FILES" / "random.bin").write_bytes(random_bytes)
+    mine = tmp_path / "caller"
+    mine.mkdir()
+    upload = mine / "SENT.BIN"
+    upload.write_bytes(EVERY_BYTE + random_bytes[:50_000])
+    upload.chmod(0o755)
+
+    with Board(site, env={"PATH": tools_path()}) as board:
+        caller = enter_file_area(board)
+        caller.key("d")
+        caller.answer(DOWNLOAD_PROTOCOL, "z", line=False)
+        caller.answer(name_prompt(1), "every.bin")
+        caller.answer(name_prompt(2), "RANDOM.BIN")
+        caller.answer(name_prompt(3), "")
+        caller.expect(BEGIN_DOWNLOAD)
+        assert run_on_call(caller, ["rz", "-q"], cwd=mine) == 0
+        caller.expect(FILE_PROMPT)
+
+        caller.key("u")
+        caller.answer(UPLOAD_PROTOCOL, "z", line=False)
+        caller.expect(BEGIN_UPLOAD)
+        assert run_on_call(caller, ["sz", "-q", "SENT.BIN"], cwd=mine) == 0
+        describe(caller, "SENT     BIN    51234  01-02-26   Every byte there is")
+        caller.expect(FILE_PROMPT)
+        caller.key("q")
+        caller.expect(d.MENU_PROMPT)
+        d.log_off(caller)
+        board.wait_runs(2)
+
+    assert (mine / "EVERY.BIN").read_bytes() == EVERY_BYTE
+    assert (mine / "random.bin").read_bytes() == random_bytes
+    received = site / "UPLOAD" / "SENT.BIN"
+    assert received.read_bytes() == upload.read_bytes()
+    # The sender asked for an executable file; the board never keeps that.
+    assert stat.S_IMODE(received.stat().st_mode) & 0o111 == 0
+    assert (site / "FILESDIR.TXT").read_bytes().endswith(
+        b"*SENT     BIN    51234  01-02-26   Every byte there is\r\n")
+    events = board.calls()[0]
+    start = events.index(" Entered Files Menu")
+    assert events[start:start + 7] == [
+        " Entered Files Menu", " DL: EVERY.BIN", " DL: RANDOM.BIN", " Finished DownLoading",
+        " Uploaded File", " Finished UpLoading", " GoodBy/SignOff"]
+    # Back in the data directory after each transfer: the next run started there.
+    assert board.runs() == 2
+
+
+def test_xmodem_download_moves_every_byte(tmp_path):
+    site = file_area_site(tmp_path)
+    # XMODEM pads the last block: 256 values, eight times, fill whole blocks.
+    payload = bytes(range(256)) * 8
+    (site / "FILES" / "BYTES.DAT").write_bytes(payload)
+    mine = tmp_path / "caller"
+    mine.mkdir()
+    with Board(site, env={"PATH": tools_path()}) as board:
+        caller = enter_file_area(board)
+        caller.key("d")
+        caller.answer(DOWNLOAD_PROTOCOL, "x", line=False)
+        caller.answer(name_prompt(1), "bytes.dat")
+        caller.expect(BEGIN_DOWNLOAD)
+        assert run_on_call(caller, ["rx", "-q", "-c", "GOT.DAT"], cwd=mine) == 0
+        caller.expect(FILE_PROMPT)
+        caller.close()
+        board.wait_runs(2)
+    assert (mine / "GOT.DAT").read_bytes() == payload
+
+
+def recording_driver(tmp_path):
+    """A bin directory whose dsz (lower case: DOS finds it for DSZ) writes
+    its arguments and its current directory, one JSON line a run."""
+    bin_dir = tmp_path / "bin"
+    bin_dir.mkdir()
+    record = tmp_path / "runs.jsonl"
+    script = bin_dir / "dsz"
+    script.write_text(
+        "#!/usr/bin/python3\n"
+        "import json, os, sys\n"
+        f"with open({str(record)!r}, 'a') as out:\n"
+        "    out.write(json.dumps({'argv': sys.argv[1:], 'cwd': os.getcwd()}) + '\\n')\n")
+    script.chmod(0o755)
+    return f"{bin_dir}:{os.environ['PATH']}", record
+
+
+def runs(record):
+    if not record.exists():
+        return []
+    return [json.loads(line) for line in record.read_text().splitlines()]
+
+
+NINE = [f"F{n}.ZIP" for n in range(1, 10)]
+
+
+def download(caller, protocol, names):
+    caller.key("d")
+    caller.answer(DOWNLOAD_PROTOCOL, protocol, line=False)
+    for number, name in enumerate(names, 1):
+        caller.answer(name_prompt(number), name)
+    if protocol != "x" and len(names) < 9:
+        caller.answer(name_prompt(len(names) + 1), "")
+    if protocol == "x" and not names:
+        caller.answer(name_prompt(1), "")
+    shown = caller.expect(BEGIN_DOWNLOAD)
+    caller.expect(FILE_PROMPT)
+    return shown
+
+
+def upload(caller, protocol, name=None):
+    caller.key("u")
+    caller.answer(UPLOAD_PROTOCOL, protocol, line=False)
+    if protocol == "x":
+        caller.answer(UPLOAD_NAME, name)
+    caller.expect(BEGIN_UPLOAD)
+    describe(caller, "/Q")
+    caller.expect(FILE_PROMPT)
+
+
+def test_the_driver_gets_the_command_lines_of_the_table(tmp_path):
+    site = file_area_site(tmp_path)
+    path, record = recording_driver(tmp_path)
+    dl, ul = str(site / "FILES"), str(site / "UPLOAD")
+    with Board(site, env={"PATH": path}) as board:
+        caller = enter_file_area(board)
+        download(caller, "x", ["one.zip"])
+        download(caller, "x", [])
+        shown = download(caller, "y", NINE)
+        assert "[ 10]" not in shown
+        download(caller, "y", [])
+        download(caller, "z", NINE)
+        download(caller, "z", [])
+        upload(caller, "x", "up.zip")
+        upload(caller, "x", "")
+        upload(caller, "y")
+        upload(caller, "z")
+        caller.close()
+        board.wait_runs(2)
+    assert runs(record) == [
+        {"argv": ["sx", dl + "\\ONE.ZIP"], "cwd": dl},
+        {"argv": ["sx", dl + "\\"], "cwd": dl},
+        {"argv": ["sb", "-k", dl + "\\F1.ZIP"] + NINE[1:], "cwd": dl},
+        {"argv": ["sb", "-k", dl + "\\"], "cwd": dl},
+        {"argv": ["sz", dl + "\\F1.ZIP"] + NINE[1:], "cwd": dl},
+        {"argv": ["sz", dl + "\\"], "cwd": dl},
+        {"argv": ["ha", "on", "rc", "-y", ul + "\\UP.ZIP"], "cwd": ul},
+        {"argv": ["ha", "on", "rc", "-y", ul + "\\"], "cwd": ul},
+        {"argv": ["ha", "bo", "rb", ul], "cwd": ul},
+        {"argv": ["rz", "-r", ul], "cwd": ul},
+    ]
+    events = board.calls()[0]
+    assert events.count(" Finished DownLoading") == 6
+    assert events.count(" Finished UpLoading") == 4
+    assert events.count(" Uploaded File") == 4
+    assert [e for e in events if e.startswith((" DL: ", " UL: "))] == (
+        [" DL: ONE.ZIP"] + [" DL: " + n for n in NINE] * 2 + [" UL: UP.ZIP", " UL: "])
+
+
+REFUSED_NAMES = ["..\\SECRET.TXT", "A\\B", "A>B", "A<B", "A|B", "C:FILE.ZIP", "A.B.C",
+                 "SUB/FILE", "NAME 2", "TOOLONGNAME.ZIP", "NAME.ZIPX", "NAME.", ".ZIP", "*.*"]
+
+
+def test_a_name_that_is_no_plain_dos_name_is_asked_again(tmp_path):
+    site = file_area_site(tmp_path)
+    path, record = recording_driver(tmp_path)
+    with Board(site, env={"PATH": path}) as board:
+        caller = enter_file_area(board)
+        caller.key("d")
+        caller.answer(DOWNLOAD_PROTOCOL, "z", line=False)
+        for refused in REFUSED_NAMES:
+            caller.answer(name_prompt(1), refused)
+        caller.answer(name_prompt(1), "good.zip")
+        caller.answer(name_prompt(2), "")
+        caller.expect(BEGIN_DOWNLOAD)
+        caller.expect(FILE_PROMPT)
+        caller.key("u")
+        caller.answer(UPLOAD_PROTOCOL, "x", line=False)
+        for refused in REFUSED_NAMES:
+            caller.answer(UPLOAD_NAME, refused)
+        caller.answer(UPLOAD_NAME, "fine.zip")
+        describe(caller, "/q")
+        caller.expect(FILE_PROMPT)
+        caller.close()
+        board.wait_runs(2)
+    dl, ul = str(site / "FILES"), str(site / "UPLOAD")
+    assert [r["argv"] for r in runs(record)] == [
+        ["sz", dl + "\\GOOD.ZIP"], ["ha", "on", "rc", "-y", ul + "\\FINE.ZIP"]]
+    events = board.calls()[0]
+    assert [e for e in events if e.startswith((" DL: ", " UL: "))] == [" DL: GOOD.ZIP",
+                                                                        " UL: FINE.ZIP"]
+
+
+def test_shell_text_in_a_name_reaches_the_driver_as_typed_and_an_abort_runs_nothing(tmp_path):
+    site = file_area_site(tmp_path)
+    path, record = recording_driver(tmp_path)
+    with Board(site, env={"PATH": path}) as board:
+        caller = enter_file_area(board)
+        download(caller, "z", ["$(ID)", "`ID`", "$HOME"])
+        caller.key("d")
+        caller.answer(DOWNLOAD_PROTOCOL, "y", line=False)
+        for number, name in enumerate(["A.ZIP", "B.ZIP", "C.ZIP"], 1):
+            caller.answer(name_prompt(number), name)
+        caller.answer(name_prompt(4), "a")
+        caller.expect(FILE_PROMPT)
+        caller.close()
+        board.wait_runs(2)
+    dl = str(site / "FILES")
+    assert runs(record) == [{"argv": ["sz", dl + "\\$(ID)", "`ID`", "$HOME"], "cwd": dl}]
+    events = board.calls()[0]
+    aborted = events[events.index(" Finished DownLoading") + 1:]
+    assert aborted == [" DL: A.ZIP", " DL: B.ZIP", " DL: C.ZIP", " ** Dropped Carrier **"]
+
+
+def test_the_description_line_of_an_upload(tmp_path):
+    site = file_area_site(tmp_path)
+    (site / "FILESDIR.TXT").write_bytes(b"OLD      ZIP     1234  01-01-90   An old file\r\n")
+    exactly = "X" * 30 + " " + "Y" * 42          # 73 characters
+    # No DSZ anywhere on the path: the transfer does nothing, the
+    # description is asked all the same.
+    with Board(site, env={"PATH": "/usr/bin:/bin"}) as board:
+        caller = enter_file_area(board)
+        caller.key("u")
+        caller.answer(UPLOAD_PROTOCOL, "z", line=False)
+        caller.expect(BEGIN_UPLOAD)
+        for line in ["Z" * 74, "WORD " * 16]:
+            describe(caller, line)
+            caller.expect(EXCEEDED)
+        describe(caller, exactly)
+        caller.expect(FILE_PROMPT)
+        for protocol, line in (("y", "stop/quit here"), ("x", "/Q")):
+            caller.key("u")
+            caller.answer(UPLOAD_PROTOCOL, protocol, line=False)
+            if protocol == "x":
+                caller.answer(UPLOAD_NAME, "new.zip")
+            caller.expect(BEGIN_UPLOAD)
+            describe(caller, line)
+            caller.expect(FILE_PROMPT)
+        caller.close()
+        board.wait_runs(2)
+    assert (site / "FILESDIR.TXT").read_bytes() == (
+        b"OLD      ZIP     1234  01-01-90   An old file\r\n*" + exactly.encode() + b"\r\n")
+    events = board.calls()[0]
+    assert events[events.index(" Entered Files Menu") + 1:] == [
+        " Uploaded File", " Finished UpLoading", " Uploaded File", " Finished UpLoading",
+        " Uploaded File", " UL: NEW.ZIP", " Finished UpLoading", " ** Dropped Carrier **"]
