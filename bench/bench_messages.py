@@ -93,7 +93,8 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         full = measure(site_with(Path(tmp) / "full", SLOTS), args.runs, full=True)
         floor = measure(site_with(Path(tmp) / "one", 1), args.runs, full=False)
-    conditions = f"{SLOTS} slots all used, loopback telnet, median of {args.runs}"
+    conditions = (f"{SLOTS} slots all used, keystroke to last line over loopback telnet, "
+                  f"median of {args.runs}; floor: the same with one message")
     for name, figure, base in zip(("mail statistics pass", "scan pass", "reader walk"), full, floor):
         print(f"{name} | {figure * 1000:.1f} ms | {base * 1000:.1f} ms | "
               f"{figure / base:.1f} | {conditions}")

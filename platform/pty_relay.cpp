@@ -48,12 +48,22 @@ RawPty OpenRawPty() {
 void PtyRelay::Pump() {
   TakeFromCaller();
   GiveToProgram();
-  // Pacing: nothing more goes to the line until it has sent what it holds,
-  // so its buffer never grows beyond one chunk.
-  if (!closed_ && line_.TransmitterEmpty()) {
+  if (!closed_ && LineHasRoom()) {
     const std::string output = TakeFromProgram();
-    if (!output.empty()) line_.Write(output);
+    if (!output.empty()) {
+      line_.Write(output);
+      sentSinceEmpty_ += output.size();
+    }
   }
+}
+
+// Pacing: the line's buffer never holds more than the window and a chunk,
+// however slowly the caller takes the data.
+bool PtyRelay::LineHasRoom() {
+  if (sentSinceEmpty_ < kWindow) return true;
+  if (!line_.TransmitterEmpty()) return false;
+  sentSinceEmpty_ = 0;
+  return true;
 }
 
 void PtyRelay::TakeFromCaller() {
@@ -99,7 +109,7 @@ std::string PtyRelay::TakeFromProgram() {
   return output;
 }
 
-std::vector<pollfd> PtyRelay::WaitList(int& timeoutMs) const {
+std::vector<pollfd> PtyRelay::WaitList(int& timeoutMs) {
   std::vector<pollfd> waits;
   // While the program has not taken the caller's last bytes, more of them
   // would only wake the wait at once; the time-out still services the line.
@@ -110,7 +120,7 @@ std::vector<pollfd> PtyRelay::WaitList(int& timeoutMs) const {
   if (!closed_) {
     short events = 0;
     if (!toProgram_.empty()) events |= POLLOUT;
-    if (line_.TransmitterEmpty()) {
+    if (LineHasRoom()) {
       events |= POLLIN;
     } else {
       timeoutMs = kPacingMs;

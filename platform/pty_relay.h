@@ -30,15 +30,18 @@ class PtyRelay {
  public:
   // At most this much is read from either side before it is passed on.
   static constexpr std::size_t kChunk = 64 * 1024;
+  // The program's output the line may hold unsent: beyond it the relay
+  // waits until the line has sent everything.
+  static constexpr std::size_t kWindow = 4 * kChunk;
 
   PtyRelay(Line& line, int master) : line_(line), master_(master) {}
 
   // Moves what can move now without blocking: the caller's bytes to the
-  // program, and the program's output to the call once the line has sent
-  // everything written before.
+  // program, and the program's output to the call while the line holds
+  // less than kWindow of it unsent.
   void Pump();
   // The poll entries to wait on before the next Pump, and how long.
-  std::vector<pollfd> WaitList(int& timeoutMs) const;
+  std::vector<pollfd> WaitList(int& timeoutMs);
   // After the program ended: what it wrote before it ended, to the call.
   // Waits up to `limit` for output still on its way through the terminal.
   void DrainOutput(std::chrono::milliseconds limit);
@@ -51,10 +54,14 @@ class PtyRelay {
   // The program's output waiting in the terminal, up to kChunk bytes.
   std::string TakeFromProgram();
 
+  // Whether the line may take more of the program's output now.
+  bool LineHasRoom();
+
   Line& line_;
   int master_;
   bool closed_ = false;
   std::string toProgram_;
+  std::size_t sentSinceEmpty_ = 0;
 };
 
 }  // namespace platform

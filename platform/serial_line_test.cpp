@@ -124,6 +124,32 @@ TEST_F(SerialLineTest, CarriesBytesBothWaysUnchanged) {
   EXPECT_EQ(line.ReadByte(), -1);
 }
 
+TEST_F(SerialLineTest, ReopeningSetsBackWhatAProgramChanged) {
+  SerialLine line(device_, Settings(2400, 'N', 8, 1));
+  EXPECT_EQ(line.TerminalDevice(), device_);
+  {
+    // A door leaves the device cooked, at another speed and frame.
+    UniqueFd program(open(device_.c_str(), O_RDWR | O_NOCTTY));
+    termios modes{};
+    tcgetattr(program.Get(), &modes);
+    modes.c_lflag |= ICANON | ECHO | ISIG;
+    modes.c_oflag |= OPOST;
+    modes.c_cflag = (modes.c_cflag & ~CSIZE) | CS7 | PARENB;
+    cfsetospeed(&modes, B300);
+    cfsetispeed(&modes, B300);
+    tcsetattr(program.Get(), TCSANOW, &modes);
+  }
+  line.Reopen(Settings(1200, 'N', 8, 1));
+  const termios modes = DeviceModes();
+  EXPECT_EQ(cfgetospeed(&modes), B1200);
+  EXPECT_EQ(modes.c_cflag & (CSIZE | PARENB), static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  EXPECT_EQ(modes.c_oflag & OPOST, 0u);
+  // The line is still the call's: bytes go both ways as before.
+  line.Write("ok");
+  EXPECT_EQ(ModemReads(), "ok");
+}
+
 TEST_F(SerialLineTest, DeviceWithoutModemLinesCountsAsConnected) {
   SerialLine line(device_, Settings(2400, 'N', 8, 1, 2000, 2000));
   EXPECT_TRUE(line.CarrierDetect());

@@ -28,12 +28,9 @@ void SetNoDelay(int fd) {
 
 }  // namespace
 
-SshLine::SshLine(const LineTarget& target, int portIndex, long portBaud, const std::string& keyDirectory,
-                 std::chrono::milliseconds stallLimit, std::chrono::milliseconds handshakeLimit)
+SshLine::SshLine(const LineTarget& target, int portIndex, long portBaud)
     : listener_(ListeningSocket(target.Name(), target.host, target.port, portIndex)),
-      server_(LoadHostKeys(keyDirectory)),
-      stallLimit_(stallLimit),
-      handshakeLimit_(handshakeLimit),
+      server_(LoadHostKeys("")),
       modem_(portBaud) {}
 
 SshLine::~SshLine() {
@@ -112,7 +109,7 @@ void SshLine::AcceptConnections() {
     if (handshakes_.size() >= kMaxHandshakes) continue;  // closed: too many at once
     SetNoDelay(incoming.Get());
     handshakes_.push_back({std::make_unique<SshConnection>(server_, std::move(incoming)),
-                           SteadyClock::now() + handshakeLimit_});
+                           SteadyClock::now() + kHandshakeLimit});
   }
 }
 
@@ -181,7 +178,7 @@ void SshLine::WatchForStall() {
     lastProgress_ = now;
     return;
   }
-  if (now - lastProgress_ >= stallLimit_) DropConnection();
+  if (now - lastProgress_ >= kStallLimit) DropConnection();
 }
 
 void SshLine::DropConnection() {

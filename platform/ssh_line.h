@@ -31,11 +31,9 @@ class SshLine : public Line {
   static constexpr std::size_t kMaxHandshakes = 8;
 
   // `portIndex` (0: COM1) picks a listening socket passed in without a
-  // name; the host keys live in `keyDirectory` ("" is the current one, the
-  // board's data directory). FileError 57 when the line cannot be opened.
-  SshLine(const LineTarget& target, int portIndex, long portBaud, const std::string& keyDirectory = {},
-          std::chrono::milliseconds stallLimit = kStallLimit,
-          std::chrono::milliseconds handshakeLimit = kHandshakeLimit);
+  // name; the host keys live in the current directory, the board's data
+  // directory. FileError 57 when the line cannot be opened.
+  SshLine(const LineTarget& target, int portIndex, long portBaud);
   SshLine(const SshLine&) = delete;
   SshLine& operator=(const SshLine&) = delete;
   // Data-terminal-ready drops: the call is hung up. The listening socket stays.
@@ -70,8 +68,6 @@ class SshLine : public Line {
 
   int listener_;
   SshServer server_;
-  std::chrono::milliseconds stallLimit_;
-  std::chrono::milliseconds handshakeLimit_;
   SteadyClock::time_point epoch_ = SteadyClock::now();
   HayesModem modem_;
 

@@ -18,17 +18,13 @@ constexpr int kDeviceError = 57;
 // A caller who stops reading, or never closes, cannot hold the farewell up
 // for longer.
 constexpr std::chrono::seconds kFarewellLimit{5};
-// The methods offered when a client tries another one first.
+// The ways in that are let through, and offered to a client that tries
+// another one first.
 constexpr int kAuthMethods = SSH_AUTH_METHOD_NONE | SSH_AUTH_METHOD_PASSWORD | SSH_AUTH_METHOD_INTERACTIVE;
 
 void InitialiseLibrary() {
   static std::once_flag once;
   std::call_once(once, [] { ssh_init(); });
-}
-
-bool IsAcceptedAuth(int method) {
-  return method == SSH_AUTH_METHOD_NONE || method == SSH_AUTH_METHOD_PASSWORD ||
-         method == SSH_AUTH_METHOD_INTERACTIVE;
 }
 
 }  // namespace
@@ -179,7 +175,7 @@ int SshConnection::OnMessage(ssh_session, ssh_message message, void* self) {
 int SshConnection::HandleMessage(ssh_message message) {
   switch (ssh_message_type(message)) {
     case SSH_REQUEST_AUTH:
-      if (!IsAcceptedAuth(ssh_message_subtype(message))) return 1;
+      if ((ssh_message_subtype(message) & kAuthMethods) == 0) return 1;
       ssh_message_auth_reply_success(message, 0);
       authenticated_ = true;
       return 0;

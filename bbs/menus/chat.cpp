@@ -6,7 +6,6 @@
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/menus/main_menu.h"
-#include "bbs/users/user_maintenance.h"
 #include "platform/clock.h"
 
 namespace bbs {
@@ -69,10 +68,8 @@ Step Chat() {
   PAUSE = "";
   ECHO = "";
   // The chat is with the caller: one opened during a take-over (F1) gives
-  // him the call back, and the caller's own record comes back if the user
-  // editor held another.
+  // him the call back.
   if (ONLINE.empty()) ONLINE = SAVMODE;
-  ReturnToOwnRecord();
   ClrTheScreenAnReSetStatusBar();
   Show("Sysop ENTERING CHAT Mode...!" + CR);
   do {

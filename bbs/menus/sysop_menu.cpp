@@ -31,6 +31,13 @@ Step ReturnToMain() {
   return Next(MainMenu);
 }
 
+// Leaving the sysop menu ends a console take-over: whatever the log-off
+// question leads to, the call is the caller's again.
+Step LeaveForLogoff() {
+  ONLINE = SAVMODE;
+  return Next(LogoffChoice);
+}
+
 Step MenuScreenAndPrompt() {
   ShowFile(SD + "\\SYSMENU.TXT");
   return Next(SysopMenuPrompt);
@@ -100,7 +107,7 @@ const Command kCommands[] = {
     {'#', IsMaster, "Kill A/Log", nullptr, ResetActivityLog},
     {'N', Always, "NewUsers", nullptr, ShowNewUserLog},
     {'Z', Always, "Zap NU Log", nullptr, AskResetNewUserLog},
-    {'G', Always, "Good-Bye", nullptr, LogoffChoice},
+    {'G', Always, "Good-Bye", nullptr, LeaveForLogoff},
 };
 
 }  // namespace

@@ -38,7 +38,7 @@ Step ChooseSelectedConferences() {
       ListConferences();
       continue;
     }
-    if (REPLY.empty()) return Next(SELECTRETURN);
+    if (REPLY.empty()) return Next(SELECTRETURN ? SELECTRETURN : MainMenu);
     int conference = ReplyConference();
     if (!MayUse(conference)) {
       Show("Sorry...No such Conference, try Again !");
@@ -64,7 +64,7 @@ Step SelectConferences() {
     Show(" ");
     Show("<< Global Message Search Selected >>");
     SelectAllConferences();
-    return Next(SELECTRETURN);
+    return Next(SELECTRETURN ? SELECTRETURN : MainMenu);
   }
   Show(" ");
   Show("Selective Search Requested");

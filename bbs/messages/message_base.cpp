@@ -92,10 +92,14 @@ std::vector<std::string> ReadMessageLines(int block) {
 }
 
 void WriteMessageLines(int block, const std::vector<std::string>& lines) {
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    if (lines[k].empty()) continue;
-    MSGTEXT.Write(formats::TextRecordNumber(block, static_cast<std::int64_t>(k) + 1, MAXLINES),
-                  formats::EncodeTextRecord(lines[k]));
+  // The records of the unused lines are written free too: a freeing cut
+  // short by a crash can leave lines of the block's last message past its
+  // first record, and they would show as part of this one.
+  for (std::int64_t k = 1; k <= MAXLINES; ++k) {
+    const std::size_t at = static_cast<std::size_t>(k - 1);
+    const bool used = at < lines.size() && !lines[at].empty();
+    MSGTEXT.Write(formats::TextRecordNumber(block, k, MAXLINES),
+                  used ? formats::EncodeTextRecord(lines[at]) : formats::FreeTextRecord());
   }
 }
 

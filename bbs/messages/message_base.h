@@ -48,7 +48,8 @@ std::optional<int> FindFreeBlock();
 // The lines of a block, without the free records.
 std::vector<std::string> ReadMessageLines(int block);
 // Writes the non-empty lines 1..n of a message into its block (line k
-// into record block * MAXLINES + k).
+// into record block * MAXLINES + k); every other record of the block is
+// written free.
 void WriteMessageLines(int block, const std::vector<std::string>& lines);
 // Frees a block: all MAXLINES records back to 0xFF.
 void FreeMessageBlock(int block);

@@ -19,6 +19,28 @@ bool BlockIsFree(int block) {
   return formats::IsFreeTextRecord(MSGTEXT.Read(formats::TextRecordNumber(block, 1, MAXLINES)));
 }
 
+// Moves every used header down into the lowest unused slots, in order, as
+// the purge's compaction does. Each is copied before its old slot is
+// cleared, so a crash in between leaves a repeated header that the next
+// start clears.
+void CloseGaps(std::vector<formats::MessageHeader>& headers) {
+  std::size_t low = 0;
+  std::size_t moved = 0;
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    if (headers[i].serial == 0) continue;
+    if (i != low) {
+      ++moved;
+      headers[low] = headers[i];
+      WriteHeaderAt(static_cast<int>(low) + 1, headers[low]);
+      headers[i].serial = 0;
+      headers[i].conference = 0;
+      WriteHeaderAt(static_cast<int>(i) + 1, headers[i]);
+    }
+    ++low;
+  }
+  if (moved > 0) std::fprintf(stderr, "bbs: %zu messages moved down past unused slots\n", moved);
+}
+
 }  // namespace
 
 void RepairMessageBase() {
@@ -41,6 +63,10 @@ void RepairMessageBase() {
     blocks.insert(header.block);
     if (header.serial > highest) highest = header.serial;
   }
+  // Passes over the messages stop at the first unused slot: the messages
+  // after one (a purge cut off in its compaction, or a header cleared
+  // above) would stay out of sight.
+  CloseGaps(headers);
   if (NEXTMSG <= highest) {
     std::fprintf(stderr, "bbs: message counter raised from %d to %d\n", NEXTMSG, highest + 1);
     NEXTMSG = highest + 1;

@@ -5,6 +5,7 @@
 
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/input.h"
+#include "bbs/kernel/run_files.h"
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/menus/sysop_menu.h"
@@ -13,6 +14,7 @@
 #include "bbs/users/user_file.h"
 #include "formats/fields.h"
 #include "formats/items.h"
+#include "formats/user_record.h"
 
 namespace bbs {
 
@@ -20,34 +22,34 @@ namespace {
 
 inline constexpr int kHighestLevel = 6000;
 
-// Editing and deleting work on other users' records in the current-user
-// fields; the operator's own record is read back before the menu. Set while
-// the fields may hold somebody else's record.
-std::optional<int> operatorRecord;
+// The removal of old users reads every record into the current-user fields;
+// the operator's own record is read back before the menu.
+int operatorRecord = 0;
 
 void RememberOperator() { operatorRecord = UREC; }
 void RestoreOperator() {
-  UREC = *operatorRecord;
+  UREC = operatorRecord;
   ReadUserRecord();
 }
-void ReturnToOperator() {
-  RestoreOperator();
-  operatorRecord.reset();
-}
+
+// The editor keeps the edited user's record apart from the current-user
+// fields, which stay the operator's: whatever leaves the dialogue half-way
+// (F4, an idle or lost line, midnight) leaves a call that is still his, and
+// the good-bye writes his record and no other.
+formats::UserRecord edited;
+int editedRecord = 0;
 
 bool MayMaintainUsers() { return USL >= kSysopLevel || ONLINE.empty(); }
 
-std::string TrimmedName() {
-  std::string name = UNM;
-  name.erase(name.find_last_not_of(' ') + 1);
-  return name;
+std::string Trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 // The stored password as the editor shows it: one "*" per character, the
 // lock marker "@" shown as it is.
 std::string MaskedPassword() {
-  std::string password = UPW;
-  password.erase(password.find_last_not_of(' ') + 1);
+  std::string password = Trimmed(edited.password);
   std::string shown(password.size(), '*');
   if (!password.empty() && password.front() == '@') shown.front() = '@';
   return shown;
@@ -55,15 +57,22 @@ std::string MaskedPassword() {
 
 void ShowEditedUser() {
   Show("");
-  ShowTrimmed("    Name           : " + UNM);
+  ShowTrimmed("    Name           : " + edited.name);
   ShowTrimmed("(1) Password       : " + MaskedPassword());
-  ShowTrimmed("(2) Phone Number   : " + UPH);
-  Show("(3) Last Ref Num   :" + formats::NumberDisplay(URN));
-  Show("    Date Last on   : " + UDL);
-  Show("    Time Last on   : " + UTL);
-  Show("(4) Security Level :" + formats::NumberDisplay(USL));
-  Show("    Messages Wtng. :" + formats::NumberDisplay(UMW));
+  ShowTrimmed("(2) Phone Number   : " + edited.phone);
+  Show("(3) Last Ref Num   :" + formats::NumberDisplay(edited.refNumber));
+  Show("    Date Last on   : " + edited.lastDate);
+  Show("    Time Last on   : " + edited.lastTime);
+  Show("(4) Security Level :" + formats::NumberDisplay(edited.level));
+  Show("    Messages Wtng. :" + formats::NumberDisplay(edited.waiting));
   Show(" ");
+}
+
+// Writes the edited record; an operator who edited his own record goes on
+// with it as written.
+void WriteEditedUser() {
+  USERFILE.Write(editedRecord, formats::EncodeUserRecord(edited));
+  if (editedRecord == UREC) ReadUserRecord();
 }
 
 void RemoveFromIndex(const std::string& name) {
@@ -80,20 +89,16 @@ Step AskUserToEdit() {
   for (;;) {
     Show(" ");
     AskLineUpper("User Name => ");
-    if (REPLY.empty()) {
-      operatorRecord.reset();
-      return Next(SysopMenu);
-    }
+    if (REPLY.empty()) return Next(SysopMenu);
     Show("Please wait...while processing !");
     std::optional<int> record = LookUpName(REPLY);
     if (!record) {
       Show("User not found !");
-      RestoreOperator();
       continue;
     }
-    UREC = *record;
-    ReadUserRecord();
-    LogActivity(" Sysop Edited User ", UNM);
+    editedRecord = *record;
+    edited = formats::DecodeUserRecord(USERFILE.Read(editedRecord));
+    LogActivity(" Sysop Edited User ", edited.name);
     ShowEditedUser();
     return Next(EditFields);
   }
@@ -107,12 +112,10 @@ Step EditFields() {
       ShowEditedUser();
     } else if (REPLY == "Q") {
       Show("Quit");
-      ReturnToOperator();
       return Next(SysopMenu);
     } else if (REPLY == "S") {
       Show("Save");
-      WriteUserRecord();
-      ReturnToOperator();
+      WriteEditedUser();
       return Next(SysopMenu);
     } else if (REPLY == "D") {
       Show("Delete");
@@ -123,30 +126,29 @@ Step EditFields() {
       }
       Show("Yes");
       Show("Please Wait ...");
-      USL = 0;
-      WriteUserRecord();
-      RemoveFromIndex(TrimmedName());
-      ReturnToOperator();
+      edited.level = 0;
+      WriteEditedUser();
+      RemoveFromIndex(Trimmed(edited.name));
       return Next(SysopMenu);
     } else if (REPLY == "1") {
       Show("Password change ");
       ECHO = "L";
       AskLineUpper("New Password => ");
       ECHO = "";
-      if (!REPLY.empty()) UPW = REPLY;
+      if (!REPLY.empty()) edited.password = REPLY;
     } else if (REPLY == "2") {
       Show("Phone Number Change");
       AskLineUpper("New Phone Number => ");
-      if (!REPLY.empty()) UPH = REPLY;
+      if (!REPLY.empty()) edited.phone = REPLY;
     } else if (REPLY == "3") {
       Show("Reference #: Change");
       AskLineUpper("New Ref Num => ");
-      if (!REPLY.empty()) URN = formats::ToInt16(formats::LeadingNumber(REPLY));
+      if (!REPLY.empty()) edited.refNumber = formats::ToInt16(formats::LeadingNumber(REPLY));
     } else if (REPLY == "4") {
       Show("Change Security Level");
       AskLineUpper("New Security Level => ");
       double level = formats::LeadingNumber(REPLY);
-      if (level > 0 && level <= kHighestLevel) USL = formats::ToInt16(level);
+      if (level > 0 && level <= kHighestLevel) edited.level = formats::ToInt16(level);
     } else {
       Show(REPLY + " Is invalid");
     }
@@ -165,13 +167,8 @@ Step AskCutOffDate();
 
 }  // namespace
 
-void ReturnToOwnRecord() {
-  if (operatorRecord) ReturnToOperator();
-}
-
 Step EditUser() {
   if (!MayMaintainUsers()) return Next(SysopMenu);
-  RememberOperator();
   return Next(AskUserToEdit);
 }
 
@@ -244,7 +241,7 @@ Step AskCutOffDate() {
     }
   }
   RewriteNameIndex(kept);
-  ReturnToOperator();
+  RestoreOperator();
   return Next(SysopMenu);
 }
 

@@ -9,8 +9,4 @@ Step EditUser();
 Step AskSortUsers();
 Step DeleteOldUsers();
 
-// A chat that leaves the user editor (F4) reads the operator's own record
-// back, so that the call goes on as his and not as the edited user's.
-void ReturnToOwnRecord();
-
 }  // namespace bbs

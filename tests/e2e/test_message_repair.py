@@ -30,7 +30,10 @@ def test_a_start_clears_repeated_headers_and_raises_the_counter(tmp_path):
         lines.write(text_record("Third line"))
     with Board(site):
         pass
-    assert [read_header(site, slot)["serial"] for slot in range(1, 7)] == [1, 2, 0, 9, 0, 0]
+    # The cleared slot 3 would hide message 9 from every pass that stops at
+    # the first unused slot: it moves down into it, keeping its block.
+    assert [read_header(site, slot)["serial"] for slot in range(1, 7)] == [1, 2, 9, 0, 0, 0]
+    assert read_header(site, 3)["block"] == 2
     assert (site / "KORVOCFG.DAT").read_bytes().split(b"\r\n")[10] == b" 10 "
 
 

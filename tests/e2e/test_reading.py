@@ -36,7 +36,7 @@ def site_with(tmp_path, messages, users=USERS, max_msgs=20, refs=None):
 
 
 def enter(board, name, mail=None):
-    """Logs on through the statistics to the main menu; `mail` answers the
+    """Logs on through the statistics to the main menu; `mail` declines the
     offer to read the mail waiting (None: no mail is waiting)."""
     caller = board.dial()
     d.sign_on(caller)
@@ -47,8 +47,7 @@ def enter(board, name, mail=None):
     caller.answer(d.ANY_KEY, "x", line=False)
     if mail is not None:
         caller.answer("Read Your Mail Now (Y/N) ? \a", mail, line=False)
-    if mail != "y":
-        caller.expect(d.MENU_PROMPT)
+    caller.expect(d.MENU_PROMPT)
     return caller
 
 

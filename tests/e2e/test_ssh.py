@@ -65,6 +65,8 @@ def test_a_caller_registers_logs_off_and_logs_on_again(tmp_path, known_hosts):
         shown = d.log_off(caller)
         assert "Good-Bye an 73's : ZED FIRST" in shown
         assert "NO CARRIER" in shown
+        # The SSH layer asked for nothing: the board's logon is the logon.
+        assert caller.passwords_given == 0
         board.wait_runs(2)
 
         caller = ssh_dial(board, known_hosts, strict="yes")
@@ -120,19 +122,21 @@ def test_requests_to_run_something_are_refused(tmp_path, known_hosts):
     site = make_site(tmp_path / "site")
     marker = tmp_path / "ran"
     with ssh_board(site) as board:
-        refused = {
-            "command": ["bbs@127.0.0.1", "touch", str(marker)],
-            "command on a terminal": ["-tt", "bbs@127.0.0.1", "touch", str(marker)],
-            "subsystem": ["-s", "bbs@127.0.0.1", "sftp"],
-            "shell without a terminal": ["-T", "bbs@127.0.0.1"],
-            "remote forwarding": ["-N", "-o", "ExitOnForwardFailure=yes",
-                                  "-R", f"127.0.0.1:{free_port()}:127.0.0.1:{board.port}",
-                                  "bbs@127.0.0.1"],
-        }
-        for what, args in refused.items():
+        # What each asks for, and what the client says when it is refused.
+        refused = [
+            (["bbs@127.0.0.1", "touch", str(marker)], "exec request failed"),
+            (["-tt", "bbs@127.0.0.1", "touch", str(marker)], "exec request failed"),
+            (["-s", "bbs@127.0.0.1", "sftp"], "subsystem request failed"),
+            (["-T", "bbs@127.0.0.1"], "shell request failed"),
+            (["-N", "-o", "ExitOnForwardFailure=yes",
+              "-R", f"127.0.0.1:{free_port()}:127.0.0.1:{board.port}", "bbs@127.0.0.1"],
+             "remote port forwarding failed"),
+        ]
+        for args, refusal in refused:
             result = ssh_run(board.port, known_hosts, *args)
-            assert result.returncode != 0, what
-            assert b"*K*B*B*S*" not in result.stdout, what
+            assert result.returncode != 0, args
+            assert refusal in result.stderr.decode(errors="replace"), (args, result.stderr)
+            assert b"*K*B*B*S*" not in result.stdout, args
         assert not marker.exists()
 
         # A local forwarding asks for a channel to somewhere else: refused.
@@ -149,6 +153,7 @@ def test_requests_to_run_something_are_refused(tmp_path, known_hosts):
                     assert time.time() < deadline, forwarder.transcript()
                     time.sleep(0.1)
             assert read_until_closed(through) == b""
+            assert "open failed" in forwarder.errors()
         finally:
             forwarder.close()
 

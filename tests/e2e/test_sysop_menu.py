@@ -158,17 +158,22 @@ def test_f1_takes_a_remote_call_over_until_r(tmp_path):
         shown = caller.expect(d.MENU_PROMPT)
         assert caller.text(taken).startswith("Please wait a moment....Sysop using system" + LINE)
         assert "S-Menu" not in caller.text(taken) and "ANN OTHER" not in caller.text(taken)
-        # The caller's own record came back: his page is refused, and the
-        # status line that the log-off redraws shows him with paging off.
         caller.key("p")
         assert "SORRY, Sysop Not Available today.........." in caller.expect(d.MENU_PROMPT)
-        caller.key("g")
+        # "G" in a take-over gives the call back too: an aborted log-off
+        # leaves the caller at his menu. The status line that the log-off
+        # redraws shows him, his own record read back, with paging off.
+        board.keys("F1")
+        caller.expect("Please wait a moment....Sysop using system" + LINE)
+        board.wait_screen("S-Menu:=[")
+        board.type("g")
         caller.expect(d.LOGOFF_QUESTION)
         status = board.row(25)
         assert status.startswith("Sec = 100  \u2502") and "JOE CALLER" in status
         assert status[59:].rstrip() == "\u2502 CHAT Mode Disabled"
-        caller.key("n")
-        caller.expect_closed()
+        board.type("a")
+        caller.expect(d.MENU_PROMPT)
+        d.log_off(caller)
         board.wait_runs(2)
     finally:
         board.stop()

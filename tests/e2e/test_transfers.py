@@ -56,8 +56,10 @@ def enter_file_area(board):
 
 
 def describe(caller, line):
+    """Types a description line at its prompt, below the template and the example."""
     caller.expect(TEMPLATE)
-    caller.answer("\r> ", line)
+    caller.expect("INSTRUCTIONS ON PUTTING OUT SOME FIRES")
+    caller.answer("> ", line)
 
 
 def test_zmodem_download_and_upload_move_every_byte(tmp_path):

@@ -1,5 +1,5 @@
 """A caller that dials in over SSH: the OpenSSH client on a pseudo-terminal
-of its own, with the same expect/send/key/line/answer methods as the telnet
+of its own, with the expect/send/key/line/answer methods of the telnet
 caller of lib.board, so the shared dialogues drive either.
 
     board = Board(site, port=port, com_value=f"ssh:127.0.0.1:{port}")
@@ -21,7 +21,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from lib.board import DEFAULT_TIMEOUT, Timeout
+from lib.board import DEFAULT_TIMEOUT, Caller, Timeout
 
 BANNER = "*K*B*B*S*"
 _serial = itertools.count()
@@ -46,8 +46,10 @@ def ssh_run(port, known_hosts, *args, timeout=DEFAULT_TIMEOUT):
                           stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
 
 
-class SshCaller:
-    """`ssh -tt bbs@127.0.0.1` with a transcript of what it printed."""
+class SshCaller(Caller):
+    """`ssh -tt bbs@127.0.0.1` with a transcript of what it printed. The
+    waiting and typing (expect, expect_first, answer, key, line, ...) are the
+    telnet caller's; only the way in and out differs."""
 
     def __init__(self, port, known_hosts, strict="accept-new", password="anything",
                  extra=()):
@@ -57,7 +59,7 @@ class SshCaller:
         command = ["ssh", *ssh_options(port, known_hosts, strict), "-tt", "-e", "none",
                    *extra, "bbs@127.0.0.1"]
         self.password = password
-        self.prompt_mark = 0
+        self.passwords_given = 0
         self.answering = True   # a password prompt of the client is answered
         self.data = bytearray()
         self.mark = 0
@@ -74,8 +76,8 @@ class SshCaller:
             finally:
                 os._exit(127)
         self.pid, self.fd = pid, fd
+        self.prompt_mark = 0
 
-    # --- receiving -------------------------------------------------------
     def pump(self, wait=0.05):
         """Reads what has arrived; returns False once the client has ended."""
         if self.eof:
@@ -96,11 +98,9 @@ class SshCaller:
             at = self.data.lower().find(b"password:", self.prompt_mark)
             if at >= 0:
                 self.prompt_mark = at + 1
+                self.passwords_given += 1
                 os.write(self.fd, self.password.encode() + b"\r")
         return True
-
-    def text(self, start=0):
-        return self.data[start:].decode("cp437")
 
     def transcript(self):
         return ("\n--- transcript ---\n" + self.text() + "\n--- client said ---\n"
@@ -108,35 +108,6 @@ class SshCaller:
 
     def errors(self):
         return self.stderr_path.read_text(errors="replace") if self.stderr_path.exists() else ""
-
-    def expect(self, wanted, timeout=DEFAULT_TIMEOUT):
-        """Waits until `wanted` (str or bytes) arrives after the mark; moves
-        the mark past it and returns the text received up to its end."""
-        wanted_bytes = wanted.encode("cp437") if isinstance(wanted, str) else wanted
-        deadline = time.time() + timeout
-        while True:
-            at = self.data.find(wanted_bytes, self.mark)
-            if at >= 0:
-                start, self.mark = self.mark, at + len(wanted_bytes)
-                return self.data[start:self.mark].decode("cp437")
-            if time.time() > deadline:
-                raise Timeout(f"expected {wanted!r}" + self.transcript())
-            if not self.pump() and self.data.find(wanted_bytes, self.mark) < 0:
-                raise Timeout(f"call closed while expecting {wanted!r}" + self.transcript())
-
-    def expect_closed(self, timeout=DEFAULT_TIMEOUT):
-        deadline = time.time() + timeout
-        while self.pump():
-            if time.time() > deadline:
-                raise Timeout("call still open" + self.transcript())
-        return self.text(self.mark)
-
-    def quiet(self, seconds=0.5):
-        """Collects for a while; returns what arrived after the mark."""
-        deadline = time.time() + seconds
-        while time.time() < deadline and self.pump():
-            pass
-        return self.text(self.mark)
 
     def exit_status(self, timeout=DEFAULT_TIMEOUT):
         """The client's exit status once it has ended (None if it has not
@@ -152,27 +123,13 @@ class SshCaller:
             time.sleep(0.02)
         return self.status
 
-    # --- sending ---------------------------------------------------------
     def send(self, data):
+        """Bytes typed at the client's terminal, passed on unchanged."""
         if isinstance(data, str):
             data = data.encode("cp437")
         while data:
             written = os.write(self.fd, data)
             data = data[written:]
-
-    def key(self, ch):
-        self.send(ch)
-
-    def line(self, text):
-        self.send(text + "\r")
-
-    def answer(self, prompt, reply, line=True):
-        """Waits for a prompt, then types a line (or one key)."""
-        self.expect(prompt)
-        if line:
-            self.line(reply)
-        else:
-            self.key(reply)
 
     def close(self):
         """Hangs up: the client is killed, its connection closes."""

@@ -19,6 +19,7 @@ ADDRESS_PROMPT = "(CR=ALL)] => "
 CONFERENCE_PROMPT = "(0=Private)]=> "
 COMMAND_PROMPT = "M=Menu ]=> "
 MESSAGE_END = "(A)gain (N)ext (R)eply (S)top (K)ill"
+SELECT_PROMPT = "Select (G)lobal/(S)elective Search, <CR>=Quit => "
 
 
 @dataclass
@@ -60,12 +61,17 @@ class Script:
         self.read_until_menu(caller, reader=name)
 
     def read_until_menu(self, caller, reader):
-        """Answers N after every message until the main menu; every message
-        shown must be one saved, whole; the reader's own mail is marked."""
+        """Answers N after every message until the main menu (Enter when
+        the reading asks for conferences again); every message shown must
+        be one saved, whole; the reader's own mail is marked."""
         while True:
             start = caller.mark
-            if caller.expect_first(CHOICE_PROMPT, d.MENU_PROMPT) == d.MENU_PROMPT:
+            got = caller.expect_first(CHOICE_PROMPT, SELECT_PROMPT, d.MENU_PROMPT)
+            if got == d.MENU_PROMPT:
                 return
+            if got == SELECT_PROMPT:
+                caller.key("\r")
+                continue
             subject, lines = shown_message(caller.text(start))
             saved = self.messages.get(subject)
             assert saved is not None, f"a message never saved was shown: {subject!r}"

@@ -16,7 +16,7 @@ from pathlib import Path
 import pytest
 
 import sitecheck
-from calls import Script, call_kinds
+from calls import SELECT_PROMPT, Script, call_kinds
 from lib.board import SOURCE, Board, install_sample_screens
 from lib.site import BUILD, make_site
 
@@ -86,10 +86,10 @@ def test_calls_in_a_row_leave_every_file_consistent(tmp_path, board_number):
         caller = board.dial()
         script.log_on(caller, script.operator)
         caller.key("r")
-        caller.answer("<CR>=Quit => ", "g", line=False)
+        caller.answer(SELECT_PROMPT, "g", line=False)
         caller.answer("(or <CR>/Exit) => ", "1")
         shown_before = caller.mark
-        script.read_until_menu_or_selection(caller, script.operator)
+        script.read_until_menu(caller, script.operator)
         shown = caller.text(shown_before).count("Subject    : ")
         assert shown == len(expected)
         caller.close()

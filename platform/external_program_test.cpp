@@ -1,0 +1,259 @@
+#include "platform/external_program.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/child_process.h"
+#include "platform/line.h"
+#include "platform/serial_line.h"
+#include "platform/unique_fd.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A call as the relay sees it: what the caller sends is waiting from the
+// start, what the program writes is collected.
+class ScriptedLine : public Line {
+ public:
+  explicit ScriptedLine(std::string fromCaller = {}) : fromCaller_(std::move(fromCaller)) {}
+  void Write(std::string_view bytes) override {
+    if (written.empty()) firstWrite = Clock::now();
+    written.append(bytes);
+  }
+  std::size_t Available() override { return fromCaller_.size() - position_; }
+  int ReadByte() override {
+    if (position_ >= fromCaller_.size()) return -1;
+    return static_cast<unsigned char>(fromCaller_[position_++]);
+  }
+  bool CarrierDetect() override { return Clock::now() < carrierUntil; }
+  bool TransmitterEmpty() override { return Clock::now() >= busyUntil; }
+  std::vector<int> WaitDescriptors() override { return {}; }
+  void Service() override { ++services; }
+
+  std::string written;
+  Clock::time_point firstWrite{};
+  Clock::time_point carrierUntil = Clock::time_point::max();
+  Clock::time_point busyUntil{};
+  int services = 0;
+
+ private:
+  std::string fromCaller_;
+  std::size_t position_ = 0;
+};
+
+// Whether a process has ended (within a second): no longer there, or a
+// zombie waiting for a parent that is not the test.
+bool Gone(pid_t pid) {
+  for (int i = 0; i < 100; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string number, name, state;
+    if (!(stat >> number >> name >> state) || state == "Z") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+class ExternalProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "korvo-programs-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    fs::create_directory(root_ / "bin");
+    fs::create_directory(root_ / "other");
+    fs::create_directory(root_ / "work");
+    const char* path = std::getenv("PATH");
+    savedPath_ = path ? path : "";
+    savedDirectory_ = fs::current_path();
+    UsePath((root_ / "bin").string() + ":" + (root_ / "other").string() + ":/usr/bin:/bin");
+    fs::current_path(root_ / "work");
+  }
+  void TearDown() override {
+    fs::current_path(savedDirectory_);
+    ::setenv("PATH", savedPath_.c_str(), 1);
+    fs::remove_all(root_);
+  }
+  void UsePath(const std::string& path) { ::setenv("PATH", path.c_str(), 1); }
+  std::string Script(const std::string& relative, const std::string& body, bool executable = true) {
+    const fs::path path = root_ / relative;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    fs::permissions(path, executable ? fs::perms(0755) : fs::perms(0644));
+    return path.string();
+  }
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(root_ / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string At(const std::string& relative) const { return (root_ / relative).string(); }
+
+  fs::path root_;
+  std::string savedPath_;
+  fs::path savedDirectory_;
+};
+
+TEST(CommandWords, SplitOnSpacesAlone) {
+  EXPECT_EQ(CommandWords("DSZ ha on  rc -y C:\\UL\\X "),
+            (std::vector<std::string>{"DSZ", "ha", "on", "rc", "-y", "C:\\UL\\X"}));
+  EXPECT_EQ(CommandWords("  DOOR1  "), (std::vector<std::string>{"DOOR1"}));
+  EXPECT_EQ(CommandWords("a\t'b c'\"d\""), (std::vector<std::string>{"a\t'b", "c'\"d\""}));
+  EXPECT_TRUE(CommandWords("   ").empty());
+}
+
+TEST_F(ExternalProgramTest, ProgramsAreFoundAlongThePathIgnoringCase) {
+  Script("other/DSZ", "");
+  EXPECT_EQ(FindProgram("dsz", true), At("other/DSZ"));
+  EXPECT_EQ(FindProgram("DSZ", true), At("other/DSZ"));
+  // An earlier directory wins; a file that cannot run does not count.
+  Script("bin/Dsz", "", /*executable=*/false);
+  EXPECT_EQ(FindProgram("DSZ", true), At("other/DSZ"));
+  Script("bin/dsz", "");
+  EXPECT_EQ(FindProgram("DSZ", true), At("bin/dsz"));
+  // The exact name before one that differs in case.
+  Script("bin/DSZ", "");
+  EXPECT_EQ(FindProgram("DSZ", true), At("bin/DSZ"));
+  EXPECT_EQ(FindProgram("NOSUCH", true), std::nullopt);
+  // A word with a path never names a program.
+  EXPECT_EQ(FindProgram(At("bin/DSZ"), true), std::nullopt);
+  EXPECT_EQ(FindProgram("../bin/DSZ", true), std::nullopt);
+}
+
+TEST_F(ExternalProgramTest, TheCurrentDirectoryComesLastAndOnlyWhenAllowed) {
+  Script("work/door1", "");
+  EXPECT_EQ(FindProgram("DOOR1", true), "./door1");
+  EXPECT_EQ(FindProgram("DOOR1", false), std::nullopt);
+  // A relative entry of the path is the current directory too.
+  UsePath(".:" + At("bin"));
+  EXPECT_EQ(FindProgram("DOOR1", false), std::nullopt);
+  Script("bin/DOOR1", "");
+  EXPECT_EQ(FindProgram("DOOR1", false), At("bin/DOOR1"));
+  // The path comes before the current directory.
+  UsePath(At("bin"));
+  EXPECT_EQ(FindProgram("DOOR1", true), At("bin/DOOR1"));
+}
+
+TEST_F(ExternalProgramTest, TheWordsReachTheProgramAsTypedAndNoShellRuns) {
+  Script("bin/DSZ", "for word in \"$@\"; do printf '%s\\n' \"$word\"; done > " + At("argv") +
+                        "\npwd > " + At("cwd") + "\n");
+  ScriptedLine line;
+  const std::string words =
+      "sz /dl\\$(touch OWNED) `touch OWNED2` ;touch OWNED3 &&x |cat >OUT $HOME *";
+  EXPECT_EQ(RunOnLine("dsz " + words, line), ProgramEnd::kEnded);
+  std::string expected;
+  for (const std::string& word : CommandWords(words)) expected += word + "\n";
+  EXPECT_EQ(Read("argv"), expected);
+  EXPECT_EQ(Read("cwd"), At("work") + "\n");
+  for (const char* name : {"OWNED", "OWNED2", "OWNED3", "OUT", "work/OWNED", "work/OUT"}) {
+    EXPECT_FALSE(fs::exists(root_ / name)) << name;
+  }
+}
+
+TEST_F(ExternalProgramTest, AMissingProgramRunsNothing) {
+  ScriptedLine line;
+  EXPECT_EQ(RunOnLine("DSZ sz X", line), ProgramEnd::kNotFound);
+  EXPECT_EQ(RunOnLine("", line), ProgramEnd::kNotFound);
+  EXPECT_EQ(RunOnConsole("DROPDOS", true, nullptr), ProgramEnd::kNotFound);
+  EXPECT_TRUE(line.written.empty());
+}
+
+TEST_F(ExternalProgramTest, TheRelayCarriesEveryByteBothWaysOnARawTerminal) {
+  // Every byte value, with the ones a cooked terminal would act on
+  // (interrupt, end of file, flow control, line ends) among them.
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
+  bytes += std::string("\x03\x04\x11\x13\r\n\r\0\xff\xff", 10);
+  Script("bin/ECHOER", "test -t 0 && test -t 1 || exit 1\nhead -c " +
+                           std::to_string(bytes.size()) + "\n");
+  ScriptedLine line(bytes);
+  EXPECT_EQ(RunOnLine("ECHOER", line), ProgramEnd::kEnded);
+  EXPECT_EQ(line.written, bytes);
+}
+
+TEST_F(ExternalProgramTest, OutputWaitsUntilTheLineHasSentWhatItHolds) {
+  Script("bin/TALKER", "printf hello\nsleep 1\n");
+  ScriptedLine line;
+  const auto start = Clock::now();
+  line.busyUntil = start + std::chrono::milliseconds(400);
+  EXPECT_EQ(RunOnLine("TALKER", line), ProgramEnd::kEnded);
+  EXPECT_EQ(line.written, "hello");
+  EXPECT_GE(line.firstWrite, line.busyUntil);
+}
+
+TEST_F(ExternalProgramTest, ALostCarrierHangsTheProgramUp) {
+  Script("bin/DOOR1", "echo $$ > " + At("pid") + "\nsleep 60 &\necho $! >> " + At("pid") +
+                          "\nwait\n");
+  ScriptedLine line;
+  const auto start = Clock::now();
+  line.carrierUntil = start + std::chrono::milliseconds(500);
+  EXPECT_EQ(RunOnLine("DOOR1", line), ProgramEnd::kCarrierLost);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  // The program and what it started are gone with the call.
+  std::ifstream pids(At("pid"));
+  int pid = 0;
+  int count = 0;
+  while (pids >> pid) {
+    ++count;
+    EXPECT_TRUE(Gone(pid)) << pid;
+  }
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(ExternalProgramTest, TheConsoleProgramOfAHeadlessBoardReadsNothing) {
+  Script("bin/DROPDOS", "readlink /proc/self/fd/0 > " + At("stdin") + "\ncat >> " +
+                            At("stdin") + "\n");
+  ScriptedLine line;
+  EXPECT_EQ(RunOnConsole("DROPDOS", /*headless=*/true, &line), ProgramEnd::kEnded);
+  EXPECT_EQ(Read("stdin"), "/dev/null\n");
+  EXPECT_TRUE(line.written.empty());
+}
+
+TEST_F(ExternalProgramTest, ASerialLineGivesTheProgramTheDeviceItself) {
+  int master = -1;
+  int slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  UniqueFd modem(master);
+  UniqueFd keepOpen(slave);
+  formats::PortSettings settings;
+  settings.port = "COM1:";
+  settings.baud = 2400;
+  SerialLine line(name, settings);
+  Script("bin/DSZ", "readlink /proc/self/fd/0 > " + At("device") + "\nhead -c 3 > " +
+                        At("heard") + "\nprintf 'sent'\n");
+  ASSERT_EQ(write(modem.Get(), "abc", 3), 3);
+  EXPECT_EQ(RunOnLine("DSZ", line), ProgramEnd::kEnded);
+  EXPECT_EQ(Read("device"), std::string(name) + "\n");
+  EXPECT_EQ(Read("heard"), "abc");
+  char buffer[16] = {};
+  EXPECT_EQ(read(modem.Get(), buffer, sizeof buffer), 4);
+  EXPECT_EQ(std::string(buffer, 4), "sent");
+}
+
+TEST_F(ExternalProgramTest, AChildStillRunningIsEndedWithItsOwner) {
+  {
+    ChildProcess child("/bin/sh", {"sh", "-c", "echo $$ > " + At("pid") + "; exec sleep 60"}, {},
+                       /*ownSession=*/true);
+    for (int i = 0; i < 200 && Read("pid").empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(child.Running());
+  }
+  EXPECT_TRUE(Gone(std::stoi(Read("pid"))));
+}
+
+}  // namespace
+}  // namespace platform

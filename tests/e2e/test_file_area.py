@@ -1,0 +1,302 @@
+"""The file area through the real board: the file menu and its commands,
+the directory listing, the text view with its name rule, the door (the
+tools' archive viewer, a missing one and a caller hanging up in it), and
+the sysop's shell."""
+
+import os
+import shutil
+import time
+import zipfile
+
+from lib import dialogues as d
+from lib.board import SOURCE, Board
+from lib.console import ConsoleBoard
+from lib.site import make_site
+from lib.users import add_user
+
+FILE_PROMPT = " Command [ D,G,L,Q,R,U,V,X,? ] => "
+FILE_MENU_SCREEN = "=== THE FILE MENU SCREEN ==="
+MENU_SCREEN = "=== THE MAIN MENU SCREEN ==="
+LONG_KEY = "Press any key to continue ................"
+VIEW_PROMPT = "Enter COMPLETE Text File Name to Display -->"
+NOT_TEXT = "Sorry, NOT  Displayable Text"
+DOOR_PROMPT = "Archive to view (name.ZIP), Enter to return: "
+NOTICE = [
+    "NOTE: You may (P)ause or (S)top the following Display with the",
+    "P or S key, otherwise an automatic break occurs after 23 lines",
+    "of text.  Any key will resume.  ANY new Uploads preceeded by a",
+    "star [*], have *NOT* been approved yet for Down Load. For your",
+    "protection, every file is tested before release. Patience !!!!",
+]
+
+
+def file_site(tmp_path, level=2000, file_menu=True):
+    site = make_site(tmp_path / "site")
+    add_user(site, 1, "JOHN DOE", "secret", level)
+    (site / "MENU.TXT").write_bytes(MENU_SCREEN.encode() + b"\r\n")
+    if file_menu:
+        (site / "FILEMENU.TXT").write_bytes(FILE_MENU_SCREEN.encode() + b"\r\n")
+    (site / "JOKES.TXT").write_bytes(b"THE ONLY JOKE\r\n")
+    (site / "FILESDIR.TXT").write_bytes(b"GAME     ZIP    12345  01-02-90   A game\r\n"
+                                        b"*NEW     TXT      100  03-04-26   Just uploaded\r\n")
+    (site / "FILES" / "READ.TXT").write_bytes(b"First line of READ\r\nSecond line of READ\r\n")
+    return site
+
+
+def enter_file_area(board):
+    caller = board.dial()
+    d.log_on(caller, "john doe", "secret")
+    caller.key("f")
+    caller.expect(FILE_PROMPT)
+    return caller
+
+
+def command(caller, key, prompt=FILE_PROMPT):
+    caller.key(key)
+    return caller.expect(prompt)
+
+
+def test_the_file_menu_and_its_commands(tmp_path):
+    site = file_site(tmp_path)
+    with Board(site) as board:
+        caller = board.dial()
+        d.log_on(caller, "john doe", "secret")
+        caller.key("f")
+        shown = caller.expect(FILE_PROMPT)
+        assert shown.startswith("Files") and FILE_MENU_SCREEN in shown
+        assert shown.index(FILE_MENU_SCREEN) < shown.index("THE ONLY JOKE")
+
+        # Enter: "Try Again", and in regular mode the menu screen again.
+        shown = command(caller, "\r")
+        assert shown.startswith("Try Again") and FILE_MENU_SCREEN in shown
+        # X comes back here, in expert mode without the menu screen.
+        shown = command(caller, "x")
+        assert "Expert Menu now Activated...." in shown
+        assert FILE_MENU_SCREEN not in shown and "Try Again" not in shown
+        assert MENU_SCREEN not in shown
+        assert FILE_MENU_SCREEN not in command(caller, "\r")
+        shown = command(caller, "?")
+        assert shown.startswith("ReShow File Menu") and FILE_MENU_SCREEN in shown
+        shown = command(caller, "x")
+        assert "Regular Menu now Activated...." in shown and FILE_MENU_SCREEN in shown
+
+        # The listing, and its closing key is no command.
+        caller.key("l")
+        caller.expect("Press any key to continue .....\a")
+        caller.key("x")
+        caller.expect("**** End of List ****")
+        caller.answer(LONG_KEY, "d", line=False)
+        shown = caller.expect(FILE_PROMPT)
+        assert "D/L Activating" not in shown and FILE_MENU_SCREEN not in shown
+
+        # "^" leaves for the main menu's handling of the same key.
+        shown = command(caller, "^", d.MENU_PROMPT)
+        assert shown.startswith("Try Again\a")
+        caller.key("f")
+        caller.expect(FILE_PROMPT)
+        shown = command(caller, "q", d.MENU_PROMPT)
+        assert shown.startswith("EXITing to Main") and MENU_SCREEN in shown
+        caller.key("f")
+        caller.expect(FILE_PROMPT)
+        caller.key("g")
+        caller.expect("GoodBy Requested")
+        caller.answer(d.LOGOFF_QUESTION, "n", line=False)
+        caller.expect_closed()
+        board.wait_runs(2)
+    text = caller.text()
+    listing = text[text.index("List File DIR"):text.index(LONG_KEY, text.index("List File DIR"))]
+    lines = [line for line in listing.replace("\r\n", "\r").split("\r") if line]
+    assert lines[:3] == ["List File DIR", "(S)top (P)ause", " "]
+    assert lines[3:8] == NOTICE
+    # The key prompt's line ends with the blank line after it.
+    assert lines[8:10] == [" ", "Press any key to continue .....\a "]
+    assert lines[10:] == ["GAME     ZIP    12345  01-02-90   A game",
+                          "*NEW     TXT      100  03-04-26   Just uploaded",
+                          " ", "**** End of List ****"]
+    events = board.calls()[0]
+    assert events[events.index(" Entered Files Menu"):] == [
+        " Entered Files Menu", " Listed File DIR", " Entered Files Menu", " Entered Files Menu",
+        " GoodBy/SignOff"]
+
+
+def view(caller, name):
+    caller.key("r")
+    caller.answer(VIEW_PROMPT, name)
+    shown = caller.expect(LONG_KEY)
+    caller.key("v")   # a key, and no command: the archive viewer stays shut
+    assert caller.expect(FILE_PROMPT).startswith(" ")
+    return shown
+
+
+def test_the_text_view_shows_plain_txt_names_of_the_download_directory(tmp_path):
+    # No menu screen: every time the menu shows, a missing file is an
+    # error of the call. None of them may spoil a later good view.
+    site = file_site(tmp_path, file_menu=False)
+    with Board(site) as board:
+        caller = enter_file_area(board)
+        command(caller, "\r")
+        shown = view(caller, "read.txt")
+        assert "First line of READ" in shown and "Second line of READ" in shown
+        assert "File Not Found" not in shown
+        for refused in ["READ", "READ.DOC", "..\\FILES\\READ.TXT", "C:READ.TXT", "A:\\READ.TXT",
+                        "FILES/READ.TXT", "READ..TXT", "TOOLONGNAME.TXT", ""]:
+            shown = view(caller, refused)
+            assert NOT_TEXT in shown and "First line" not in shown, refused
+        shown = view(caller, "MISSING.TXT")
+        assert "File Not Found" in shown and NOT_TEXT not in shown
+        shown = view(caller, "Read.Txt")
+        assert "First line of READ" in shown and "File Not Found" not in shown
+        caller.close()
+        board.wait_runs(2)
+    assert " Viewed Archive" not in board.events()
+
+
+def archive(path, members):
+    with zipfile.ZipFile(path, "w") as out:
+        for name, data in members.items():
+            out.writestr(name, data)
+
+
+def test_the_archive_viewer_and_a_missing_door(tmp_path):
+    site = file_site(tmp_path)
+    archive(site / "FILES" / "DEMO.ZIP", {"README.TXT": "hello", "GAME.EXE": b"\0" * 4321})
+    bin_dir = tmp_path / "bin"
+    bin_dir.mkdir()
+    with Board(site, env={"PATH": f"{bin_dir}:/usr/bin:/bin"}) as board:
+        caller = enter_file_area(board)
+        # No DOOR1 anywhere: the prompt comes straight back.
+        shown = command(caller, "v")
+        assert shown.startswith("Archive Viewer Activating")
+        assert FILE_MENU_SCREEN not in shown and "Try Again" not in shown
+
+        shutil.copy(SOURCE / "tools" / "DOOR1", bin_dir / "DOOR1")
+        caller.key("v")
+        caller.answer(DOOR_PROMPT, "demo")
+        listing = caller.expect(DOOR_PROMPT)
+        assert "README.TXT" in listing and "GAME.EXE" in listing and "4321" in listing
+        caller.line("..\\KORVOUSR.HDR")
+        assert "Only a plain file name" in caller.expect(DOOR_PROMPT)
+        caller.line("gone.zip")
+        assert "GONE.ZIP is not in the download directory." in caller.expect(DOOR_PROMPT)
+        caller.line("")
+        shown = caller.expect(FILE_PROMPT)
+        assert "Back to the board" in shown and FILE_MENU_SCREEN not in shown
+
+        # The call goes on after the door.
+        caller.key("l")
+        caller.answer("Press any key to continue .....\a", "x", line=False)
+        caller.answer(LONG_KEY, "x", line=False)
+        caller.expect(FILE_PROMPT)
+        caller.key("q")
+        caller.expect(d.MENU_PROMPT)
+        d.log_off(caller)
+        board.wait_runs(2)
+    events = board.calls()[0]
+    assert events[events.index(" Entered Files Menu"):] == [
+        " Entered Files Menu", " Viewed Archive", " Viewed Archive", " Listed File DIR",
+        " GoodBy/SignOff"]
+
+
+def test_a_caller_hanging_up_in_the_door_ends_it_and_the_call(tmp_path):
+    site = file_site(tmp_path)
+    bin_dir = tmp_path / "bin"
+    bin_dir.mkdir()
+    pid_file = tmp_path / "door.pid"
+    door = bin_dir / "door1"
+    door.write_text("#!/bin/sh\n"
+                    f"echo $$ > {pid_file}\n"
+                    "echo 'Door is open'\n"
+                    "sleep 120\n")
+    door.chmod(0o755)
+    with Board(site, env={"PATH": f"{bin_dir}:/usr/bin:/bin"}) as board:
+        caller = enter_file_area(board)
+        caller.key("v")
+        caller.expect("Door is open")
+        # The line is in use: a second caller hears BUSY.
+        second = board.connect()
+        assert "BUSY" in second.expect_closed()
+        caller.close()
+        board.wait_runs(2)
+        pid = int(pid_file.read_text())
+        deadline = time.time() + 5
+        while time.time() < deadline and os.path.exists(f"/proc/{pid}"):
+            time.sleep(0.1)
+        assert not os.path.exists(f"/proc/{pid}")
+        # The next call finds the board as ever.
+        caller = enter_file_area(board)
+        caller.close()
+        board.wait_runs(3)
+    assert board.calls()[0][-2:] == [" Viewed Archive", " ** Dropped Carrier **"]
+
+
+def test_the_sysop_shell_runs_dropdos_and_the_caller_sees_nothing_of_it(tmp_path):
+    site = file_site(tmp_path, level=6000)
+    bin_dir = tmp_path / "bin"
+    bin_dir.mkdir()
+    record = tmp_path / "shell.txt"
+    shell = bin_dir / "DROPDOS"
+    shell.write_text("#!/bin/sh\n"
+                     f"readlink /proc/self/fd/0 > {record}\n"
+                     "echo 'SHELL OUTPUT'\n"
+                     "echo 'SHELL ERRORS' >&2\n")
+    shell.chmod(0o755)
+    with Board(site, env={"PATH": f"{bin_dir}:/usr/bin:/bin"}) as board:
+        caller = board.dial()
+        d.log_on(caller, "john doe", "secret")
+        caller.key("+")
+        caller.expect(d.SYSOP_PROMPT)
+        caller.key("s")
+        shown = caller.expect(d.SYSOP_PROMPT)
+        assert shown.startswith("Shelling") and "Repeat" in shown
+        caller.close()
+        board.wait_runs(2)
+    # Headless, the shell reads nothing.
+    assert record.read_text().strip() == "/dev/null"
+    assert "SHELL" not in caller.text()
+    assert " Sysop Shelled/DOS" in board.events()
+
+
+def test_dropdos_has_the_local_terminal(tmp_path):
+    site = file_site(tmp_path, level=6000)
+    # Found in the current directory, the data directory.
+    shutil.copy(SOURCE / "tools" / "DROPDOS", site / "DROPDOS")
+    board = ConsoleBoard(site).start()
+    try:
+        board.wait_screen("Now Waiting for a Call")
+        board.keys("Escape")
+        board.wait_screen("Use ANSI Color ? ")
+        board.type("n")
+        board.wait_screen("Your Full Name -> ")
+        board.type("john doe")
+        board.keys("Enter")
+        board.wait_screen("Your Password  -> ")
+        board.type("secret")
+        board.keys("Enter")
+        for _ in range(3):
+            board.wait_screen("Press any key to continue")
+            time.sleep(0.5)
+            board.type("x")
+        board.wait_screen("What is your request? --->")
+        board.keys("Enter")
+        board.wait_screen("Total Received & Marked Delete :")   # the mail statistics
+        board.type("x")
+        board.wait_screen("]=>")
+        board.type("+")
+        board.wait_screen("S-Menu:=")
+        board.type("s")
+        board.wait_screen("type exit to return to the board")
+        board.type("echo SHELL-$((6*7))")
+        board.keys("Enter")
+        board.wait_screen("SHELL-42")
+        board.type("exit")
+        board.keys("Enter")
+        screen = board.wait_screen("Repeat")
+        assert "SHELL-42" not in screen
+        board.wait_screen("S-Menu:=")
+        board.type("r")
+        board.wait_screen(" Menu:=[")
+        board.keys("F10")
+        board.wait_runs(2)
+    finally:
+        board.stop()
+    assert " Sysop Shelled/DOS" in board.events()
