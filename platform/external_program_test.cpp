@@ -17,6 +17,7 @@
 
 #include "platform/child_process.h"
 #include "platform/line.h"
+#include "platform/pty_relay.h"
 #include "platform/serial_line.h"
 #include "platform/unique_fd.h"
 
@@ -32,8 +33,8 @@ class ScriptedLine : public Line {
  public:
   explicit ScriptedLine(std::string fromCaller = {}) : fromCaller_(std::move(fromCaller)) {}
   void Write(std::string_view bytes) override {
-    if (written.empty()) firstWrite = Clock::now();
     written.append(bytes);
+    if (Clock::now() < busyUntil) writtenWhileBusy = written.size();
   }
   std::size_t Available() override { return fromCaller_.size() - position_; }
   int ReadByte() override {
@@ -46,7 +47,7 @@ class ScriptedLine : public Line {
   void Service() override { ++services; }
 
   std::string written;
-  Clock::time_point firstWrite{};
+  std::size_t writtenWhileBusy = 0;
   Clock::time_point carrierUntil = Clock::time_point::max();
   Clock::time_point busyUntil{};
   int services = 0;
@@ -183,14 +184,15 @@ TEST_F(ExternalProgramTest, TheRelayCarriesEveryByteBothWaysOnARawTerminal) {
   EXPECT_EQ(line.written, bytes);
 }
 
-TEST_F(ExternalProgramTest, OutputWaitsUntilTheLineHasSentWhatItHolds) {
-  Script("bin/TALKER", "printf hello\nsleep 1\n");
+TEST_F(ExternalProgramTest, TheLineNeverHoldsMoreThanTheWindowUnsent) {
+  constexpr std::size_t kOutput = 3 * PtyRelay::kWindow;
+  Script("bin/TALKER", "head -c " + std::to_string(kOutput) + " /dev/zero\n");
   ScriptedLine line;
-  const auto start = Clock::now();
-  line.busyUntil = start + std::chrono::milliseconds(400);
+  line.busyUntil = Clock::now() + std::chrono::milliseconds(400);
   EXPECT_EQ(RunOnLine("TALKER", line), ProgramEnd::kEnded);
-  EXPECT_EQ(line.written, "hello");
-  EXPECT_GE(line.firstWrite, line.busyUntil);
+  EXPECT_EQ(line.written, std::string(kOutput, '\0'));
+  EXPECT_GT(line.writtenWhileBusy, 0u);
+  EXPECT_LE(line.writtenWhileBusy, PtyRelay::kWindow + PtyRelay::kChunk);
 }
 
 TEST_F(ExternalProgramTest, ALostCarrierHangsTheProgramUp) {

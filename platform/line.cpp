@@ -96,6 +96,14 @@ LineTarget ConfiguredLineTarget(std::string_view port) {
   return target;
 }
 
+std::string Line::ReadAvailable(std::size_t limit) {
+  std::string bytes;
+  for (int byte; bytes.size() < limit && (byte = ReadByte()) >= 0;) {
+    bytes.push_back(static_cast<char>(byte));
+  }
+  return bytes;
+}
+
 std::unique_ptr<Line> OpenLine(const formats::PortSettings& settings) {
   const LineTarget target = ConfiguredLineTarget(settings.port);
   if (target.kind == LineTarget::Kind::kDevice) {

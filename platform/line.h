@@ -21,6 +21,9 @@ class Line {
   virtual std::size_t Available() = 0;
   // Next received byte, or -1 when none is waiting.
   virtual int ReadByte() = 0;
+  // Up to `limit` received bytes at once ("" when none is waiting), for
+  // the relay to a program that talks to the caller itself.
+  virtual std::string ReadAvailable(std::size_t limit);
   // Carrier detect (modem-status register bit 7).
   virtual bool CarrierDetect() = 0;
   // Every byte written so far has left the line.

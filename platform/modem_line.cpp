@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -83,6 +84,18 @@ int ModemLine::ReadByte() {
     readPosition_ = 0;
   }
   return byte;
+}
+
+std::string ModemLine::ReadAvailable(std::size_t limit) {
+  Service();
+  const std::size_t count = std::min(limit, received_.size() - readPosition_);
+  std::string bytes = received_.substr(readPosition_, count);
+  readPosition_ += count;
+  if (readPosition_ == received_.size()) {
+    received_.clear();
+    readPosition_ = 0;
+  }
+  return bytes;
 }
 
 bool ModemLine::CarrierDetect() {

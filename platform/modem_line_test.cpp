@@ -175,6 +175,25 @@ TEST_F(ModemLineTest, RawCallerBytesPassUnchanged) {
   ASSERT_TRUE(board.RunUntil([&] { return caller.Heard() == "\xff\r"; }, {&caller})) << caller.Heard();
 }
 
+TEST_F(ModemLineTest, ReceivedBytesAreTakenManyAtATimeInOrder) {
+  auto line = StartLine(LineTarget::Kind::kRaw);
+  Board board(*line);
+  Caller caller(port_);
+  Answer(*line, board, caller);
+  caller.Send("abcdefgh");
+  for (int i = 0; i < 500 && line->Available() < 8; ++i) poll(nullptr, 0, 10);
+  ASSERT_EQ(line->Available(), 8u);
+  EXPECT_EQ(line->ReadAvailable(3), "abc");
+  EXPECT_EQ(line->ReadByte(), 'd');
+  EXPECT_EQ(line->ReadAvailable(100), "efgh");
+  EXPECT_EQ(line->ReadAvailable(100), "");
+  // A door or transfer takes the line back afterwards with the call up.
+  line->Reopen(formats::PortSettings{});
+  EXPECT_TRUE(line->CarrierDetect());
+  caller.Send("i");
+  ASSERT_TRUE(board.RunUntil([&] { return board.received == "i"; }, {&caller}));
+}
+
 TEST_F(ModemLineTest, SecondCallerHearsBusyAndTheCallStaysUp) {
   auto line = StartLine();
   Board board(*line);

@@ -67,11 +67,7 @@ bool PtyRelay::LineHasRoom() {
 }
 
 void PtyRelay::TakeFromCaller() {
-  while (toProgram_.size() < kChunk) {
-    const int byte = line_.ReadByte();
-    if (byte < 0) return;
-    toProgram_.push_back(static_cast<char>(byte));
-  }
+  if (toProgram_.size() < kChunk) toProgram_ += line_.ReadAvailable(kChunk - toProgram_.size());
 }
 
 void PtyRelay::GiveToProgram() {

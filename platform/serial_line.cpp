@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -241,6 +242,18 @@ bool DeviceCarrierDetect(int fd) {
   const int status = ModemStatus(fd, absent);
   if (absent) return true;
   return status >= 0 && (status & TIOCM_CD) != 0;
+}
+
+std::string SerialLine::ReadAvailable(std::size_t limit) {
+  Service();
+  const std::size_t count = std::min(limit, received_.size() - readPosition_);
+  std::string bytes = received_.substr(readPosition_, count);
+  readPosition_ += count;
+  if (readPosition_ == received_.size()) {
+    received_.clear();
+    readPosition_ = 0;
+  }
+  return bytes;
 }
 
 bool SerialLine::CarrierDetect() {

@@ -37,6 +37,7 @@ class SerialLine : public Line {
   void Write(std::string_view bytes) override;
   std::size_t Available() override;
   int ReadByte() override;
+  std::string ReadAvailable(std::size_t limit) override;
   bool CarrierDetect() override;
   bool TransmitterEmpty() override;
   std::vector<int> WaitDescriptors() override;

@@ -122,6 +122,11 @@ TEST_F(SerialLineTest, CarriesBytesBothWaysUnchanged) {
   for (int byte; (byte = line.ReadByte()) >= 0;) got += static_cast<char>(byte);
   EXPECT_EQ(got, "10\r\x03");
   EXPECT_EQ(line.ReadByte(), -1);
+  ASSERT_EQ(write(modem_.Get(), "wxyz", 4), 4);
+  poll(nullptr, 0, 50);
+  EXPECT_EQ(line.ReadAvailable(3), "wxy");
+  EXPECT_EQ(line.ReadAvailable(3), "z");
+  EXPECT_EQ(line.ReadAvailable(3), "");
 }
 
 TEST_F(SerialLineTest, ReopeningSetsBackWhatAProgramChanged) {

@@ -11,6 +11,7 @@
 #include "bbs/kernel/logs.h"
 #include "bbs/kernel/timers.h"
 #include "bbs/messages/message_repair.h"
+#include "bbs/users/index_repair.h"
 #include "formats/board_config.h"
 #include "formats/modem_config.h"
 #include "platform/clock.h"
@@ -57,6 +58,7 @@ Step Start() {
   ModemOpen();
   OpenFiles();
   RepairMessageBase();
+  RepairNameIndex();
   LogActivity(" System Reset/Run");
   WaitingScreen();
   return Next(WaitForCall);

@@ -5,8 +5,8 @@
 
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/input.h"
-#include "bbs/kernel/run_files.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/menus/sysop_menu.h"
 #include "bbs/users/current_user.h"

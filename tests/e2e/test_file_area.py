@@ -256,10 +256,12 @@ def test_the_sysop_shell_runs_dropdos_and_the_caller_sees_nothing_of_it(tmp_path
     assert " Sysop Shelled/DOS" in board.events()
 
 
-def test_dropdos_has_the_local_terminal(tmp_path):
+def test_in_a_local_session_the_programs_have_the_local_terminal(tmp_path):
     site = file_site(tmp_path, level=6000)
+    archive(site / "FILES" / "DEMO.ZIP", {"README.TXT": "hello"})
     # Found in the current directory, the data directory.
-    shutil.copy(SOURCE / "tools" / "DROPDOS", site / "DROPDOS")
+    for program in ("DROPDOS", "DOOR1"):
+        shutil.copy(SOURCE / "tools" / program, site / program)
     board = ConsoleBoard(site).start()
     try:
         board.wait_screen("Now Waiting for a Call")
@@ -281,6 +283,8 @@ def test_dropdos_has_the_local_terminal(tmp_path):
         board.wait_screen("Total Received & Marked Delete :")   # the mail statistics
         board.type("x")
         board.wait_screen("]=>")
+
+        # The sysop's shell, and the board's screen back afterwards.
         board.type("+")
         board.wait_screen("S-Menu:=")
         board.type("s")
@@ -293,10 +297,26 @@ def test_dropdos_has_the_local_terminal(tmp_path):
         screen = board.wait_screen("Repeat")
         assert "SHELL-42" not in screen
         board.wait_screen("S-Menu:=")
+
+        # The door of a local session talks to the sysop at the console.
         board.type("r")
+        board.wait_screen(" Menu:=[")
+        board.type("f")
+        board.wait_screen(FILE_PROMPT)
+        board.type("v")
+        board.wait_screen(DOOR_PROMPT)
+        board.type("demo")
+        board.keys("Enter")
+        board.wait_screen("README.TXT")
+        board.keys("Enter")
+        board.wait_screen("Back to the board")
+        screen = board.wait_screen(FILE_PROMPT)
+        assert "README.TXT" not in screen
+        board.type("q")
         board.wait_screen(" Menu:=[")
         board.keys("F10")
         board.wait_runs(2)
     finally:
         board.stop()
-    assert " Sysop Shelled/DOS" in board.events()
+    events = board.events()
+    assert " Sysop Shelled/DOS" in events and " Viewed Archive" in events

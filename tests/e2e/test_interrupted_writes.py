@@ -6,7 +6,7 @@ from lib import dialogues as d
 from lib.board import Board
 from lib.messages import HEADER, TEXT, Message, put_messages, read_header, text_record
 from lib.site import make_site
-from lib.users import add_user
+from lib.users import RECORD, add_user, user_record
 
 MAX_LINES = 5
 
@@ -74,3 +74,38 @@ def test_lines_left_in_a_block_whose_freeing_was_cut_off_never_join_a_new_messag
     assert read_header(site, 1)["block"] == 0
     block = (site / "KORVOMSG.DAT").read_bytes()[:MAX_LINES * TEXT]
     assert block == text_record("the only line") + b"\xff" * ((MAX_LINES - 1) * TEXT)
+
+
+def test_a_registration_cut_off_before_its_index_entry_is_completed_by_the_next_start(tmp_path):
+    site = make_site(tmp_path / "site")
+    add_user(site, 1, "THE OPERATOR", "master", 6000)
+    # The record of a second user was written, the index entry not.
+    with open(site / "KORVOUSR.HDR", "r+b") as users:
+        users.seek(RECORD)
+        users.write(user_record("ANN SMITH", "PW", 10))
+    with Board(site) as board:
+        caller = board.dial()
+        d.log_on(caller, "ann smith", "pw")
+        d.log_off(caller)
+        board.wait_runs(2)
+    assert (site / "KORVOUSR.REF").read_bytes() == b"THE OPERATOR\r\n 1 \r\nANN SMITH\r\n 2 \r\n"
+
+
+def test_a_deletion_cut_off_before_the_index_was_rewritten_is_finished_by_the_next_start(tmp_path):
+    site = make_site(tmp_path / "site")
+    add_user(site, 1, "THE OPERATOR", "master", 6000)
+    add_user(site, 2, "JOE CALLER", "pw", 100)
+    add_user(site, 3, "ANN SMITH", "pw", 100)
+    # The editor freed record 2 (level 0); the index still names it.
+    with open(site / "KORVOUSR.HDR", "r+b") as users:
+        users.seek(RECORD)
+        users.write(user_record("JOE CALLER", "pw", 0))
+    with Board(site) as board:
+        caller = board.dial()
+        d.sign_on(caller)
+        d.give_name(caller, "joe caller")
+        # Not a level-0 logon into a freed record: the name is gone.
+        caller.expect("No Record on File")
+        caller.close()
+    assert (site / "KORVOUSR.REF").read_bytes() == (b"THE OPERATOR\r\n 1 \r\n"
+                                                     b"ANN SMITH\r\n 3 \r\n")

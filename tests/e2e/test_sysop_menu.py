@@ -155,14 +155,14 @@ def test_f1_takes_a_remote_call_over_until_r(tmp_path):
         # Until "R" the caller gets nothing at all.
         assert caller.quiet(1) == ""
         board.type("r")
-        shown = caller.expect(d.MENU_PROMPT)
+        caller.expect(d.MENU_PROMPT)
         assert caller.text(taken).startswith("Please wait a moment....Sysop using system" + LINE)
         assert "S-Menu" not in caller.text(taken) and "ANN OTHER" not in caller.text(taken)
         caller.key("p")
         assert "SORRY, Sysop Not Available today.........." in caller.expect(d.MENU_PROMPT)
         # "G" in a take-over gives the call back too: an aborted log-off
         # leaves the caller at his menu. The status line that the log-off
-        # redraws shows him, his own record read back, with paging off.
+        # redraws shows him, not the user just edited, with paging off.
         board.keys("F1")
         caller.expect("Please wait a moment....Sysop using system" + LINE)
         board.wait_screen("S-Menu:=[")

@@ -298,4 +298,4 @@ def test_an_operator_logged_off_in_the_editor_leaves_the_edited_record_alone(sit
         "JOHN SMITH", "@locked", 100, phone="555-111-2222", ref=12, waiting=3)
     # The good-bye wrote the operator's own record and listed his call.
     assert read_user(site, 1)["date"] != b"01-01-2026" and read_user(site, 1)["level"] == 6000
-    assert board.read("KORVOLOG.DAT").split(b"\r\n")[3] == b"THE OPERATOR"
+    assert board.read("KORVOLOG.DAT").split(b"\r\n")[3].rstrip() == b"THE OPERATOR"

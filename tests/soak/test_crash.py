@@ -3,7 +3,7 @@ messages, register, log off and purge, spread over several boards side by
 side. After each kill the files the board rewrites whole must be whole,
 the next start must succeed, and after it the message base must hold only
 whole messages that callers saved, every one confirmed to its caller
-included.
+included, and the name index must match the user file.
 
 What a kill left (before the next start) is counted by kind and printed
 with what the start did about it (the board's own lines on its standard
@@ -189,7 +189,8 @@ STATE_KINDS = [("share the serial", "repeated header"), ("share the block", "rep
                ("names the free block", "header naming a free block"),
                ("used after the unused slot", "unused slot before a used one"),
                ("damaged record", "damaged text record"), ("NEXTMSG", "NEXTMSG not above a serial"),
-               ("is used but not in the index", "user record without its index entry")]
+               ("is used but not in the index", "user record without its index entry"),
+               ("points at the free record", "index entry naming a free record")]
 
 
 def raw_states(state):
@@ -241,10 +242,7 @@ def test_the_next_start_after_a_kill_succeeds_and_serves_whole_messages(tmp_path
                 assert lines == script.attempted.get(subject), f"{subject}: {lines!r}"
             missing = script.confirmed - set(held)
             assert not missing, f"confirmed messages lost after a kill in {kind}: {missing}"
-            # Registrations cut off before their index entry leave a used
-            # record without a name in the index; nothing else may differ.
-            for problem in sitecheck.index_problems(after):
-                assert "is used but not in the index" in problem, problem
+            assert sitecheck.index_problems(after) == [], kind
             script.messages = {s: m for s, m in script.messages.items() if s in held}
             script.users = {n: p for n, p in script.users.items()
                             if any(n == e for e, _ in after.name_index()[0])}

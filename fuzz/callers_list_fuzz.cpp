@@ -1,0 +1,18 @@
+// KORVOLOG.DAT: the last entry is read at every start, the whole list by "L".
+#include "formats/callers_list.h"
+#include "fuzz/fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+  const std::vector<formats::CallerEntry> entries = formats::ParseCallersList(fuzz::Bytes(data, size));
+  std::string written;
+  for (const formats::CallerEntry& entry : entries) written += formats::SerializeCallerEntry(entry);
+  const std::vector<formats::CallerEntry> back = formats::ParseCallersList(written);
+  fuzz::Require(back.size() == entries.size(), "a written list keeps every entry");
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const formats::CallerEntry& a = entries[i];
+    if (!fuzz::AllStorable(a.name, a.logon, a.logoff)) continue;
+    fuzz::Require(back[i].name == a.name && back[i].logon == a.logon && back[i].logoff == a.logoff,
+                  "a written entry reads back the same");
+  }
+  return 0;
+}

@@ -1,0 +1,123 @@
+// The caller's keys through the board's own input routines, on a line
+// that delivers the fuzzer's bytes in pieces, one piece per poll, and
+// drops its carrier when they are used up. Every answer stays within the
+// line length, a one-key answer is never more than one byte (the console's
+// function keys are two, so no caller's bytes can stand for one), and a
+// masked line sends nothing of what was typed.
+#include <fcntl.h>
+
+#include <memory>
+#include <vector>
+
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/kernel/steps.h"
+#include "fuzz/fuzz_check.h"
+#include "platform/files.h"
+#include "platform/line.h"
+
+namespace {
+
+class ScriptedLine : public platform::Line {
+ public:
+  explicit ScriptedLine(std::vector<std::string> pieces) : pieces_(std::move(pieces)) { Service(); }
+
+  void Write(std::string_view bytes) override { sent.append(bytes); }
+  std::size_t Available() override { return arrived_.size() - taken_; }
+  int ReadByte() override {
+    if (taken_ == arrived_.size()) return -1;
+    return static_cast<unsigned char>(arrived_[taken_++]);
+  }
+  bool CarrierDetect() override { return taken_ < arrived_.size() || next_ < pieces_.size(); }
+  bool TransmitterEmpty() override { return true; }
+  // Always ready, so a poll never waits.
+  std::vector<int> WaitDescriptors() override { return {AlwaysReadable()}; }
+  void Service() override {
+    if (next_ < pieces_.size()) arrived_ += pieces_[next_++];
+  }
+
+  std::string sent;
+
+ private:
+  static int AlwaysReadable() {
+    static const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    return fd;
+  }
+  std::vector<std::string> pieces_;
+  std::size_t next_ = 0;
+  std::string arrived_;
+  std::size_t taken_ = 0;
+};
+
+// Pieces of at most 15 bytes, each led by its length.
+std::vector<std::string> Pieces(std::string_view bytes) {
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = static_cast<unsigned char>(bytes[at++]) % 16;
+    pieces.emplace_back(bytes.substr(at, length));
+    at += length;
+  }
+  return pieces;
+}
+
+void StartCall() {
+  bbs::COMPORT.reset();
+  bbs::DropReceivedBytes();
+  bbs::ONLINE = "O";
+  bbs::LOCAL = 0;
+  bbs::TIMEROFF = 0;
+  bbs::WARNS = 0;
+  bbs::CARRY.clear();
+  bbs::PAUSE.clear();
+  bbs::EOL = bbs::kCRLF;
+  bbs::CR = bbs::EOL;
+}
+
+void RequireLineAnswer(std::string_view sentAfterPrompt, bool masked) {
+  fuzz::Require(bbs::REPLY.size() <= bbs::kLineLength + 1, "a line holds at most 75 characters");
+  fuzz::Require(bbs::REPLY.find('\r') == std::string::npos, "Enter ends the line and is not part of it");
+  fuzz::Require(bbs::CARRY.size() < bbs::kLineLength, "the carried word is shorter than a line");
+  if (masked) {
+    fuzz::Require(sentAfterPrompt.find_first_not_of("*\b \r\n") == std::string_view::npos,
+                  "a masked line echoes nothing of what was typed");
+  }
+}
+
+void RequireOneKeyAnswer() {
+  fuzz::Require(bbs::REPLY.size() <= 1, "a received key is one byte: never a console function key");
+  fuzz::Require(bbs::REPLY != "\r", "Enter gives an empty answer");
+  for (char c : bbs::REPLY) fuzz::Require(c < 'a' || c > 'z', "one-key answers are upper case");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+  if (size < 2) return 0;
+  const unsigned char modes = data[0];
+  StartCall();
+  auto line = std::make_unique<ScriptedLine>(Pieces(fuzz::Bytes(data + 1, size - 1)));
+  ScriptedLine& scripted = *line;
+  bbs::COMPORT = std::move(line);
+  try {
+    for (int prompt = 0;; ++prompt) {
+      const int mode = (modes >> (2 * (prompt % 4))) & 3;
+      bbs::ECHO = mode == 1 ? "N" : mode == 2 ? "L" : "";
+      const std::size_t before = scripted.sent.size() + 2;  // after the prompt "? "
+      bbs::MSG = "? ";
+      if (mode == 3) {
+        bbs::GetOneKeyReply();
+        RequireOneKeyAnswer();
+      } else {
+        bbs::LineInput();
+        RequireLineAnswer(std::string_view(scripted.sent).substr(before), mode == 1);
+      }
+    }
+  } catch (const bbs::StepJump&) {
+    // The carrier dropped when the bytes ran out (or a warning logged off).
+  } catch (const platform::FileError&) {
+    // A step that would write a file of the board, which this run has not opened.
+  }
+  bbs::COMPORT.reset();
+  return 0;
+}
