@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@ constexpr const char* kDefaultPath = "/bin:/usr/bin";
 constexpr std::chrono::milliseconds kHangUpGrace{3000};
 // Output a program wrote just before it ended may still be on its way.
 constexpr std::chrono::milliseconds kDrainLimit{500};
+// How often a wait without a relay looks at the program and the line.
 constexpr int kWatchMs = 20;
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
@@ -55,16 +57,15 @@ std::string Joined(const std::string& directory, std::string_view name) {
 std::optional<std::string> FindIn(const std::string& directory, std::string_view word) {
   const std::string exact = Joined(directory, word);
   if (IsExecutableFile(exact)) return exact;
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return std::nullopt;
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.c_str()), ::closedir);
+  if (!dir) return std::nullopt;
   std::optional<std::string> found;
-  while (dirent* entry = ::readdir(dir)) {
+  while (dirent* entry = ::readdir(dir.get())) {
     const std::string_view candidate = entry->d_name;
     if (!EqualIgnoringCase(candidate, word)) continue;
     const std::string path = Joined(directory, candidate);
     if (IsExecutableFile(path) && (!found || path < *found)) found = path;
   }
-  ::closedir(dir);
   return found;
 }
 
@@ -178,7 +179,7 @@ std::optional<std::string> FindProgram(std::string_view word, bool searchCurrent
     const std::size_t end = std::min(directories.find(':', at), directories.size());
     std::string directory(directories.substr(at, end - at));
     at = end + 1;
-    // An empty or relative entry means a directory below the current one.
+    // An empty or relative entry is taken from the current directory.
     const bool relative = directory.empty() || directory.front() != '/';
     if (relative && !searchCurrentDirectory) continue;
     if (directory.empty()) directory = ".";

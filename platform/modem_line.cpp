@@ -152,6 +152,10 @@ void ModemLine::ReadConnection() {
         const std::string data = codec_->Decode(bytes);
         outgoing_ += codec_->TakeOutput();
         modem_.CallerData(data);
+        if (codec_->Refused()) {
+          DropConnection();
+          return;
+        }
       } else {
         modem_.CallerData(bytes);
       }

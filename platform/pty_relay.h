@@ -45,21 +45,18 @@ class PtyRelay {
   // After the program ended: what it wrote before it ended, to the call.
   // Waits up to `limit` for output still on its way through the terminal.
   void DrainOutput(std::chrono::milliseconds limit);
-  // Every holder of the program's side has closed it.
-  bool ProgramSideClosed() const { return closed_; }
 
  private:
   void TakeFromCaller();
   void GiveToProgram();
   // The program's output waiting in the terminal, up to kChunk bytes.
   std::string TakeFromProgram();
-
   // Whether the line may take more of the program's output now.
   bool LineHasRoom();
 
   Line& line_;
   int master_;
-  bool closed_ = false;
+  bool closed_ = false;  // every holder of the program's side has closed it
   std::string toProgram_;
   std::size_t sentSinceEmpty_ = 0;
 };

@@ -30,7 +30,14 @@ TelnetCodec::TelnetCodec() : telnet_(telnet_init(kOptions, &TelnetCodec::OnEvent
 TelnetCodec::~TelnetCodec() = default;
 
 std::string TelnetCodec::Decode(std::string_view fromClient) {
-  if (!fromClient.empty()) telnet_recv(telnet_.get(), fromClient.data(), fromClient.size());
+  // One byte at a time: how libtelnet recovers from a malformed command
+  // depends on where its input ends, so a stream would decode differently
+  // as the network happens to cut it. Nothing after a refused command is
+  // read at all.
+  for (const char& byte : fromClient) {
+    if (refused_) break;
+    telnet_recv(telnet_.get(), &byte, 1);
+  }
   return std::exchange(decoded_, {});
 }
 
@@ -72,6 +79,12 @@ void TelnetCodec::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
       break;
     case TELNET_EV_WONT:
       if (event->neg.telopt == TELNET_TELOPT_BINARY) codec.clientBinary_ = false;
+      break;
+    case TELNET_EV_COMPRESS:
+      // Compression runs from a server to its client only. A client that
+      // sends its start marker would make libtelnet inflate everything it
+      // sends from then on (a kilobyte to a megabyte): the call is refused.
+      if (event->compress.state != 0) codec.refused_ = true;
       break;
     default:
       // Other commands, sub-negotiations and protocol warnings carry no data.

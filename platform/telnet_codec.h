@@ -32,6 +32,9 @@ class TelnetCodec {
 
   // The client has agreed to send binary (it said WILL BINARY).
   bool ClientSendsBinary() const { return clientBinary_; }
+  // The client sent what no client may (the start of compressed data):
+  // nothing more of it is decoded, and the call is to be dropped.
+  bool Refused() const { return refused_; }
 
  private:
   static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
@@ -44,6 +47,7 @@ class TelnetCodec {
   std::string output_;
   std::string decoded_;
   bool clientBinary_ = false;
+  bool refused_ = false;
   // The last data byte was a CR outside binary: a LF or NUL after it belongs to it.
   bool afterCr_ = false;
 };

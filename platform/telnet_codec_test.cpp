@@ -61,6 +61,35 @@ TEST(TelnetCodec, DoublesIacOnTheWayOut) {
   EXPECT_EQ(n.codec.TakeOutput(), std::string("a\xff\xff" "b\r\0\r\n", 8));
 }
 
+// A hostile client's malformed subnegotiation: however the network cuts
+// the stream, it decodes one way.
+TEST(TelnetCodec, AStreamDecodesTheSameWhereverItIsCut) {
+  const std::string stream =
+      Bytes({IAC, SB, 86, IAC, 'A', '\x8e', DONT, SE, '~', IAC, SB, TTYPE, IAC, 'z', 'b', 'c'});
+  Negotiated whole(false);
+  const std::string expected = whole.codec.Decode(stream);
+  for (std::size_t cut = 1; cut < stream.size(); ++cut) {
+    Negotiated pieces(false);
+    std::string got = pieces.codec.Decode(stream.substr(0, cut));
+    got += pieces.codec.Decode(stream.substr(cut));
+    EXPECT_EQ(got, expected) << "cut after " << cut << " bytes";
+  }
+}
+
+// Compression runs from server to client only; a client's start marker
+// would have libtelnet inflate what follows (here 85 bytes to 64 KB).
+TEST(TelnetCodec, AClientThatStartsCompressionIsRefused) {
+  const std::string deflated =
+      std::string("\x78\xda\xed\xc1\x81\x00\x00\x00\x00\x80\x20\xb6\xfd\xa5\x16\xa9\x0a", 17) +
+      std::string(63, '\0') + "\x6a\x1e\x87\x03\xd0";
+  Negotiated n(true);
+  EXPECT_EQ(n.codec.Decode("ok"), "ok");
+  EXPECT_FALSE(n.codec.Refused());
+  EXPECT_EQ(n.codec.Decode(Bytes({IAC, SB, 86, IAC, SE}) + deflated), "");
+  EXPECT_TRUE(n.codec.Refused());
+  EXPECT_EQ(n.codec.Decode("more"), "");
+}
+
 struct DecodeCase {
   bool binary;
   std::string in;

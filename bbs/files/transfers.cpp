@@ -1,5 +1,7 @@
 #include "bbs/files/transfers.h"
 
+#include <cstdio>
+
 #include "bbs/files/dos_names.h"
 #include "bbs/files/file_menu.h"
 #include "bbs/files/programs.h"
@@ -30,12 +32,15 @@ inline constexpr std::string_view kExampleLine =
 // restart find the board's files.
 class InTransferDirectory {
  public:
-  explicit InTransferDirectory(const std::string& directory) {
-    platform::ChangeDirectory(directory);
-  }
+  explicit InTransferDirectory(const std::string& directory)
+      : entered_(platform::ChangeDirectory(directory)) {}
   InTransferDirectory(const InTransferDirectory&) = delete;
   InTransferDirectory& operator=(const InTransferDirectory&) = delete;
   ~InTransferDirectory() { platform::ChangeDirectory(DATADIR); }
+  bool Entered() const { return entered_; }
+
+ private:
+  bool entered_;
 };
 
 bool IsRefusedName(const std::string& name) { return !name.empty() && !IsPlainDosName(name); }
@@ -50,6 +55,12 @@ char AskProtocol(std::string_view prompt) {
 
 void RunDriver(const std::string& directory, bool searchCurrentDirectory) {
   const InTransferDirectory inside(directory);
+  // Anywhere else the driver would read or write the board's own files.
+  if (!inside.Entered()) {
+    std::fprintf(stderr, "bbs: no transfer directory %s: the transfer is skipped\n",
+                 directory.c_str());
+    return;
+  }
   RunForCaller(std::string(kDriverWord) + XFERCMD, searchCurrentDirectory);
 }
 

@@ -3,6 +3,8 @@ function keys typed as bytes, passwords in the files, on the screens and
 in the echo. (Paths, shell text and the sysop levels have their tests
 beside their features; docs/security.md lists them all.)"""
 
+import zlib
+
 import pytest
 
 from lib import dialogues as d
@@ -55,6 +57,27 @@ def test_function_key_bytes_from_a_caller_do_nothing_a_console_key_does(tmp_path
     events = board.calls()[0]
     assert not [e for e in events if "Sysop" in e and "Violation" not in e], events
     assert events[-1] == " GoodBy/SignOff"
+
+
+def test_a_client_that_starts_compression_is_hung_up(tmp_path):
+    """Compression (telnet option 86) runs from a server to its client; a
+    client's start marker would have every later byte inflated, a kilobyte
+    to a megabyte. The call is dropped instead, and the next one is served."""
+    site = site_with(tmp_path, 100)
+    with Board(site) as board:
+        caller = board.dial()
+        d.log_on(caller, "joe caller", "pw")
+        caller.sock.sendall(b"\xff\xfa\x56\xff\xf0" + zlib.compress(b"A" * 1000000))
+        caller.expect_closed()
+        board.wait_runs(2)
+        assert "AAAA" not in caller.text()
+        caller = board.dial()
+        d.log_on(caller, "joe caller", "pw")
+        d.log_off(caller)
+        board.wait_runs(3)
+    first, second = board.calls()[:2]
+    assert first[-1] == " ** Dropped Carrier **", first
+    assert second[-1] == " GoodBy/SignOff"
 
 
 def log_on_with_a_wrong_password_first(caller):

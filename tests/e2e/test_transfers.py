@@ -2,14 +2,12 @@
 transfers between the tools' DSZ (lrzsz behind the board's relay) and a
 caller running lrzsz on its side of the telnet call, the command lines a
 recording DSZ receives for every protocol, the name rule, and the
-description line of an upload."""
+description line of an upload, with the inactivity timers at rest meanwhile."""
 
 import json
 import os
+import shutil
 import stat
-from pathlib import Path
-
-import pytest
 
 from lib import dialogues as d
 from lib.board import SOURCE, Board
@@ -90,6 +88,15 @@ def test_zmodem_download_and_upload_move_every_byte(tmp_path):
         assert run_on_call(caller, ["sz", "-q", "SENT.BIN"], cwd=mine) == 0
         describe(caller, "SENT     BIN    51234  01-02-26   Every byte there is")
         caller.expect(FILE_PROMPT)
+        # The new line is listed last, with its star.
+        caller.key("l")
+        caller.answer("Press any key to continue .....\a", "x", line=False)
+        listing = caller.expect("**** End of List ****")
+        assert listing.rstrip(" \r\n").endswith(
+            "*SENT     BIN    51234  01-02-26   Every byte there is\r\r\n\r \r\r\n\r"
+            "**** End of List ****")
+        caller.answer("Press any key to continue ................", "x", line=False)
+        caller.expect(FILE_PROMPT)
         caller.key("q")
         caller.expect(d.MENU_PROMPT)
         d.log_off(caller)
@@ -105,20 +112,23 @@ def test_zmodem_download_and_upload_move_every_byte(tmp_path):
         b"*SENT     BIN    51234  01-02-26   Every byte there is\r\n")
     events = board.calls()[0]
     start = events.index(" Entered Files Menu")
-    assert events[start:start + 7] == [
+    assert events[start:] == [
         " Entered Files Menu", " DL: EVERY.BIN", " DL: RANDOM.BIN", " Finished DownLoading",
-        " Uploaded File", " Finished UpLoading", " GoodBy/SignOff"]
+        " Uploaded File", " Finished UpLoading", " Listed File DIR", " GoodBy/SignOff"]
     # Back in the data directory after each transfer: the next run started there.
     assert board.runs() == 2
 
 
-def test_xmodem_download_moves_every_byte(tmp_path):
+def test_xmodem_download_and_a_ymodem_batch_upload(tmp_path):
     site = file_area_site(tmp_path)
     # XMODEM pads the last block: 256 values, eight times, fill whole blocks.
     payload = bytes(range(256)) * 8
     (site / "FILES" / "BYTES.DAT").write_bytes(payload)
     mine = tmp_path / "caller"
     mine.mkdir()
+    batch = {"ONE.BIN": EVERY_BYTE, "TWO.BIN": os.urandom(5000)}
+    for name, data in batch.items():
+        (mine / name).write_bytes(data)
     with Board(site, env={"PATH": tools_path()}) as board:
         caller = enter_file_area(board)
         caller.key("d")
@@ -127,9 +137,22 @@ def test_xmodem_download_moves_every_byte(tmp_path):
         caller.expect(BEGIN_DOWNLOAD)
         assert run_on_call(caller, ["rx", "-q", "-c", "GOT.DAT"], cwd=mine) == 0
         caller.expect(FILE_PROMPT)
+
+        caller.key("u")
+        caller.answer(UPLOAD_PROTOCOL, "y", line=False)
+        caller.expect(BEGIN_UPLOAD)
+        assert run_on_call(caller, ["sb", "-q", *batch], cwd=mine) == 0
+        # One description for the whole batch.
+        describe(caller, "ONE      BIN     3900  01-02-26   Both of them")
+        shown = caller.expect(FILE_PROMPT)
+        assert "Please give the following information" not in shown
         caller.close()
         board.wait_runs(2)
     assert (mine / "GOT.DAT").read_bytes() == payload
+    for name, data in batch.items():
+        assert (site / "UPLOAD" / name).read_bytes() == data
+    assert (site / "FILESDIR.TXT").read_bytes() == (
+        b"*ONE      BIN     3900  01-02-26   Both of them\r\n")
 
 
 def recording_driver(tmp_path):
@@ -198,6 +221,9 @@ def test_the_driver_gets_the_command_lines_of_the_table(tmp_path):
         upload(caller, "x", "")
         upload(caller, "y")
         upload(caller, "z")
+        # Without its directory the driver would work among the board's files.
+        shutil.rmtree(site / "UPLOAD")
+        upload(caller, "z")
         caller.close()
         board.wait_runs(2)
     assert runs(record) == [
@@ -214,8 +240,8 @@ def test_the_driver_gets_the_command_lines_of_the_table(tmp_path):
     ]
     events = board.calls()[0]
     assert events.count(" Finished DownLoading") == 6
-    assert events.count(" Finished UpLoading") == 4
-    assert events.count(" Uploaded File") == 4
+    assert events.count(" Finished UpLoading") == 5
+    assert events.count(" Uploaded File") == 5
     assert [e for e in events if e.startswith((" DL: ", " UL: "))] == (
         [" DL: ONE.ZIP"] + [" DL: " + n for n in NINE] * 2 + [" UL: UP.ZIP", " UL: "])
 
@@ -307,3 +333,34 @@ def test_the_description_line_of_an_upload(tmp_path):
     assert events[events.index(" Entered Files Menu") + 1:] == [
         " Uploaded File", " Finished UpLoading", " Uploaded File", " Finished UpLoading",
         " Uploaded File", " UL: NEW.ZIP", " Finished UpLoading", " ** Dropped Carrier **"]
+
+
+def test_the_inactivity_timers_rest_while_the_description_is_typed(tmp_path):
+    site = make_site(tmp_path / "site")
+    add_user(site, 1, "JOHN DOE", "secret", 6000)
+    respond = "Please Respond before -<<AUTO LOGOFF>>-"
+    # One-millisecond polls: an unanswered line warns after about seven seconds.
+    with Board(site, poll_ms=1, env={"PATH": "/usr/bin:/bin"}) as board:
+        caller = board.dial()
+        d.log_on(caller, "john doe", "secret")
+        caller.key("+")
+        caller.expect(d.SYSOP_PROMPT)
+        caller.key("x")
+        caller.expect("Auto Resume now DeActivated..")
+        caller.answer(d.SYSOP_PROMPT, "r", line=False)
+        caller.answer(d.MENU_PROMPT, "f", line=False)
+        for timers_were in ("off", "on"):
+            caller.answer(FILE_PROMPT, "u", line=False)
+            caller.answer(UPLOAD_PROTOCOL, "z", line=False)
+            caller.expect("INSTRUCTIONS ON PUTTING OUT SOME FIRES")
+            caller.expect("> ")
+            # The warning would come after about seven seconds.
+            assert respond not in caller.quiet(9), timers_were
+            caller.line("/q")
+            # Afterwards the timers act again, also when the sysop had them off.
+            caller.answer(FILE_PROMPT, "r", line=False)
+            caller.expect("Enter COMPLETE Text File Name to Display -->")
+            caller.expect(respond, timeout=30)
+            caller.answer("Press any key to continue ................", "x", line=False)
+        caller.close()
+        board.wait_runs(2)

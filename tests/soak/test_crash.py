@@ -263,5 +263,7 @@ def test_the_next_start_after_a_kill_succeeds_and_serves_whole_messages(tmp_path
     starts = (site / "bbs.stderr").read_text(errors="replace").splitlines()
     repairs = collections.Counter(re.sub(r"\d+", "N", line) for line in starts
                                   if line.startswith("bbs: "))
+    # A rewrite killed before its rename leaves its temporary file beside.
+    temporaries = len(list(site.glob("*.~*")))
     print(f"board {board_number}: {kills} kills; left before the next start: {dict(left)}; "
-          f"the starts: {dict(repairs)}")
+          f"the starts: {dict(repairs)}; temporary files left: {temporaries}")
