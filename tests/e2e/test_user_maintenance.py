@@ -60,6 +60,11 @@ def test_the_user_list_matches_counts_every_entry_and_stops(site):
     names = [("THE OPERATOR", 1), ("JOHN SMITH", 2), ("JOHN", 3)] + [
         (f"USER {n:02d}", n) for n in range(4, 24)] + [("ANN SMITHERS", 24), ("LAST ONE", 25)]
     (site / "KORVOUSR.REF").write_bytes(index(*names))
+    # Every entry names a used record (the start drops entries of free ones).
+    with open(site / "KORVOUSR.HDR", "r+b") as users:
+        for name, record in names[3:]:
+            users.seek((record - 1) * RECORD)
+            users.write(user_record(name, "pw", 10))
     with Board(site) as board:
         caller = board.dial()
         d.log_on(caller, "the operator", "master")

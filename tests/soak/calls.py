@@ -7,7 +7,6 @@ that the files can be compared with it afterwards.
 """
 
 import random
-import time
 from dataclasses import dataclass, field
 
 from lib import dialogues as d
@@ -263,11 +262,3 @@ def shown_message(text):
     # A stored line keeps the CR that ended it when it was typed.
     return subject, [line.strip("\r") for line in lines[1:] if line.strip()]
 
-
-def wait_for(predicate, timeout=20):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.05)
-    return False

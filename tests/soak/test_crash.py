@@ -24,7 +24,7 @@ import time
 import pytest
 
 import sitecheck
-from calls import COMMAND_PROMPT, SELECT_PROMPT, SUBJECT_PROMPT, Saved, Script
+from calls import SELECT_PROMPT, Saved, Script
 from lib import dialogues as d
 from lib.board import Board, install_sample_screens
 from lib.site import make_site
