@@ -72,30 +72,17 @@ void ModemLine::Write(std::string_view bytes) {
 
 std::size_t ModemLine::Available() {
   Service();
-  return received_.size() - readPosition_;
+  return received_.Size();
 }
 
 int ModemLine::ReadByte() {
   Service();
-  if (readPosition_ >= received_.size()) return -1;
-  const auto byte = static_cast<unsigned char>(received_[readPosition_++]);
-  if (readPosition_ == received_.size()) {
-    received_.clear();
-    readPosition_ = 0;
-  }
-  return byte;
+  return received_.TakeByte();
 }
 
 std::string ModemLine::ReadAvailable(std::size_t limit) {
   Service();
-  const std::size_t count = std::min(limit, received_.size() - readPosition_);
-  std::string bytes = received_.substr(readPosition_, count);
-  readPosition_ += count;
-  if (readPosition_ == received_.size()) {
-    received_.clear();
-    readPosition_ = 0;
-  }
-  return bytes;
+  return received_.Take(limit);
 }
 
 bool ModemLine::CarrierDetect() {
@@ -144,7 +131,7 @@ void ModemLine::AcceptConnections() {
 
 void ModemLine::ReadConnection() {
   char buffer[4096];
-  while (connection_.Valid() && received_.size() - readPosition_ < kReceiveLimit) {
+  while (connection_.Valid() && received_.Size() < kReceiveLimit) {
     const ssize_t got = recv(connection_.Get(), buffer, sizeof buffer, 0);
     if (got > 0) {
       const std::string_view bytes(buffer, static_cast<std::size_t>(got));
@@ -212,13 +199,7 @@ void ModemLine::DropConnection() {
 
 void ModemLine::CollectModemOutput() {
   std::string forBoard = modem_.TakeForBoard();
-  if (!forBoard.empty()) {
-    if (readPosition_ > 0) {
-      received_.erase(0, readPosition_);
-      readPosition_ = 0;
-    }
-    received_ += forBoard;
-  }
+  received_.Append(forBoard);
   const std::string forCaller = modem_.TakeForCaller();
   if (!forCaller.empty() && connection_.Valid()) {
     // Output after an idle spell: the stall clock starts now.

@@ -10,6 +10,7 @@
 
 #include "platform/hayes_modem.h"
 #include "platform/line.h"
+#include "platform/receive_buffer.h"
 #include "platform/line_target.h"
 #include "platform/telnet_codec.h"
 #include "platform/unique_fd.h"
@@ -65,8 +66,7 @@ class ModemLine : public Line {
   unsigned long long lastDelivered_ = 0;
   SteadyClock::time_point lastProgress_;
 
-  std::string received_;        // for the board
-  std::size_t readPosition_ = 0;
+  ReceiveBuffer received_;  // for the board
 };
 
 }  // namespace platform

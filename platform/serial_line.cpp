@@ -201,14 +201,10 @@ bool SerialLine::QueueEmpty() const {
 void SerialLine::Service() {
   Flush();
   char buffer[4096];
-  while (received_.size() - readPosition_ < kReceiveLimit) {
+  while (received_.Size() < kReceiveLimit) {
     const ssize_t got = read(fd_.Get(), buffer, sizeof buffer);
     if (got > 0) {
-      if (readPosition_ > 0) {
-        received_.erase(0, readPosition_);
-        readPosition_ = 0;
-      }
-      received_.append(buffer, static_cast<std::size_t>(got));
+      received_.Append(std::string_view(buffer, static_cast<std::size_t>(got)));
       continue;
     }
     if (got < 0 && errno == EINTR) continue;
@@ -223,18 +219,12 @@ void SerialLine::Write(std::string_view bytes) {
 
 std::size_t SerialLine::Available() {
   Service();
-  return received_.size() - readPosition_;
+  return received_.Size();
 }
 
 int SerialLine::ReadByte() {
   Service();
-  if (readPosition_ >= received_.size()) return -1;
-  const auto byte = static_cast<unsigned char>(received_[readPosition_++]);
-  if (readPosition_ == received_.size()) {
-    received_.clear();
-    readPosition_ = 0;
-  }
-  return byte;
+  return received_.TakeByte();
 }
 
 bool DeviceCarrierDetect(int fd) {
@@ -246,14 +236,7 @@ bool DeviceCarrierDetect(int fd) {
 
 std::string SerialLine::ReadAvailable(std::size_t limit) {
   Service();
-  const std::size_t count = std::min(limit, received_.size() - readPosition_);
-  std::string bytes = received_.substr(readPosition_, count);
-  readPosition_ += count;
-  if (readPosition_ == received_.size()) {
-    received_.clear();
-    readPosition_ = 0;
-  }
-  return bytes;
+  return received_.Take(limit);
 }
 
 bool SerialLine::CarrierDetect() {
@@ -264,8 +247,7 @@ bool SerialLine::CarrierDetect() {
 void SerialLine::Reopen(const formats::PortSettings& settings) {
   Configure(settings);
   // As at a fresh opening, nothing received before counts.
-  received_.clear();
-  readPosition_ = 0;
+  received_.Clear();
 }
 
 bool SerialLine::TransmitterEmpty() {

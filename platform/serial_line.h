@@ -8,6 +8,7 @@
 
 #include "formats/modem_config.h"
 #include "platform/line.h"
+#include "platform/receive_buffer.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -56,8 +57,7 @@ class SerialLine : public Line {
   std::string device_;
   UniqueFd fd_;
   std::string outgoing_;
-  std::string received_;
-  std::size_t readPosition_ = 0;
+  ReceiveBuffer received_;
 };
 
 }  // namespace platform

@@ -63,18 +63,12 @@ void SshLine::Write(std::string_view bytes) {
 
 std::size_t SshLine::Available() {
   Service();
-  return received_.size() - readPosition_;
+  return received_.Size();
 }
 
 int SshLine::ReadByte() {
   Service();
-  if (readPosition_ >= received_.size()) return -1;
-  const auto byte = static_cast<unsigned char>(received_[readPosition_++]);
-  if (readPosition_ == received_.size()) {
-    received_.clear();
-    readPosition_ = 0;
-  }
-  return byte;
+  return received_.TakeByte();
 }
 
 bool SshLine::CarrierDetect() {
@@ -147,7 +141,7 @@ void SshLine::Answer(std::unique_ptr<SshConnection> connection) {
 
 void SshLine::ReadConnection() {
   char buffer[4096];
-  while (connection_ && received_.size() - readPosition_ < kReceiveLimit) {
+  while (connection_ && received_.Size() < kReceiveLimit) {
     const std::size_t got = connection_->Read(buffer, sizeof buffer);
     if (got == 0) break;
     modem_.CallerData(std::string_view(buffer, got));
@@ -190,13 +184,7 @@ void SshLine::DropConnection() {
 
 void SshLine::CollectModemOutput() {
   std::string forBoard = modem_.TakeForBoard();
-  if (!forBoard.empty()) {
-    if (readPosition_ > 0) {
-      received_.erase(0, readPosition_);
-      readPosition_ = 0;
-    }
-    received_ += forBoard;
-  }
+  received_.Append(forBoard);
   const std::string forCaller = modem_.TakeForCaller();
   if (!forCaller.empty() && connection_) {
     // Output after an idle spell: the stall clock starts now.

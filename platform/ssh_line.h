@@ -14,6 +14,7 @@
 
 #include "platform/hayes_modem.h"
 #include "platform/line.h"
+#include "platform/receive_buffer.h"
 #include "platform/line_target.h"
 #include "platform/ssh_session.h"
 
@@ -81,8 +82,7 @@ class SshLine : public Line {
   std::size_t lastUnsent_ = 0;
   SteadyClock::time_point lastProgress_;
 
-  std::string received_;  // for the board
-  std::size_t readPosition_ = 0;
+  ReceiveBuffer received_;  // for the board
 };
 
 }  // namespace platform
