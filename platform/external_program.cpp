@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "platform/child_process.h"
+#include "platform/files.h"
 #include "platform/line.h"
 #include "platform/pty_relay.h"
 #include "platform/serial_line.h"
@@ -31,17 +32,6 @@ constexpr std::chrono::milliseconds kHangUpGrace{3000};
 constexpr std::chrono::milliseconds kDrainLimit{500};
 // How often a wait without a relay looks at the program and the line.
 constexpr int kWatchMs = 20;
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x -= 32;
-    if (y >= 'a' && y <= 'z') y -= 32;
-    if (x != y) return false;
-  }
-  return true;
-}
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};

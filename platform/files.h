@@ -23,6 +23,8 @@ struct FileError : std::runtime_error {
 // and each part that does not exist exactly is looked up ignoring case.
 std::string HostPath(std::string_view dosPath);
 bool FileExists(std::string_view dosPath);
+// Names compared as DOS does: letters a-z equal to A-Z.
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
 // Size in bytes; nullopt when the file does not exist.
 std::optional<std::int64_t> FileSize(std::string_view dosPath);
 

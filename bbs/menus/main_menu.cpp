@@ -10,6 +10,7 @@
 #include "bbs/kernel/startup.h"
 #include "bbs/kernel/timers.h"
 #include "bbs/menus/chat.h"
+#include "bbs/menus/command_table.h"
 #include "bbs/menus/sysop_menu.h"
 #include "bbs/menus/todays_callers.h"
 #include "bbs/messages/mail_statistics.h"
@@ -58,20 +59,11 @@ Step ColorAndMenu() {
   return Next(MainMenu);
 }
 
-struct Command {
-  char key;
-  bool (*allowed)();
-  const char* echo;
-  const char* event;
-  StepRoutine action;
-};
-
-bool Always() { return true; }
 bool IsSysop() { return USL >= kSysopLevel; }
 bool MayEnterFiles() { return USL >= kFileAreaLevel; }
 
 // Tested in this order.
-const Command kCommands[] = {
+const MenuCommand kCommands[] = {
     {'+', IsSysop, "Sysop Menu", " Sysop ENTERED his Menu", EnterSysopMenu},
     {'E', Always, "Enter Mail", " Entered Mail Menu", EnterMessage},
     {'R', Always, "Read Mail", " Read Mail", AskReadStart},
@@ -152,12 +144,7 @@ Step MainMenuPrompt() {
     ShowRandomJoke();
     return Next(MainMenuPrompt);
   }
-  for (const Command& command : kCommands) {
-    if (command.key != key || !command.allowed()) continue;
-    Show(command.echo);
-    if (command.event) LogActivity(command.event);
-    return Next(command.action);
-  }
+  if (StepRoutine action = ChooseCommand(kCommands, key)) return Next(action);
   if (key == 'F' && !MayEnterFiles()) {
     Show(" " + kBEL);
     Show("Sorry - File Access Denied, Contact Sysop via E-Mail" + kBEL);

@@ -8,6 +8,7 @@
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
+#include "bbs/menus/command_table.h"
 #include "bbs/menus/drop_to_dos.h"
 #include "bbs/menus/main_menu.h"
 #include "bbs/messages/conference_editor.h"
@@ -69,20 +70,11 @@ Step LocalDirectory() {
   return Next(Repeat);
 }
 
-bool Always() { return true; }
 bool IsMaster() { return USL > kSysopLevel; }
 bool IsAssistant() { return USL <= kSysopLevel; }
 
-struct Command {
-  char key;
-  bool (*allowed)();
-  const char* echo;
-  const char* event;
-  StepRoutine action;
-};
-
 // Tested in this order; the prompt lists all but "O", "*" and "#".
-const Command kCommands[] = {
+const MenuCommand kCommands[] = {
     {'R', Always, "EXIT/MAIN", nullptr, ReturnToMain},
     {'D', Always, "Delete Mail", " Sysop Delete Messages", PurgeMessages},
     {'X', Always, "Tog/Timer", nullptr, TimerSwitch},
@@ -122,11 +114,8 @@ Step SysopMenuPrompt() {
   AskOneKey("\xB3" + platform::TimeText() + "\xB3" +
             " S-Menu:=[ A,B,C,D,E,F,G,K,L,M,N,P,R,S,T,U,V,X,Z,$,? ]=> ");
   if (REPLY.empty()) return Next(SysopMenuPrompt);
-  for (const Command& command : kCommands) {
-    if (REPLY.size() != 1 || command.key != REPLY[0] || !command.allowed()) continue;
-    Show(command.echo);
-    if (command.event) LogActivity(command.event);
-    return Next(command.action);
+  if (REPLY.size() == 1) {
+    if (StepRoutine action = ChooseCommand(kCommands, REPLY[0])) return Next(action);
   }
   return Next(Repeat);
 }
