@@ -8,6 +8,8 @@ namespace platform {
 
 namespace {
 
+constexpr char kIAC = '\xFF';
+
 // What we do on our side (us) and let the client do (him) when asked.
 const telnet_telopt_t kOptions[] = {
     {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
@@ -30,13 +32,22 @@ TelnetCodec::TelnetCodec() : telnet_(telnet_init(kOptions, &TelnetCodec::OnEvent
 TelnetCodec::~TelnetCodec() = default;
 
 std::string TelnetCodec::Decode(std::string_view fromClient) {
-  // One byte at a time: how libtelnet recovers from a malformed command
-  // depends on where its input ends, so a stream would decode differently
-  // as the network happens to cut it. Nothing after a refused command is
-  // read at all.
-  for (const char& byte : fromClient) {
-    if (refused_) break;
-    telnet_recv(telnet_.get(), &byte, 1);
+  // An IAC and the byte after it reach libtelnet on their own: how it
+  // recovers from a malformed command depends on where its input ends (a
+  // stream would decode differently as the network happens to cut it), and
+  // nothing after a refused command may be read at all. Data between
+  // commands goes in runs.
+  std::size_t at = 0;
+  while (at < fromClient.size() && !refused_) {
+    const bool iac = fromClient[at] == kIAC;
+    std::size_t length = 1;
+    if (!afterIac_ && !iac) {
+      const std::size_t next = fromClient.find(kIAC, at);
+      length = (next == std::string_view::npos ? fromClient.size() : next) - at;
+    }
+    telnet_recv(telnet_.get(), fromClient.data() + at, length);
+    afterIac_ = !afterIac_ && iac;
+    at += length;
   }
   return std::exchange(decoded_, {});
 }

@@ -48,6 +48,8 @@ class TelnetCodec {
   std::string decoded_;
   bool clientBinary_ = false;
   bool refused_ = false;
+  // The last byte given to libtelnet was an IAC that began a command.
+  bool afterIac_ = false;
   // The last data byte was a CR outside binary: a LF or NUL after it belongs to it.
   bool afterCr_ = false;
 };

@@ -193,12 +193,14 @@ STATE_KINDS = [("share the serial", "repeated header"), ("share the block", "rep
                ("points at the free record", "index entry naming a free record")]
 
 
-def raw_states(state):
-    """The kinds of inconsistency a kill left, before the next start."""
+def raw_states(state, before):
+    """The kinds of inconsistency a kill left, before the next start. A
+    text block without a header stays until the base runs out of blocks:
+    only one that was not there before the kill counts."""
     problems = sitecheck.message_base_problems(state) + sitecheck.index_problems(state)
     kinds = {label for problem in problems for text, label in STATE_KINDS if text in problem}
     kinds |= {"other: " + p for p in problems if not any(t in p for t, _ in STATE_KINDS)}
-    if sitecheck.orphan_blocks(state):
+    if set(sitecheck.orphan_blocks(state)) - set(sitecheck.orphan_blocks(before)):
         kinds.add("text block without a header")
     return sorted(kinds)
 
@@ -226,7 +228,7 @@ def test_the_next_start_after_a_kill_succeeds_and_serves_whole_messages(tmp_path
 
             raw = sitecheck.read_site(site)
             assert sitecheck.whole_file_problems(raw) == [], kind
-            left.update(raw_states(raw))
+            left.update(raw_states(raw, before))
             # The counters never go back.
             assert raw.next_msg >= before.next_msg and raw.caller_number >= before.caller_number
 
