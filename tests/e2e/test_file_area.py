@@ -264,16 +264,7 @@ def test_in_a_local_session_the_programs_have_the_local_terminal(tmp_path):
         shutil.copy(SOURCE / "tools" / program, site / program)
     board = ConsoleBoard(site).start()
     try:
-        board.wait_screen("Now Waiting for a Call")
-        board.keys("Escape")
-        board.wait_screen("Use ANSI Color ? ")
-        board.type("n")
-        board.wait_screen("Your Full Name -> ")
-        board.type("john doe")
-        board.keys("Enter")
-        board.wait_screen("Your Password  -> ")
-        board.type("secret")
-        board.keys("Enter")
+        board.local_logon("john doe", "secret")
         for _ in range(3):
             board.wait_screen("Press any key to continue")
             time.sleep(0.5)

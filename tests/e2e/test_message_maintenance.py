@@ -30,23 +30,8 @@ def site_with(tmp_path, messages, max_msgs=5):
     return site
 
 
-def enter(board, name, mail=None):
-    """Logs on to the main menu; `mail` answers the offer to read mail."""
-    caller = board.dial()
-    d.sign_on(caller)
-    d.give_name(caller, name)
-    d.give_password(caller, "pw")
-    d.through_welcome(caller)
-    caller.answer(d.BULLETIN_PROMPT, "")
-    caller.answer(d.ANY_KEY, "x", line=False)
-    if mail is not None:
-        caller.answer("Read Your Mail Now (Y/N) ? \a", mail, line=False)
-    caller.expect(d.MENU_PROMPT)
-    return caller
-
-
 def sysop_menu(board):
-    caller = enter(board, "the operator")
+    caller = d.dial_and_log_on(board, "the operator")
     caller.key("+")
     caller.expect(d.SYSOP_PROMPT)
     return caller
@@ -271,7 +256,7 @@ def test_the_addressee_and_a_sysop_may_delete_a_message(tmp_path):
     ])
     headers = (site / "KORVOMSG.HDR").read_bytes()
     with Board(site) as board:
-        caller = enter(board, "ann adams", mail="n")
+        caller = d.dial_and_log_on(board, "ann adams", mail="n")
         caller.key("d")
         caller.answer("Message Number to delete => ", "1")
         assert caller.expect("Delete (Y/N) => ") == ("1\r\n\r" + LINE.join([
@@ -287,7 +272,7 @@ def test_the_addressee_and_a_sysop_may_delete_a_message(tmp_path):
         board.wait_runs(2)
         assert board.read("KORVOMSG.HDR") == with_conference(headers, 1, MARKED)
 
-        caller = enter(board, "the operator")
+        caller = d.dial_and_log_on(board, "the operator")
         caller.key("d")
         caller.answer("Message Number to delete => ", "2")
         shown = caller.expect("Delete (Y/N) => ")

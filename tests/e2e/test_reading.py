@@ -35,22 +35,6 @@ def site_with(tmp_path, messages, users=USERS, max_msgs=20, refs=None):
     return site
 
 
-def enter(board, name, mail=None):
-    """Logs on through the statistics to the main menu; `mail` declines the
-    offer to read the mail waiting (None: no mail is waiting)."""
-    caller = board.dial()
-    d.sign_on(caller)
-    d.give_name(caller, name)
-    d.give_password(caller, "pw")
-    d.through_welcome(caller)
-    caller.answer(d.BULLETIN_PROMPT, "")
-    caller.answer(d.ANY_KEY, "x", line=False)
-    if mail is not None:
-        caller.answer("Read Your Mail Now (Y/N) ? \a", mail, line=False)
-    caller.expect(d.MENU_PROMPT)
-    return caller
-
-
 def read_from(caller, number, selection="g"):
     """R at the menu: the selection question, then the start number; returns
     what came up to the first choice prompt."""
@@ -88,7 +72,7 @@ def test_private_mail_is_seen_by_its_pair_and_the_sysops_and_marked_once_receive
     original = (site / "KORVOMSG.HDR").read_bytes()
     with Board(site) as board:
         # A level-20 caller: both private messages are skipped silently.
-        caller = enter(board, "dan doe")
+        caller = d.dial_and_log_on(board, "dan doe")
         shown = read_from(caller, 1)
         assert shown_numbers(shown) == [2]
         assert "From       :" not in shown           # the blank From gives no line
@@ -107,7 +91,7 @@ def test_private_mail_is_seen_by_its_pair_and_the_sysops_and_marked_once_receive
         leave(board, caller)
 
         # The sender sees her own private message; reading it marks nothing.
-        caller = enter(board, "ann adams")
+        caller = d.dial_and_log_on(board, "ann adams")
         shown = read_from(caller, 1)
         assert shown_numbers(shown) == [1] and "Meet me at noon.\r" in shown
         assert "To         : BOB BROWN\r" in shown and "Conference : Private Mail\r" in shown
@@ -117,7 +101,7 @@ def test_private_mail_is_seen_by_its_pair_and_the_sysops_and_marked_once_receive
 
         # The addressee reads it: its conference field alone becomes -1,
         # before he is asked for his choice.
-        caller = enter(board, "bob brown", mail="n")
+        caller = d.dial_and_log_on(board, "bob brown", mail="n")
         shown = read_from(caller, 1)
         assert shown_numbers(shown) == [1] and "Bring the map.\r" in shown
         assert (site / "KORVOMSG.HDR").read_bytes() == with_conference(original, 1, MARKED)
@@ -125,12 +109,12 @@ def test_private_mail_is_seen_by_its_pair_and_the_sysops_and_marked_once_receive
         leave(board, caller)
 
         # The sender no longer sees it; a level-5000 caller sees everything.
-        caller = enter(board, "ann adams")
+        caller = d.dial_and_log_on(board, "ann adams")
         assert shown_numbers(read_from(caller, 1)) == [2]
         choose(caller, "s", d.MENU_PROMPT)
         leave(board, caller)
 
-        caller = enter(board, "carl chief")
+        caller = d.dial_and_log_on(board, "carl chief")
         shown = read_from(caller, 1)
         assert shown_numbers(shown) == [1]
         assert "Conference : Mail Received & Marked for Deletion\r" in shown
@@ -153,7 +137,7 @@ def test_again_kill_stop_and_the_menu_delete(tmp_path):
     ])
     original = (site / "KORVOMSG.HDR").read_bytes()
     with Board(site) as board:
-        caller = enter(board, "ann adams", mail="n")
+        caller = d.dial_and_log_on(board, "ann adams", mail="n")
         read_from(caller, 1)
         again = choose(caller, "a")
         assert again.startswith("Again") and shown_numbers(again) == [1] and "From Ann.\r" in again
@@ -194,7 +178,7 @@ def test_again_kill_stop_and_the_menu_delete(tmp_path):
         leave(board, caller)
 
         # The sender of message 3 deletes it from the menu, after a no.
-        caller = enter(board, "bob brown")
+        caller = d.dial_and_log_on(board, "bob brown")
         for answer, conference in (("n", 1), ("y", MARKED)):
             caller.key("d")
             caller.answer("Message Number to delete => ", "3")
@@ -215,7 +199,7 @@ def test_a_selective_choice_keeps_private_mail_once_chosen(tmp_path):
         Message("BOB BROWN", "ALL", 1, "General talk"),
     ])
     with Board(site) as board:
-        caller = enter(board, "dan doe")
+        caller = d.dial_and_log_on(board, "dan doe")
         caller.key("r")
         caller.answer(SELECT, "s", line=False)
         caller.expect("Selective Search Requested\r\r\n\rEnter Conference's to Scan")
@@ -258,7 +242,7 @@ def test_new_mail_starts_at_the_first_serial_from_the_reference(tmp_path, ref, f
         Message("BOB BROWN", "ALL", 1, "Three", serial=8),
     ], refs={"DAN DOE": ref})
     with Board(site) as board:
-        caller = enter(board, "dan doe")
+        caller = d.dial_and_log_on(board, "dan doe")
         caller.key("n")
         caller.answer(SELECT, "g", line=False)
         if first is None:
@@ -296,7 +280,7 @@ def test_the_scan_shows_marked_and_private_mail_from_level_4990(tmp_path, level,
         Message("ANN ADAMS", "VIC VIEWER", PRIVATE, "To the viewer"),
     ], users={"SYSOP": (1, 6000), "VIC VIEWER": (2, level)})
     with Board(site) as board:
-        caller = enter(board, "vic viewer", mail="n")
+        caller = d.dial_and_log_on(board, "vic viewer", mail="n")
         shown = scan(caller)
         assert listed(shown) == slots
         block = (" " * 42 + "\r\r\n\rMessage Number  : {}\r\r\n\rConference Area : {}\r\r\n\r"
@@ -326,7 +310,7 @@ def test_thirteen_listed_messages_pause_after_the_sixth_and_the_twelfth(tmp_path
     messages[3] = Message("BOB BROWN", "ANN ADAMS", PRIVATE, "Not listed")
     site = site_with(tmp_path, messages)
     with Board(site) as board:
-        caller = enter(board, "dan doe")
+        caller = d.dial_and_log_on(board, "dan doe")
         caller.key("s")
         caller.answer(SCAN_START, "1")
         first = caller.expect(PAGE_PROMPT)
@@ -366,7 +350,7 @@ def test_a_reply_goes_to_the_sender_and_the_reading_goes_on(tmp_path):
         Message("ANN ADAMS", "ALL", 1, "Second"),
     ])
     with Board(site) as board:
-        caller = enter(board, "dan doe")
+        caller = d.dial_and_log_on(board, "dan doe")
         read_from(caller, 1)
         caller.key("r")
         caller.expect("Reply" + "\r\r\n\r" + "Please wait.....Verifying User !")

@@ -54,6 +54,20 @@ class ConsoleBoard(Board):
             time.sleep(0.1)
         raise Timeout(f"screen never showed {wanted!r}:\n" + "\n".join(self.screen()))
 
+    def local_logon(self, name, password):
+        """Esc on the waiting screen, then the colour question, name and
+        password of a known user: the welcome's first key prompt follows."""
+        self.wait_screen("Now Waiting for a Call")
+        self.keys("Escape")
+        self.wait_screen("Use ANSI Color ? ")
+        self.type("n")
+        self.wait_screen("Your Full Name -> ")
+        self.type(name)
+        self.keys("Enter")
+        self.wait_screen("Your Password  -> ")
+        self.type(password)
+        self.keys("Enter")
+
     def wait_ended(self, timeout=DEFAULT_TIMEOUT):
         """The exit status of bbs once it has ended."""
         text = self.wait_screen("BBS-ENDED", timeout)

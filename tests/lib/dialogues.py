@@ -93,6 +93,23 @@ def log_on(caller, name, password, ansi=False):
     to_main_menu(caller)
 
 
+def dial_and_log_on(board, name, password="pw", mail=None):
+    """Dials in and logs on through the statistics to the main menu; `mail`
+    answers the offer to read the mail waiting (None: no mail is waiting,
+    so no offer comes)."""
+    caller = board.dial()
+    sign_on(caller)
+    give_name(caller, name)
+    give_password(caller, password)
+    through_welcome(caller)
+    caller.answer(BULLETIN_PROMPT, "")
+    caller.answer(ANY_KEY, "x", line=False)
+    if mail is not None:
+        caller.answer("Read Your Mail Now (Y/N) ? \a", mail, line=False)
+    caller.expect(MENU_PROMPT)
+    return caller
+
+
 def menu_key(caller, key, prompt=MENU_PROMPT):
     """Presses a key at a menu prompt just received and returns what came
     up to the next prompt."""
