@@ -1,11 +1,10 @@
 #include "bbs/messages/message_maintenance.h"
 
-#include <tuple>
-
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/session_state.h"
+#include "bbs/kernel/typed_dates.h"
 #include "bbs/menus/sysop_menu.h"
 #include "bbs/messages/conference_selection.h"
 #include "bbs/messages/mail_statistics.h"
@@ -89,27 +88,6 @@ Step AskHeaderField() {
       if (!REPLY.empty()) MSUBJ = REPLY;
     }
   }
-}
-
-// "MM-DD-YYYY" as (year, month, day).
-std::tuple<int, int, int> DateKey(const std::string& date) {
-  auto part = [&](std::size_t at, std::size_t length) {
-    return date.size() >= at + length ? static_cast<int>(formats::LeadingNumber(date.substr(at, length))) : 0;
-  };
-  return {part(6, 4), part(0, 2), part(3, 2)};
-}
-
-// The four checks of a typed date; empty when it is good.
-std::string DateProblem(const std::string& date) {
-  if (date.size() != 10) return "Wrong Format, Try Again !";
-  double month = formats::LeadingNumber(date.substr(0, 2));
-  double day = formats::LeadingNumber(date.substr(3, 2));
-  double century = formats::LeadingNumber(date.substr(6, 2));
-  if (month < 1 || month > 12) return "Improper Month...Try Again";
-  if (day < 1 || day > 31) return "Improper Date....Try Again";
-  // Years of this century are as good as those of the last.
-  if (century != 19 && century != 20) return "Improper Year....Try Again";
-  return "";
 }
 
 }  // namespace

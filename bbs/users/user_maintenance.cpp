@@ -1,13 +1,12 @@
 #include "bbs/users/user_maintenance.h"
 
 #include <optional>
-#include <tuple>
-
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
+#include "bbs/kernel/typed_dates.h"
 #include "bbs/menus/sysop_menu.h"
 #include "bbs/users/current_user.h"
 #include "bbs/users/name_index.h"
@@ -155,14 +154,6 @@ Step EditFields() {
   }
 }
 
-// "MM-DD-YYYY" as (year, month, day) for comparing dates.
-std::tuple<int, int, int> DateKey(const std::string& date) {
-  auto number = [&](std::size_t at, std::size_t length) {
-    return date.size() >= at + length ? static_cast<int>(formats::LeadingNumber(date.substr(at, length))) : 0;
-  };
-  return {number(6, 4), number(0, 2), number(3, 2)};
-}
-
 Step AskCutOffDate();
 
 }  // namespace
@@ -199,22 +190,12 @@ Step AskCutOffDate() {
     Show("Delete Users who havent Logged on");
     AskLineUpper("after <MM-DD-YYYY>, Enter Date => ");
     if (REPLY.empty()) return Next(SysopMenu);
-    double month = formats::LeadingNumber(REPLY.substr(0, 2));
-    double day = REPLY.size() >= 5 ? formats::LeadingNumber(REPLY.substr(3, 2)) : 0;
-    std::string century = REPLY.size() >= 8 ? REPLY.substr(6, 2) : "";
-    if (REPLY.size() != 10) {
-      Show("Wrong Format, Try Again !");
-    } else if (month < 1 || month > 12) {
-      Show("Improper Month...Try Again");
-    } else if (day < 1 || day > 31) {
-      Show("Improper Date....Try Again");
-    } else if (century != "19" && century != "20") {
-      // Years of this century are as valid as those of the last one.
-      Show("Improper Year....Try Again");
-    } else {
+    std::string problem = DateProblem(REPLY);
+    if (problem.empty()) {
       cutOff = REPLY;
       break;
     }
+    Show(problem);
   }
   Show("Users who have not Logged after " + cutOff + " will be removed" + kBEL);
   AskOneKey("Are You Sure (Y/N) ? ");
