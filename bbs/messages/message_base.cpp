@@ -52,6 +52,24 @@ std::vector<formats::MessageHeader> HeadersFrom(int first, int count) {
   return headers;
 }
 
+std::size_t MoveMessagesDown(std::vector<formats::MessageHeader>& headers) {
+  std::size_t low = 0;
+  std::size_t moved = 0;
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    if (headers[i].serial == 0) continue;
+    if (i != low) {
+      headers[low] = headers[i];
+      WriteHeaderAt(static_cast<int>(low) + 1, headers[low]);
+      headers[i].serial = 0;
+      headers[i].conference = 0;
+      WriteHeaderAt(static_cast<int>(i) + 1, headers[i]);
+      ++moved;
+    }
+    ++low;
+  }
+  return moved;
+}
+
 std::optional<int> FindFreeSlot() {
   std::vector<formats::MessageHeader> headers = AllHeaders();
   for (std::size_t i = 0; i < headers.size(); ++i) {
