@@ -342,22 +342,29 @@ void RecordFile::Close() {
 std::string RecordFile::Read(std::int64_t record) const { return ReadRun(record, 1); }
 
 std::string RecordFile::ReadRun(std::int64_t first, std::int64_t count) const {
+  std::string bytes;
+  ReadRun(first, count, bytes);
+  return bytes;
+}
+
+void RecordFile::ReadRun(std::int64_t first, std::int64_t count, std::string& buffer) const {
   if (fd_ < 0) FailNotOpen("reading a record");
   if (count < 0) count = 0;
   off_t offset = RecordOffset(first, count, length_, path_);
   const std::size_t total = length_ * static_cast<std::size_t>(count);
-  std::string bytes(total, '\0');
+  buffer.resize(total);
   std::size_t got = 0;
   while (got < total) {
-    ssize_t n = ::pread(fd_, bytes.data() + got, total - got, offset + static_cast<off_t>(got));
+    ssize_t n = ::pread(fd_, buffer.data() + got, total - got, offset + static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(errno, "cannot read", path_);
     }
-    if (n == 0) break;  // the rest lies beyond the end and stays zero
+    if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  return bytes;
+  // The rest lies beyond the end and reads as zero bytes.
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), '\0');
 }
 
 void RecordFile::Write(std::int64_t record, std::string_view bytes) {

@@ -82,6 +82,8 @@ class RecordFile {
   std::string Read(std::int64_t record) const;
   // `count` records from `first` on in one read (passes over a whole file).
   std::string ReadRun(std::int64_t first, std::int64_t count) const;
+  // The same into `buffer`, whose memory is used again from run to run.
+  void ReadRun(std::int64_t first, std::int64_t count, std::string& buffer) const;
   // `bytes` shorter than a record is filled with zero bytes.
   void Write(std::int64_t record, std::string_view bytes);
   // Writes `count` copies of `bytes` as records first, first+1, ... in

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <set>
 #include <vector>
 
 #include "bbs/kernel/configuration.h"
@@ -40,6 +39,7 @@ std::vector<bool> FreeBlocks(const std::vector<bool>& wanted) {
   const std::int64_t blockBytes = static_cast<std::int64_t>(MAXLINES) * formats::kMessageTextLength;
   const int perRun = static_cast<int>(std::max<std::int64_t>(1, kRunBytes / blockBytes));
   const int blocks = static_cast<int>(wanted.size());
+  std::string bytes;
   for (int first = 0; first < blocks;) {
     if (!wanted[static_cast<std::size_t>(first)]) {
       ++first;
@@ -50,8 +50,7 @@ std::vector<bool> FreeBlocks(const std::vector<bool>& wanted) {
       if (wanted[static_cast<std::size_t>(block)]) last = block;
     }
     const std::int64_t firstRecord = formats::TextRecordNumber(first, 1, MAXLINES);
-    const std::string bytes =
-        MSGTEXT.ReadRun(firstRecord, formats::TextRecordNumber(last, 1, MAXLINES) - firstRecord + 1);
+    MSGTEXT.ReadRun(firstRecord, formats::TextRecordNumber(last, 1, MAXLINES) - firstRecord + 1, bytes);
     for (int block = first; block <= last; ++block) {
       if (!wanted[static_cast<std::size_t>(block)]) continue;
       const auto at = static_cast<std::size_t>((block - first) * blockBytes);
@@ -69,12 +68,14 @@ void RepairMessageBase() {
   if (MAXMSGS < 1 || MAXLINES < 1 || !MSGHEADERS.IsOpen() || !MSGTEXT.IsOpen()) return;
   std::vector<formats::MessageHeader> headers = AllHeaders();
   const std::vector<bool> freeBlocks = FreeBlocks(NamedBlocks(headers));
-  std::set<int> serials, blocks;
+  // Serials and blocks are 16-bit fields: one flag for each value.
+  std::vector<bool> serials(1 << 16, false), blocks(1 << 16, false);
+  const auto index = [](std::int16_t value) { return static_cast<std::size_t>(value - INT16_MIN); };
   int highest = 0;
   for (std::size_t i = 0; i < headers.size(); ++i) {
     formats::MessageHeader& header = headers[i];
     if (header.serial == 0) continue;
-    const bool repeated = serials.count(header.serial) > 0 || blocks.count(header.block) > 0;
+    const bool repeated = serials[index(header.serial)] || blocks[index(header.block)];
     if (repeated || !BlockInRange(header.block) || freeBlocks[static_cast<std::size_t>(header.block)]) {
       std::fprintf(stderr, "bbs: message slot %zu cleared (repeated or without its text)\n", i + 1);
       header.serial = 0;
@@ -82,8 +83,8 @@ void RepairMessageBase() {
       WriteHeaderAt(static_cast<int>(i) + 1, header);
       continue;
     }
-    serials.insert(header.serial);
-    blocks.insert(header.block);
+    serials[index(header.serial)] = true;
+    blocks[index(header.block)] = true;
     if (header.serial > highest) highest = header.serial;
   }
   // Passes over the messages stop at the first unused slot: the messages
