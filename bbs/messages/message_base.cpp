@@ -1,5 +1,7 @@
 #include "bbs/messages/message_base.h"
 
+#include <algorithm>
+
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/messages/message_repair.h"
@@ -53,6 +55,8 @@ std::vector<formats::MessageHeader> HeadersFrom(int first, int count) {
 }
 
 std::size_t MoveMessagesDown(std::vector<formats::MessageHeader>& headers) {
+  const auto kept = static_cast<std::size_t>(std::count_if(
+      headers.begin(), headers.end(), [](const formats::MessageHeader& header) { return header.serial != 0; }));
   std::size_t low = 0;
   std::size_t moved = 0;
   for (std::size_t i = 0; i < headers.size(); ++i) {
@@ -62,7 +66,9 @@ std::size_t MoveMessagesDown(std::vector<formats::MessageHeader>& headers) {
       WriteHeaderAt(static_cast<int>(low) + 1, headers[low]);
       headers[i].serial = 0;
       headers[i].conference = 0;
-      WriteHeaderAt(static_cast<int>(i) + 1, headers[i]);
+      // A slot below `kept` takes a later message; until then it repeats
+      // the one moved away, as a crash between the two writes would leave it.
+      if (i >= kept) WriteHeaderAt(static_cast<int>(i) + 1, headers[i]);
       ++moved;
     }
     ++low;

@@ -42,11 +42,12 @@ std::vector<formats::MessageHeader> AllHeaders();
 std::vector<formats::MessageHeader> HeadersFrom(int first, int count);
 
 // Moves every used header down into the lowest unused slots, keeping
-// their order, in one forward pass: each is written to its new slot before
-// its old slot is cleared (serial and conference 0, the rest kept), so a
-// crash in between leaves a repeated header that the next start clears.
-// `headers` are slots 1, 2, ... and come back as written. Returns how
-// many moved.
+// their order, in one forward pass: each is written to its new slot first,
+// and its old slot is then cleared (serial and conference 0, the rest
+// kept), or, when a later message moves into it, written over by that
+// one. A crash in between leaves repeated headers, later copies of earlier
+// ones, that the next start clears. `headers` are slots 1, 2, ... and come
+// back as the file holds them once the pass is done. Returns how many moved.
 std::size_t MoveMessagesDown(std::vector<formats::MessageHeader>& headers);
 
 // The lowest unused slot, or nullopt when every slot is used.
