@@ -45,11 +45,17 @@ std::vector<formats::MessageHeader> HeadersFrom(int first, int count) {
   if (count > MAXMSGS - first + 1) count = MAXMSGS - first + 1;
   if (count < 1) return headers;
   headers.reserve(static_cast<std::size_t>(count));
-  std::string bytes = MSGHEADERS.ReadRun(first, count);
-  for (std::size_t at = 0; at + formats::kMessageHeaderLength <= bytes.size();
-       at += formats::kMessageHeaderLength) {
-    headers.push_back(formats::DecodeMessageHeader(
-        std::string_view(bytes).substr(at, formats::kMessageHeaderLength)));
+  // Read in runs of about a megabyte into one buffer: the bytes of the
+  // whole file never sit in memory beside their decoded headers.
+  constexpr int kPerRun = (1 << 20) / static_cast<int>(formats::kMessageHeaderLength);
+  std::string bytes;
+  for (int at = first; at < first + count; at += kPerRun) {
+    MSGHEADERS.ReadRun(at, std::min(kPerRun, first + count - at), bytes);
+    for (std::size_t offset = 0; offset + formats::kMessageHeaderLength <= bytes.size();
+         offset += formats::kMessageHeaderLength) {
+      headers.push_back(formats::DecodeMessageHeader(
+          std::string_view(bytes).substr(offset, formats::kMessageHeaderLength)));
+    }
   }
   return headers;
 }
