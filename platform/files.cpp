@@ -100,6 +100,15 @@ off_t RecordOffset(std::int64_t record, std::int64_t count, std::size_t length,
   return static_cast<off_t>((record - 1) * static_cast<std::int64_t>(length));
 }
 
+// An older copy of a private file may have been readable by others. Best
+// effort: a file owned by somebody else keeps its bits.
+void KeepToOwner(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) {
+    ::fchmod(fd, st.st_mode & 07700);
+  }
+}
+
 std::string TemporaryName(const std::string& path) {
   static std::atomic<unsigned> counter{0};
   return path + ".~" + std::to_string(::getpid()) + "." + std::to_string(counter++);
@@ -244,9 +253,9 @@ void RewriteWholeFile(std::string_view dosPath, std::string_view bytes, bool own
   }
 }
 
-void AppendToFile(std::string_view dosPath, std::string_view bytes) {
+void AppendToFile(std::string_view dosPath, std::string_view bytes, bool ownerOnly) {
   AppendFile file;
-  file.Open(dosPath);
+  file.Open(dosPath, ownerOnly);
   file.Write(bytes);
   file.Close();
 }
@@ -292,14 +301,7 @@ void RecordFile::Open(std::string_view dosPath, std::size_t recordLength, bool o
   const std::string path = HostPath(dosPath);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, ownerOnly ? 0600 : 0666);
   if (fd < 0) Fail(errno, "cannot open", path);
-  if (ownerOnly) {
-    // An older copy may have been readable by others. Best effort: a file
-    // owned by somebody else keeps its bits.
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) {
-      ::fchmod(fd, st.st_mode & 07700);
-    }
-  }
+  if (ownerOnly) KeepToOwner(fd);
   fd_ = fd;
   length_ = recordLength;
   path_ = path;
@@ -390,11 +392,12 @@ AppendFile::~AppendFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void AppendFile::Open(std::string_view dosPath) {
+void AppendFile::Open(std::string_view dosPath, bool ownerOnly) {
   Close();
   const std::string path = HostPath(dosPath);
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, ownerOnly ? 0600 : 0666);
   if (fd < 0) Fail(errno, "cannot open", path);
+  if (ownerOnly) KeepToOwner(fd);
   fd_ = fd;
   path_ = path;
 }

@@ -45,8 +45,8 @@ std::optional<std::string> ReadWholeFile(std::string_view dosPath);
 // renames it over the old one, so a crash leaves the old or the new file.
 // `ownerOnly` creates it readable and writable by its owner alone.
 void RewriteWholeFile(std::string_view dosPath, std::string_view bytes, bool ownerOnly = false);
-// Appends, creating the file when missing.
-void AppendToFile(std::string_view dosPath, std::string_view bytes);
+// Appends, creating the file when missing (owner-only: see AppendFile).
+void AppendToFile(std::string_view dosPath, std::string_view bytes, bool ownerOnly = false);
 // False when there was no such file.
 bool RemoveFile(std::string_view dosPath);
 // False when `from` does not exist; a file already named `to` is replaced.
@@ -65,7 +65,9 @@ class RecordFile {
   RecordFile& operator=(RecordFile&& other) noexcept;
   ~RecordFile();
 
-  // Opens or creates the file (never shortens it).
+  // Opens or creates the file (never shortens it). `ownerOnly` creates it
+  // readable and writable by its owner alone and takes the group's and
+  // others' bits off an older copy.
   void Open(std::string_view dosPath, std::size_t recordLength, bool ownerOnly = false);
   // Opens an existing file for reading only (a check that must change
   // nothing): FileError 53 when it does not exist; writes fail.
@@ -99,7 +101,8 @@ class AppendFile {
   AppendFile(const AppendFile&) = delete;
   AppendFile& operator=(const AppendFile&) = delete;
   ~AppendFile();
-  void Open(std::string_view dosPath);
+  // `ownerOnly` as for RecordFile::Open.
+  void Open(std::string_view dosPath, bool ownerOnly = false);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   void Write(std::string_view bytes);

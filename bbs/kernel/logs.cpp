@@ -25,12 +25,13 @@ std::string NowLine(std::string_view event) {
 
 void LogNewUser() {
   NEWUSERLOG.Close();
-  NEWUSERLOG.Open(DataPath("NEWUSER.LOG"));
+  NEWUSERLOG.Open(DataPath("NEWUSER.LOG"), /*ownerOnly=*/true);
   NEWUSERLOG.Write(formats::NewUserLine(platform::DateText(), platform::TimeText(), UNM, UPH));
 }
 
 void AppendCallerEntry(const std::string& name, const std::string& logon, const std::string& logoff) {
-  platform::AppendToFile(DataPath("KORVOLOG.DAT"), formats::SerializeCallerEntry({name, logon, logoff}));
+  platform::AppendToFile(DataPath("KORVOLOG.DAT"), formats::SerializeCallerEntry({name, logon, logoff}),
+                         /*ownerOnly=*/true);
 }
 
 void ResetDailyLog() {
@@ -38,7 +39,8 @@ void ResetDailyLog() {
   // One rewrite in place of delete-then-append, so a crash never leaves the
   // list missing.
   platform::RewriteWholeFile(DataPath("KORVOLOG.DAT"), formats::SerializeCallerEntry(
-                                                           {std::string(formats::kWaitingFirstCallName), now, now}));
+                                                           {std::string(formats::kWaitingFirstCallName), now, now}),
+                             /*ownerOnly=*/true);
 }
 
 Step ShowActivityLog() {
@@ -48,7 +50,7 @@ Step ShowActivityLog() {
   ShowFile(DataPath("ACTIVITY.LOG"));
   Show(" ");
   Show("End of Activity Log Display");
-  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"));
+  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"), /*ownerOnly=*/true);
   AskOneKey("Press any key to Continue.....");
   Show(" ");
   return Next(SysopMenu);
@@ -58,7 +60,7 @@ Step ResetActivityLog() {
   ACTIVITYLOG.Close();
   platform::RemoveFile(DataPath("ACTIVITY.LOG"));
   Show("Old Log Deleted, New Log Opened !");
-  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"));
+  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"), /*ownerOnly=*/true);
   ACTIVITYLOG.Write(NowLine(" Start of New Log"));
   return Next(SysopMenu);
 }
@@ -88,7 +90,7 @@ Step ResetNewUserLog() {
   platform::RemoveFile(DataPath("NEWUSER.LOG"));
   Show(" " + CR);
   Show("Old User Log Deleted, New Log Started !" + CR);
-  platform::AppendToFile(DataPath("NEWUSER.LOG"), NowLine(" Start of New User Log"));
+  platform::AppendToFile(DataPath("NEWUSER.LOG"), NowLine(" Start of New User Log"), /*ownerOnly=*/true);
   return Next(SysopMenu);
 }
 

@@ -49,10 +49,10 @@ void OpenFiles() {
   LoadConferenceTables();
   CR = kCR;
   USERFILE.Open(DataPath("KORVOUSR.HDR"), formats::kUserRecordLength, /*ownerOnly=*/true);
-  MSGHEADERS.Open(DataPath("KORVOMSG.HDR"), formats::kMessageHeaderLength);
-  MSGTEXT.Open(DataPath("KORVOMSG.DAT"), formats::kMessageTextLength);
+  MSGHEADERS.Open(DataPath("KORVOMSG.HDR"), formats::kMessageHeaderLength, /*ownerOnly=*/true);
+  MSGTEXT.Open(DataPath("KORVOMSG.DAT"), formats::kMessageTextLength, /*ownerOnly=*/true);
   ACTIVITYLOG.Close();
-  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"));
+  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"), /*ownerOnly=*/true);
   ReadLastCaller();
   LoadJokes();
 }
