@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include "platform/directory.h"
 
 namespace platform {
 namespace {
@@ -251,6 +254,33 @@ void RewriteWholeFile(std::string_view dosPath, std::string_view bytes, bool own
     ::fsync(dirFd);
     ::close(dirFd);
   }
+}
+
+std::optional<int> TemporaryWriter(std::string_view name) {
+  const std::size_t mark = name.rfind(".~");
+  if (mark == std::string_view::npos || mark == 0) return std::nullopt;
+  const std::string_view rest = name.substr(mark + 2);
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot > 9 || dot + 1 == rest.size()) return std::nullopt;
+  const auto digits = [](std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1))) return std::nullopt;
+  return std::stoi(std::string(rest.substr(0, dot)));
+}
+
+std::vector<std::string> RemoveLeftoverTemporaries(std::string_view dosDirectory) {
+  std::vector<std::string> removed;
+  const std::string directory = HostPath(dosDirectory);
+  for (const std::string& name : ListDirectory(dosDirectory)) {
+    const std::optional<int> writer = TemporaryWriter(name);
+    if (!writer) continue;
+    // Another live process (a second board, bbssetup) may be writing it.
+    if (*writer != ::getpid() && (::kill(*writer, 0) == 0 || errno == EPERM)) continue;
+    const std::string path = (directory.empty() ? std::string(".") : directory) + "/" + name;
+    if (::unlink(path.c_str()) == 0) removed.push_back(name);
+  }
+  return removed;
 }
 
 void AppendToFile(std::string_view dosPath, std::string_view bytes, bool ownerOnly) {

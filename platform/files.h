@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -45,6 +46,15 @@ std::optional<std::string> ReadWholeFile(std::string_view dosPath);
 // renames it over the old one, so a crash leaves the old or the new file.
 // `ownerOnly` creates it readable and writable by its owner alone.
 void RewriteWholeFile(std::string_view dosPath, std::string_view bytes, bool ownerOnly = false);
+// The process that wrote `name` as the temporary file of a whole-file
+// rewrite ("KORVOCFG.DAT.~1234.0" gives 1234); nullopt for any other name.
+std::optional<int> TemporaryWriter(std::string_view name);
+// Removes the temporary files of rewrites in the directory that no running
+// process is writing: their writer was killed before its rename, or is
+// this very process in an earlier run (a restart keeps the process id).
+// Returns the names removed.
+std::vector<std::string> RemoveLeftoverTemporaries(std::string_view dosDirectory);
+
 // Appends, creating the file when missing (owner-only: see AppendFile).
 void AppendToFile(std::string_view dosPath, std::string_view bytes, bool ownerOnly = false);
 // False when there was no such file.

@@ -40,6 +40,14 @@ void RequireSetupFiles() {
   }
 }
 
+// A rewrite killed before its rename leaves its temporary file beside the
+// old one; nothing reads it, so it goes before the first call.
+void RemoveLeftoverTemporaries() {
+  for (const std::string& name : platform::RemoveLeftoverTemporaries(DATADIR)) {
+    std::fprintf(stderr, "bbs: %s removed, the temporary file of a rewrite cut off\n", name.c_str());
+  }
+}
+
 }  // namespace
 
 void InitGlobals() {
@@ -57,6 +65,7 @@ Step Start() {
   ReadModemConfig();
   ModemOpen();
   OpenFiles();
+  RemoveLeftoverTemporaries();
   RepairMessageBase();
   RepairNameIndex();
   LogActivity(" System Reset/Run");
