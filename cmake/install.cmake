@@ -1,7 +1,8 @@
 # cmake --install <build> --prefix <prefix> lays out:
 #   bin/                          bbs, bbssetup, bbscheck
 #   lib/korvo-bbs/tools/          the DSZ, DOOR1 and DROPDOS stand-ins (every file of tools/)
-#   share/korvo-bbs/site/         the sample site: data/ and ansi/ screens, jokes, bulletin
+#   share/korvo-bbs/site/         the sample site: data/ and ansi/ screens, jokes, bulletin,
+#                                 files/ a sample file area
 #   share/man/man8/               bbs(8), bbssetup(8), bbscheck(8)
 #   lib/systemd/system/           korvo-bbs.service and korvo-bbs.socket
 include(GNUInstallDirs)
@@ -21,7 +22,7 @@ install(DIRECTORY tools/ DESTINATION ${KORVO_TOOLS_DIR}
         PATTERN "__pycache__" EXCLUDE
         PATTERN "*.pyc" EXCLUDE)
 
-install(DIRECTORY site/data site/ansi DESTINATION ${KORVO_SITE_DIR})
+install(DIRECTORY site/data site/ansi site/files DESTINATION ${KORVO_SITE_DIR})
 install(FILES site/README.md DESTINATION ${KORVO_SITE_DIR})
 
 install(FILES man/bbs.8 man/bbssetup.8 man/bbscheck.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
