@@ -25,7 +25,7 @@ def test_the_demo_site_has_a_file_area_to_try(tmp_path):
     with board:
         board.wait_runs(1, timeout=300)
         said = output.read_text()
-        assert f"Starting the board on 127.0.0.1:{port} (telnet 127.0.0.1 {port});" in said
+        assert f"Starting the board on 127.0.0.1:{port} (telnet 127.0.0.1 {port}).\n" in said
         assert "unit_tests" not in said, said
 
         caller = board.dial()
