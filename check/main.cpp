@@ -37,7 +37,7 @@ int main() {
       check::CheckNameIndex(site, findings);
     }
     check::CheckPrivateFiles(findings);
-    check::CheckSshHostKeys(findings);
+    check::CheckSshHostKeys(site, findings);
     check::CheckJokes(findings);
     check::CheckScreens(site, findings);
     check::CheckExternalPrograms(findings);

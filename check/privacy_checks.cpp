@@ -1,10 +1,13 @@
 #include "check/privacy_checks.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "platform/files.h"
+#include "platform/line_target.h"
 #include "platform/ssh_host_keys.h"
 
 namespace check {
@@ -42,18 +45,35 @@ void CheckOwnerOnly(const std::string& name, const std::string& holds, Findings&
                "chmod 600 " + name);
 }
 
+// The board opens the line of its configured port only.
+bool LineIsSsh(const Site& site) {
+  try {
+    return platform::ConfiguredLineTarget(site.modem.MPORT).kind == platform::LineTarget::Kind::kSsh;
+  } catch (const platform::FileError&) {
+    return false;  // a port or line value that the board itself refuses at its start
+  }
+}
+
 }  // namespace
 
 void CheckPrivateFiles(Findings& findings) {
   for (const PrivateFile& file : kPrivateFiles) CheckOwnerOnly(file.name, file.holds, findings);
 }
 
-void CheckSshHostKeys(Findings& findings) {
+void CheckSshHostKeys(const Site& site, Findings& findings) {
+  const bool sshLine = LineIsSsh(site);
   for (const platform::HostKeyKind& kind : platform::kHostKeyKinds) {
     const std::string name = kind.fileName;
     const std::string type = platform::HostKeyTypeName(kind);
-    // A missing key is made by the first start on an ssh: line.
-    if (!platform::FileExists(name)) continue;
+    if (!platform::FileExists(name)) {
+      // The first start on an ssh: line makes a missing key, in the data
+      // directory; where it cannot write, the line cannot open.
+      if (sshLine && ::access(".", W_OK) != 0) {
+        findings.Add(name, "missing, and the SSH line cannot make it: the board may not write this directory",
+                     "let the board's user write the data directory, or put the key back from a backup");
+      }
+      continue;
+    }
     CheckOwnerOnly(name, "the board's private " + type + " SSH host key", findings);
     std::optional<std::string> pem;
     try {

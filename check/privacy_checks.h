@@ -3,14 +3,16 @@
 #pragma once
 
 #include "check/findings.h"
+#include "check/site.h"
 
 namespace check {
 
 // The user file, the name index, the message files and the logs: any of
 // them open to the group or to others, with the chmod that fixes it.
 void CheckPrivateFiles(Findings& findings);
-// The SSH host keys that exist (the first start on an ssh: line makes
-// them): owner-only, readable, and a private key of the right kind.
-void CheckSshHostKeys(Findings& findings);
+// The SSH host keys that exist: owner-only, readable, and a private key of
+// the right kind. On an ssh: line a missing one is made by the first start,
+// which needs a data directory it may write.
+void CheckSshHostKeys(const Site& site, Findings& findings);
 
 }  // namespace check

@@ -51,13 +51,15 @@ def snapshot(root):
     return entries
 
 
-def run_check(site, path=None):
-    """Runs bbscheck in the site; checks that it changed nothing there and
-    that each finding names a file and carries a fix. Returns the exit
-    status and the set of files named."""
+def run_check(site, path=None, line=None):
+    """Runs bbscheck in the site (with KORVO_COM1 set to `line`, if given);
+    checks that it changed nothing there and that each finding names a file
+    and carries a fix. Returns the exit status and the set of files named."""
     before = snapshot(site)
-    result = subprocess.run([str(BUILD / "bbscheck")], cwd=site,
-                            env={"PATH": path if path is not None else board_path()},
+    env = {"PATH": path if path is not None else board_path()}
+    if line:
+        env["KORVO_COM1"] = line
+    result = subprocess.run([str(BUILD / "bbscheck")], cwd=site, env=env,
                             capture_output=True, timeout=60)
     assert snapshot(site) == before, "bbscheck changed the site"
     out = result.stdout.decode("cp437")
@@ -309,6 +311,24 @@ def test_programs_missing_from_the_path(site, tmp_path, case, directories, missi
     status, named, out = run_check(site, search_path(*directories(tmp_path)))
     assert status == 1, out
     assert named == missing, out
+
+
+def test_an_ssh_line_needs_a_directory_where_it_can_make_its_keys(site):
+    """Without keys an ssh: line makes them on its first start: nothing to
+    report, unless the board may not write the data directory."""
+    line = "ssh:127.0.0.1:2222"
+    assert run_check(site, line=line)[:2] == (0, set())
+    chattr = shutil.which("chattr")
+    if chattr is None or subprocess.run([chattr, "+i", str(site)]).returncode != 0:
+        pytest.skip("chattr +i is not available here, so no directory is closed to root")
+    try:
+        status, named, out = run_check(site, line=line)
+        assert (status, named) == (1, {"KORVOSSH.KEY", "KORVORSA.KEY"}), out
+        assert "the board may not write this directory" in out
+        # A telnet line makes no keys: nothing to report.
+        assert run_check(site)[:2] == (0, set())
+    finally:
+        subprocess.run([chattr, "-i", str(site)])
 
 
 # --- sound sites -----------------------------------------------------------
