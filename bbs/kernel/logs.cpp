@@ -8,6 +8,7 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/menus/sysop_menu.h"
 #include "bbs/users/current_user.h"
+#include "formats/caller_text.h"
 #include "formats/callers_list.h"
 #include "formats/log_lines.h"
 #include "platform/clock.h"
@@ -47,7 +48,9 @@ Step ShowActivityLog() {
   ACTIVITYLOG.Close();
   Show(" ");
   Show("Dumping Activity Log.......");
-  ShowFile(DataPath("ACTIVITY.LOG"));
+  // Lines written before logs were kept free of control bytes are shown
+  // without them.
+  ShowFile(DataPath("ACTIVITY.LOG"), formats::LogText);
   Show(" ");
   Show("End of Activity Log Display");
   ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"), /*ownerOnly=*/true);
@@ -68,7 +71,7 @@ Step ResetActivityLog() {
 Step ShowNewUserLog() {
   Show(" ");
   Show("Displaying New User Log");
-  ShowFile(DataPath("NEWUSER.LOG"));
+  ShowFile(DataPath("NEWUSER.LOG"), formats::LogText);
   Show(" ");
   Show("End of New User Log");
   return Next(SysopMenu);

@@ -124,3 +124,26 @@ def test_a_message_line_keeps_colour_only(tmp_path):
     text = board.read("KORVOMSG.DAT")
     assert text.startswith(b"\x1b[1;31mRED\x1b[0m end!\r")
     assert board.read("KORVOMSG.HDR")[80:110] == b"Colour[2J]0;PWNEDZ".ljust(30)
+
+
+def test_old_log_lines_are_shown_to_the_sysop_without_control_bytes(tmp_path):
+    site = make_site(tmp_path / "site")
+    add_user(site, 1, "THE OPERATOR", "master", 6000)
+    hostile = HOSTILE.encode()
+    (site / "ACTIVITY.LOG").write_bytes(b"01-01-2020 10:00:00 Logon OLD" + hostile + b"\r\n")
+    (site / "NEWUSER.LOG").write_bytes(b"01-01-2020 10:00:05*OLD" + hostile + b"*555\r\n")
+    with Board(site) as board:
+        caller = d.dial_and_log_on(board, "the operator", "master")
+        caller.key("+")
+        caller.expect(d.SYSOP_PROMPT)
+        caller.key("*")
+        shown = caller.expect("Press any key to Continue.....")
+        assert "Logon OLD[2J]0;PWNEDZ\r" in shown
+        caller.key("x")
+        caller.expect(d.SYSOP_PROMPT)
+        caller.key("n")
+        shown += caller.expect(d.SYSOP_PROMPT)
+        assert "10:00:05*OLD[2J]0;PWNEDZ*555\r" in shown
+        assert control_bytes(shown.encode("cp437")) == []
+        caller.close()
+    assert board.read("ACTIVITY.LOG").startswith(b"01-01-2020 10:00:00 Logon OLD" + hostile)
