@@ -184,6 +184,8 @@ void LineInput(TextKind kind) {
         return;
       }
       if (KEY == "\t" && REPLY.size() < kTabLimit) KEY = "    ";
+      // A console function key (0 and its scan code) types nothing here.
+      if (KEY.size() == 2 && KEY[0] == '\0') KEY = "";
       if (kind == TextKind::kMessageLine) {
         std::string kept;
         for (char c : KEY) kept += filter.Take(c);

@@ -7,6 +7,7 @@ import re
 
 from lib import dialogues as d
 from lib.board import Board
+from lib.console import ConsoleBoard
 from lib.messages import Message, put_messages
 from lib.site import make_site
 from lib.users import add_user, read_user
@@ -147,3 +148,25 @@ def test_old_log_lines_are_shown_to_the_sysop_without_control_bytes(tmp_path):
         assert control_bytes(shown.encode("cp437")) == []
         caller.close()
     assert board.read("ACTIVITY.LOG").startswith(b"01-01-2020 10:00:00 Logon OLD" + hostile)
+
+
+def test_console_function_keys_type_nothing_into_a_line(tmp_path):
+    """The sysop types along with the caller: a function key pressed at the
+    console during a line (0 and its scan code) adds nothing to it."""
+    site = make_site(tmp_path / "site")
+    add_user(site, 1, "JOHN DOE", "pw", 100)
+    with ConsoleBoard(site) as board:
+        board.wait_screen("Now Waiting for a Call")
+        caller = board.dial()
+        d.sign_on(caller)
+        caller.expect(d.NAME_PROMPT)
+        typed_at = len(caller.data)
+        caller.send("jo")
+        caller.expect("jo")
+        board.keys("F2", "F5", "F8")
+        board.type("h")                 # after the function keys, in order
+        caller.expect("h")
+        caller.line("n doe")
+        caller.expect(d.PASSWORD_PROMPT)
+        assert bytes(caller.data[typed_at:]).split(b"\r")[0] == b"john doe"
+        caller.close()
