@@ -2,10 +2,9 @@
 // that delivers the fuzzer's bytes in pieces, one piece per poll, and
 // drops its carrier when they are used up. Every answer stays within the
 // line length, a one-key answer is never more than one byte (the console's
-// function keys are two, so no caller's bytes can stand for one), and a
-// masked line sends nothing of what was typed.
-#include <fcntl.h>
-
+// function keys are two, so no caller's bytes can stand for one), a
+// masked line sends nothing of what was typed, an answer holds printable
+// characters only and a message line colour sequences besides.
 #include <memory>
 #include <vector>
 
@@ -13,7 +12,9 @@
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/steps.h"
+#include "formats/caller_text.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/fake_clock.h"
 #include "platform/files.h"
 #include "platform/line.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 class ScriptedLine : public platform::Line {
  public:
-  explicit ScriptedLine(std::vector<std::string> pieces) : pieces_(std::move(pieces)) { Service(); }
+  explicit ScriptedLine(std::vector<std::string> pieces) : pieces_(std::move(pieces)) { Deliver(); }
 
   void Write(std::string_view bytes) override { sent.append(bytes); }
   std::size_t Available() override { return arrived_.size() - taken_; }
@@ -31,18 +32,15 @@ class ScriptedLine : public platform::Line {
   }
   bool CarrierDetect() override { return taken_ < arrived_.size() || next_ < pieces_.size(); }
   bool TransmitterEmpty() override { return true; }
-  // Always ready, so a poll never waits.
-  std::vector<int> WaitDescriptors() override { return {AlwaysReadable()}; }
-  void Service() override {
-    if (next_ < pieces_.size()) arrived_ += pieces_[next_++];
-  }
+  // Nothing to watch: on the fake clock a poll passes at once.
+  void PrepareWait(platform::WaitSet&) override {}
+  void Service(const platform::WaitSet&) override { Deliver(); }
 
   std::string sent;
 
  private:
-  static int AlwaysReadable() {
-    static const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    return fd;
+  void Deliver() {
+    if (next_ < pieces_.size()) arrived_ += pieces_[next_++];
   }
   std::vector<std::string> pieces_;
   std::size_t next_ = 0;
@@ -74,7 +72,12 @@ void StartCall() {
   bbs::CR = bbs::EOL;
 }
 
-void RequireLineAnswer(std::string_view sentAfterPrompt, bool masked) {
+void RequireLineAnswer(std::string_view sentAfterPrompt, bool masked, bbs::TextKind kind) {
+  if (kind == bbs::TextKind::kAnswer) {
+    fuzz::Require(formats::PrintableOnly(bbs::REPLY) == bbs::REPLY, "an answer holds printable characters only");
+  } else {
+    fuzz::Require(formats::MessageLineText(bbs::REPLY) == bbs::REPLY, "a message line holds colour and text only");
+  }
   fuzz::Require(bbs::REPLY.size() <= bbs::kLineLength + 1, "a line holds at most 75 characters");
   fuzz::Require(bbs::REPLY.find('\r') == std::string::npos, "Enter ends the line and is not part of it");
   fuzz::Require(bbs::CARRY.size() < bbs::kLineLength, "the carried word is shorter than a line");
@@ -96,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   if (size < 2) return 0;
   const unsigned char modes = data[0];
   StartCall();
+  platform::FakeClock clock;
+  const platform::ClockInUse fakeTime(clock);
   auto line = std::make_unique<ScriptedLine>(Pieces(fuzz::Bytes(data + 1, size - 1)));
   ScriptedLine& scripted = *line;
   bbs::COMPORT = std::move(line);
@@ -109,8 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         bbs::GetOneKeyReply();
         RequireOneKeyAnswer();
       } else {
-        bbs::LineInput();
-        RequireLineAnswer(std::string_view(scripted.sent).substr(before), mode == 1);
+        const auto kind = mode == 2 ? bbs::TextKind::kMessageLine : bbs::TextKind::kAnswer;
+        bbs::LineInput(kind);
+        RequireLineAnswer(std::string_view(scripted.sent).substr(before), mode == 1, kind);
       }
     }
   } catch (const bbs::StepJump&) {
