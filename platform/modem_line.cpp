@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/connection_closer.h"
+#include "platform/line_gate.h"
 #include "platform/listen_sockets.h"
 
 namespace platform {
@@ -103,12 +104,16 @@ std::vector<int> ModemLine::WaitDescriptors() {
 
 void ModemLine::AcceptConnections() {
   for (int i = 0; i < kAcceptsPerService; ++i) {
-    const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_storage peer{};
+    socklen_t peerSize = sizeof peer;
+    const int fd = accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &peerSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;
     }
     UniqueFd incoming(fd);
+    // Refused before the modem hears of it: no ring, and the call on the line goes on.
+    if (!AdmitConnection(peer)) continue;
     if (modem_.IncomingConnection() == HayesModem::Verdict::kBusy) {
       CloseConnectionGently(std::move(incoming), std::string(HayesModem::kBusyText));
       continue;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/line_gate.h"
 #include "platform/listen_sockets.h"
 
 namespace platform {
@@ -94,12 +95,16 @@ std::vector<int> SshLine::WaitDescriptors() {
 
 void SshLine::AcceptConnections() {
   for (int i = 0; i < kAcceptsPerService; ++i) {
-    const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_storage peer{};
+    socklen_t peerSize = sizeof peer;
+    const int fd = accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &peerSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;
     }
     UniqueFd incoming(fd);
+    // Refused before the modem hears of it: no ring, and the call on the line goes on.
+    if (!AdmitConnection(peer)) continue;
     if (handshakes_.size() >= kMaxHandshakes) continue;  // closed: too many at once
     SetNoDelay(incoming.Get());
     handshakes_.push_back({std::make_unique<SshConnection>(server_, std::move(incoming)),

@@ -181,11 +181,12 @@ class Board:
         return self.process.wait(timeout)
 
     # --- callers ---------------------------------------------------------
-    def dial(self, binary=True, retries=60):
+    def dial(self, binary=True, retries=60, host="127.0.0.1", source=None):
         """Dials in and waits until the call is answered (the sign-on
-        banner arrives). A board still loading answers BUSY: dial again."""
+        banner arrives). A board still loading answers BUSY: dial again.
+        `source` is the caller's own address (the gate judges it)."""
         for _ in range(retries):
-            caller = Caller(self.port, binary=binary)
+            caller = Caller(self.port, binary=binary, host=host, source=source)
             try:
                 caller.expect("*K*B*B*S*", timeout=DEFAULT_TIMEOUT)
                 return caller
@@ -197,9 +198,27 @@ class Board:
                 time.sleep(0.3)
         raise Timeout("the line stayed busy")
 
-    def connect(self, binary=True):
+    def connect(self, binary=True, host="127.0.0.1", source=None):
         """A raw connection, for tests of what the modem itself answers."""
-        return Caller(self.port, binary=binary)
+        return Caller(self.port, binary=binary, host=host, source=source)
+
+    def probe(self, source, host="127.0.0.1", timeout=DEFAULT_TIMEOUT):
+        """Connects from `source` while the line is busy and hangs up: "BUSY"
+        when the modem answered it so, "refused" when the gate closed it
+        without a word."""
+        caller = self.connect(host=host, source=source)
+        try:
+            heard = caller.expect_closed(timeout)
+        finally:
+            caller.close()
+        if "BUSY" in heard:
+            return "BUSY"
+        assert heard == "", f"unexpected answer {heard!r}"
+        return "refused"
+
+    def journal(self):
+        """The board's error output: its own trouble and the gate's refusals."""
+        return self.stderr_path.read_text(errors="replace") if self.stderr_path.exists() else ""
 
 
 def find_libfaketime():
@@ -214,12 +233,14 @@ def find_libfaketime():
 class Caller:
     """A telnet client with a transcript of the data it received."""
 
-    def __init__(self, port, binary=True, host="127.0.0.1"):
+    def __init__(self, port, binary=True, host="127.0.0.1", source=None):
         self.binary = binary
         deadline = time.time() + DEFAULT_TIMEOUT
         while True:
             try:
-                self.sock = socket.create_connection((host, port), timeout=2)
+                self.sock = socket.create_connection(
+                    (host, port), timeout=2,
+                    source_address=(source, 0) if source else None)
                 break
             except OSError:
                 if time.time() > deadline:
