@@ -7,6 +7,7 @@
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
+#include "bbs/kernel/stop.h"
 #include "bbs/modem/answering.h"
 #include "bbs/kernel/logs.h"
 #include "bbs/kernel/timers.h"
@@ -67,6 +68,7 @@ Step Start() {
 void Restart() {
   CloseAllFiles();
   platform::SleepSeconds(1);
+  StopIfRequested();
   SCREEN.reset();
   platform::ExecuteSelfAgain();
 }
@@ -89,6 +91,8 @@ void MidnightReset() {
   LogActivity(" ** MidNight Reset **");
   CloseAllFiles();
   platform::SleepSeconds(1);
+  // The day's list is reset already: a stop needs no wait for the window's end.
+  StopIfRequested();
   // The machine is not rebooted: the program starts afresh, as it would
   // after the reboot, with the callers list reset. The window lasts fifteen
   // seconds, so the new run waits until it has passed before it looks.
