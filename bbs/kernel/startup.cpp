@@ -11,6 +11,7 @@
 #include "bbs/modem/answering.h"
 #include "bbs/kernel/logs.h"
 #include "bbs/kernel/timers.h"
+#include "bbs/kernel/trouble.h"
 #include "bbs/messages/message_repair.h"
 #include "bbs/users/index_repair.h"
 #include "formats/board_config.h"
@@ -57,10 +58,18 @@ Step Start() {
   InitGlobals();
   ReadModemConfig();
   ModemOpen();
-  OpenFiles();
-  RepairMessageBase();
-  RepairNameIndex();
-  LogActivity(" System Reset/Run");
+  // From here the line is busy; a board that cannot write its files keeps
+  // it so rather than answer calls it would drop.
+  try {
+    OpenFiles();
+    platform::ProbeWritableDirectory(DATADIR);
+    RepairMessageBase();
+    RepairNameIndex();
+    LogActivity(" System Reset/Run");
+  } catch (const platform::FileError& failure) {
+    CannotServe(failure);
+  }
+  ServingAgain();
   WaitingScreen();
   return Next(WaitForCall);
 }

@@ -71,9 +71,10 @@ class Board:
     runs another bbs than the one of KORVO_BUILD (an installed one)."""
 
     def __init__(self, site, port=None, poll_ms=4, faketime=None, env=None,
-                 com_value=None, movable_clock=False, program=None):
+                 com_value=None, movable_clock=False, program=None, wrapper=()):
         self.site = Path(site)
         self.program = Path(program) if program else BUILD / "bbs"
+        self.wrapper = list(wrapper)    # a command that runs the board
         self.port = port or free_port()
         self.poll_ms = poll_ms
         self.faketime = faketime
@@ -108,7 +109,7 @@ class Board:
 
     def start(self, wait=True):
         self.process = subprocess.Popen(
-            [str(self.program)], cwd=self.site, env=self.environment(),
+            self.wrapper + [str(self.program)], cwd=self.site, env=self.environment(),
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=open(self.stderr_path, "ab"), start_new_session=True)
         if wait:
