@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/files.h"
+#include "platform/line_gate.h"
 #include "platform/line_target.h"
 #include "platform/modem_line.h"
 #include "platform/serial_line.h"
@@ -109,10 +110,12 @@ std::unique_ptr<Line> OpenLine(const formats::PortSettings& settings) {
   if (target.kind == LineTarget::Kind::kDevice) {
     return std::make_unique<SerialLine>(target.device, settings);
   }
+  const std::chrono::seconds silence(LineGateSettings().silenceSeconds);
   if (target.kind == LineTarget::Kind::kSsh) {
-    return std::make_unique<SshLine>(target, PortIndex(settings.port), settings.baud);
+    return std::make_unique<SshLine>(target, PortIndex(settings.port), settings.baud, silence);
   }
-  return std::make_unique<ModemLine>(target, PortIndex(settings.port), settings.baud);
+  return std::make_unique<ModemLine>(target, PortIndex(settings.port), settings.baud, ModemLine::kStallLimit,
+                                     silence);
 }
 
 }  // namespace platform

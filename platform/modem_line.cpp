@@ -39,11 +39,12 @@ void Abandon(UniqueFd& connection) {
 }  // namespace
 
 ModemLine::ModemLine(const LineTarget& target, int portIndex, long portBaud,
-                     std::chrono::milliseconds stallLimit)
+                     std::chrono::milliseconds stallLimit, std::chrono::seconds silence)
     : telnet_(target.kind == LineTarget::Kind::kTelnet),
       listener_(ListeningSocket(target.Name(), target.host, target.port, portIndex)),
       stallLimit_(stallLimit),
-      modem_(portBaud) {}
+      modem_(portBaud),
+      firstByte_(silence) {}
 
 ModemLine::~ModemLine() {
   FlushConnection();
@@ -59,6 +60,7 @@ void ModemLine::Service() {
   ReadConnection();
   FlushConnection();
   WatchForStall();
+  WatchForSilence();
   ServiceClosingConnections();
 }
 
@@ -119,6 +121,7 @@ void ModemLine::AcceptConnections() {
       continue;
     }
     connection_ = std::move(incoming);
+    firstByte_.Begin();
     SetNoDelay(connection_.Get());
     outgoing_.clear();
     handedToSocket_ = 0;
@@ -140,16 +143,16 @@ void ModemLine::ReadConnection() {
     const ssize_t got = recv(connection_.Get(), buffer, sizeof buffer, 0);
     if (got > 0) {
       const std::string_view bytes(buffer, static_cast<std::size_t>(got));
-      if (codec_) {
-        const std::string data = codec_->Decode(bytes);
-        outgoing_ += codec_->TakeOutput();
-        modem_.CallerData(data);
-        if (codec_->Refused()) {
-          DropConnection();
-          return;
-        }
-      } else {
-        modem_.CallerData(bytes);
+      std::string data = codec_ ? codec_->Decode(bytes) : std::string(bytes);
+      if (codec_) outgoing_ += codec_->TakeOutput();
+      if (!data.empty() && firstByte_.Holding()) {
+        outgoing_ += firstByte_.Heard();
+        data.clear();
+      }
+      modem_.CallerData(data);
+      if (codec_ && codec_->Refused()) {
+        DropConnection();
+        return;
       }
       CollectModemOutput();
       continue;
@@ -194,6 +197,13 @@ void ModemLine::WatchForStall() {
   }
 }
 
+void ModemLine::WatchForSilence() {
+  if (!connection_.Valid()) return;
+  const auto now = SteadyClock::now();
+  if (modem_.Online()) firstByte_.Connected(now);
+  if (firstByte_.GivenUp(now)) DropConnection();
+}
+
 void ModemLine::DropConnection() {
   modem_.CallerClosed();
   connection_.Reset();
@@ -209,11 +219,15 @@ void ModemLine::CollectModemOutput() {
   if (!forCaller.empty() && connection_.Valid()) {
     // Output after an idle spell: the stall clock starts now.
     if (outgoing_.empty() && UnsentBytes() == 0) lastProgress_ = SteadyClock::now();
+    std::string encoded = forCaller;
     if (codec_) {
       codec_->Encode(forCaller);
-      outgoing_ += codec_->TakeOutput();
+      encoded = codec_->TakeOutput();
+    }
+    if (firstByte_.Holding()) {
+      firstByte_.Hold(encoded);
     } else {
-      outgoing_ += forCaller;
+      outgoing_ += encoded;
     }
   }
   if (modem_.TakeHangUp()) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/first_byte_wait.h"
 #include "platform/hayes_modem.h"
 #include "platform/line.h"
 #include "platform/receive_buffer.h"
@@ -24,8 +25,10 @@ class ModemLine : public Line {
   static constexpr std::chrono::milliseconds kStallLimit{60000};
 
   // `portIndex` (0: COM1) picks a listening socket passed in without a name.
+  // `silence`: how long a connected caller has to send his first byte (0: no wait).
   ModemLine(const LineTarget& target, int portIndex, long portBaud,
-            std::chrono::milliseconds stallLimit = kStallLimit);
+            std::chrono::milliseconds stallLimit = kStallLimit,
+            std::chrono::seconds silence = std::chrono::seconds(0));
   ModemLine(const ModemLine&) = delete;
   ModemLine& operator=(const ModemLine&) = delete;
   // Data-terminal-ready drops: the call is hung up. The listening socket stays.
@@ -49,6 +52,7 @@ class ModemLine : public Line {
   void ReadConnection();
   void FlushConnection();
   void WatchForStall();
+  void WatchForSilence();
   void CollectModemOutput();
   void DropConnection();
   std::size_t UnsentBytes() const;
@@ -58,6 +62,7 @@ class ModemLine : public Line {
   std::chrono::milliseconds stallLimit_;
   SteadyClock::time_point epoch_ = SteadyClock::now();
   HayesModem modem_;
+  FirstByteWait firstByte_;
 
   UniqueFd connection_;
   std::optional<TelnetCodec> codec_;

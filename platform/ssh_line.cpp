@@ -29,10 +29,11 @@ void SetNoDelay(int fd) {
 
 }  // namespace
 
-SshLine::SshLine(const LineTarget& target, int portIndex, long portBaud)
+SshLine::SshLine(const LineTarget& target, int portIndex, long portBaud, std::chrono::seconds silence)
     : listener_(ListeningSocket(target.Name(), target.host, target.port, portIndex)),
       server_(LoadHostKeys("")),
-      modem_(portBaud) {}
+      modem_(portBaud),
+      firstByte_(silence) {}
 
 SshLine::~SshLine() {
   FlushConnection();
@@ -52,6 +53,7 @@ void SshLine::Service() {
   ReadConnection();
   FlushConnection();
   WatchForStall();
+  WatchForSilence();
   AdvanceFarewells();
 }
 
@@ -136,6 +138,7 @@ void SshLine::Answer(std::unique_ptr<SshConnection> connection) {
     return;
   }
   connection_ = std::move(connection);
+  firstByte_.Begin();
   outgoing_.clear();
   handedToChannel_ = 0;
   lastHanded_ = 0;
@@ -149,6 +152,10 @@ void SshLine::ReadConnection() {
   while (connection_ && received_.Size() < kReceiveLimit) {
     const std::size_t got = connection_->Read(buffer, sizeof buffer);
     if (got == 0) break;
+    if (firstByte_.Holding()) {
+      outgoing_ += firstByte_.Heard();
+      continue;
+    }
     modem_.CallerData(std::string_view(buffer, got));
     CollectModemOutput();
   }
@@ -180,6 +187,13 @@ void SshLine::WatchForStall() {
   if (now - lastProgress_ >= kStallLimit) DropConnection();
 }
 
+void SshLine::WatchForSilence() {
+  if (!connection_) return;
+  const auto now = SteadyClock::now();
+  if (modem_.Online()) firstByte_.Connected(now);
+  if (firstByte_.GivenUp(now)) DropConnection();
+}
+
 void SshLine::DropConnection() {
   modem_.CallerClosed();
   connection_.reset();
@@ -194,7 +208,11 @@ void SshLine::CollectModemOutput() {
   if (!forCaller.empty() && connection_) {
     // Output after an idle spell: the stall clock starts now.
     if (outgoing_.empty() && !connection_->OutputPending()) lastProgress_ = SteadyClock::now();
-    outgoing_ += forCaller;
+    if (firstByte_.Holding()) {
+      firstByte_.Hold(forCaller);
+    } else {
+      outgoing_ += forCaller;
+    }
   }
   if (modem_.TakeHangUp() && connection_) SayGoodbye(std::move(connection_), std::exchange(outgoing_, {}));
 }

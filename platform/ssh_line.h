@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/first_byte_wait.h"
 #include "platform/hayes_modem.h"
 #include "platform/line.h"
 #include "platform/receive_buffer.h"
@@ -34,7 +35,9 @@ class SshLine : public Line {
   // `portIndex` (0: COM1) picks a listening socket passed in without a
   // name; the host keys live in the current directory, the board's data
   // directory. FileError 57 when the line cannot be opened.
-  SshLine(const LineTarget& target, int portIndex, long portBaud);
+  // `silence`: how long a connected caller has to send his first byte (0: no wait).
+  SshLine(const LineTarget& target, int portIndex, long portBaud,
+          std::chrono::seconds silence = std::chrono::seconds(0));
   SshLine(const SshLine&) = delete;
   SshLine& operator=(const SshLine&) = delete;
   // Data-terminal-ready drops: the call is hung up. The listening socket stays.
@@ -61,6 +64,7 @@ class SshLine : public Line {
   void ReadConnection();
   void FlushConnection();
   void WatchForStall();
+  void WatchForSilence();
   void CollectModemOutput();
   void DropConnection();
   void SayGoodbye(std::unique_ptr<SshConnection> connection, std::string owed);
@@ -71,6 +75,7 @@ class SshLine : public Line {
   SshServer server_;
   SteadyClock::time_point epoch_ = SteadyClock::now();
   HayesModem modem_;
+  FirstByteWait firstByte_;
 
   std::vector<Handshake> handshakes_;
   std::list<std::unique_ptr<SshConnection>> farewells_;  // BUSY callers, hung-up calls

@@ -146,3 +146,21 @@ def test_a_line_on_both_families_shows_ipv4_callers_as_ipv4(site):
     assert "connection from 127.0.0.1" in board.journal()
     assert "connection from ::1" in board.journal()
     assert "::ffff" not in board.journal()
+
+
+def test_with_a_wait_before_logon_a_silent_caller_is_dropped_before_the_sign_on(site):
+    (site / "GATE.CFG").write_text("silence = 1\n")
+    with Board(site) as board:
+        silent = board.connect()
+        assert "K*B*B*S" not in silent.expect_closed()
+        board.wait_runs(2)
+
+        speaking = board.connect()
+        speaking.key("\r")      # wakes the line; it answers no question
+        d.sign_on(speaking)
+        speaking.expect(d.NAME_PROMPT)
+        speaking.close()
+        board.wait_runs(3)
+    assert board.calls()[0] == [" ANSWER/CONNECT 2400", " ** Dropped Carrier **",
+                                " No Response,then Auto-HangUp !"]
+    assert board.read("KORVOLOG.DAT").split(b"\r\n")[-4] == b"HANGUP CALL"
