@@ -10,8 +10,9 @@ import time
 import pytest
 
 from lib import dialogues as d
-from lib.board import Board
+from lib.board import Board, free_port
 from lib.site import make_site
+from lib.ssh_caller import ssh_run
 from lib.users import add_user
 
 TIMES = re.compile(rb"\d\d:\d\d:\d\d|Connect Time     : \d+:\d\d")
@@ -164,3 +165,16 @@ def test_with_a_wait_before_logon_a_silent_caller_is_dropped_before_the_sign_on(
     assert board.calls()[0] == [" ANSWER/CONNECT 2400", " ** Dropped Carrier **",
                                 " No Response,then Auto-HangUp !"]
     assert board.read("KORVOLOG.DAT").split(b"\r\n")[-4] == b"HANGUP CALL"
+
+
+def test_the_ssh_line_judges_a_connection_before_its_handshake(site, tmp_path):
+    (site / "GATE.CFG").write_text("deny = 127.0.0.2\n")
+    port = free_port()
+    with Board(site, port=port, com_value=f"ssh:127.0.0.1:{port}") as board:
+        refused = ssh_run(port, tmp_path / "known_hosts", "-b", "127.0.0.2", "-T", "bbs@127.0.0.1")
+        heard = ssh_run(port, tmp_path / "known_hosts", "-b", "127.0.0.3", "-T", "bbs@127.0.0.1")
+    assert refused.returncode == 255
+    assert "shell request failed" not in refused.stderr.decode(errors="replace")
+    assert "shell request failed" in heard.stderr.decode(errors="replace")
+    assert len(refusals(board, "127.0.0.2")) == 1
+    assert "connection from 127.0.0.3" in board.journal()

@@ -5,6 +5,7 @@ says so once, and the board resumes by itself once the cause is gone."""
 
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import time
@@ -13,6 +14,7 @@ import pytest
 
 from lib import dialogues as d
 from lib.board import Board
+from lib.console import ConsoleBoard
 from lib.site import make_site
 
 LINE_UNAVAILABLE = 75
@@ -95,8 +97,7 @@ def run_until_resumed(board, fix):
 
 def test_a_full_disk_keeps_the_line_busy_until_space_is_free(site):
     log = site / "ACTIVITY.LOG"
-    log.unlink(missing_ok=True)
-    log.symlink_to("/dev/full")
+    fill_disk(site)
 
     def free_space():
         log.unlink()
@@ -142,3 +143,34 @@ def test_a_read_only_data_directory_keeps_the_line_busy_until_it_is_writable(sit
         fix = lambda: site.chmod(0o755)
     message = busy_then_resumes(board, fix)
     assert "make it writable" in message
+
+
+def fill_disk(site):
+    log = site / "ACTIVITY.LOG"
+    log.unlink(missing_ok=True)
+    log.symlink_to("/dev/full")
+
+
+def test_a_board_that_cannot_serve_ends_on_a_stop_signal(site):
+    fill_disk(site)
+    board = Board(site)
+    try:
+        board.start(wait=False)
+        wait_until(lambda: "cannot serve" in board.journal(), "the board says it cannot serve")
+        board.process.send_signal(signal.SIGTERM)
+        assert board.wait_exit(2) == 0
+    finally:
+        board.stop()
+
+
+def test_a_board_that_cannot_serve_says_so_on_the_console_and_ends_on_plus(site):
+    fill_disk(site)
+    board = ConsoleBoard(site)
+    try:
+        board.start(wait=False)
+        screen = board.wait_screen("The board cannot serve")
+        assert "No space left on device" in screen and "free some space" in screen
+        board.type("+")
+        assert board.wait_ended() == 0
+    finally:
+        board.stop()
