@@ -12,7 +12,7 @@ import pytest
 from lib import dialogues as d
 from lib.board import Board, free_port
 from lib.site import make_site
-from lib.ssh_caller import ssh_run
+from lib.ssh_caller import SshCaller, ssh_run
 from lib.users import add_user
 
 TIMES = re.compile(rb"\d\d:\d\d:\d\d|Connect Time     : \d+:\d\d")
@@ -165,6 +165,21 @@ def test_with_a_wait_before_logon_a_silent_caller_is_dropped_before_the_sign_on(
     assert board.calls()[0] == [" ANSWER/CONNECT 2400", " ** Dropped Carrier **",
                                 " No Response,then Auto-HangUp !"]
     assert board.read("KORVOLOG.DAT").split(b"\r\n")[-4] == b"HANGUP CALL"
+
+
+def test_the_wait_before_logon_holds_on_an_ssh_line_too(site, tmp_path):
+    (site / "GATE.CFG").write_text("silence = 1\n")
+    port = free_port()
+    with Board(site, port=port, com_value=f"ssh:127.0.0.1:{port}") as board:
+        silent = SshCaller(port, tmp_path / "known_hosts")
+        assert "K*B*B*S" not in silent.expect_closed()
+        board.wait_runs(2)
+        speaking = SshCaller(port, tmp_path / "known_hosts")
+        speaking.key("\r")
+        d.sign_on(speaking)
+        speaking.expect(d.NAME_PROMPT)
+        speaking.close()
+    assert board.calls()[0][-2:] == [" ** Dropped Carrier **", " No Response,then Auto-HangUp !"]
 
 
 def test_the_ssh_line_judges_a_connection_before_its_handshake(site, tmp_path):
