@@ -8,7 +8,8 @@ namespace formats {
 namespace {
 
 constexpr int kMaxSeconds = 7 * 24 * 3600;
-constexpr int kMaxLimit = 100000;
+// A single line has no use for more; it bounds what the gate keeps per address.
+constexpr int kMaxLimit = 100;
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);

@@ -46,7 +46,7 @@ TEST(GateSettings, ALineNotUnderstoodIsReportedAndChangesNothing) {
   const Case cases[] = {
       {"limit 5", "expected NAME = VALUE"},
       {"limit =", "no value for \"limit\""},
-      {"limit = 0", "\"limit\" must be a whole number from 1 to 100000"},
+      {"limit = 0", "\"limit\" must be a whole number from 1 to 100"},
       {"window = 3m", "\"window\" must be a whole number from 1 to 604800"},
       {"ban = -1", "\"ban\" must be a whole number from 0 to 604800"},
       {"silence = 99999", "\"silence\" must be a whole number from 0 to 3600"},

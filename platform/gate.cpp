@@ -113,14 +113,17 @@ std::string Gate::Save(Clock::time_point now) const {
     for (const auto& [key, followed] : followed_) {
       if (count >= kMaxSaved) return saved;
       if ((followed.bannedUntil > now) != bans || !Live(followed, now)) continue;
-      if (!saved.empty()) saved += ';';
+      std::string entry;
       for (const std::uint8_t byte : key) {
         char hex[3];
         std::snprintf(hex, sizeof hex, "%02x", byte);
-        saved += hex;
+        entry += hex;
       }
-      saved += ',' + std::to_string(ToMillis(followed.bannedUntil));
-      for (const Clock::time_point time : followed.connections) saved += ',' + std::to_string(ToMillis(time));
+      entry += ',' + std::to_string(ToMillis(followed.bannedUntil));
+      for (const Clock::time_point time : followed.connections) entry += ',' + std::to_string(ToMillis(time));
+      if (saved.size() + 1 + entry.size() > kMaxSavedBytes) return saved;
+      if (!saved.empty()) saved += ';';
+      saved += entry;
       ++count;
     }
   }

@@ -47,9 +47,10 @@ class Gate {
   // Restore takes back such a text, skipping what it cannot read.
   std::string Save(Clock::time_point now) const;
   void Restore(std::string_view saved);
-  // Entries carried over a restart at most (an environment value has room
-  // for them); bans go first.
+  // What is carried over a restart at most, bans first: an environment
+  // value has room for 128 KiB.
   static constexpr std::size_t kMaxSaved = 1024;
+  static constexpr std::size_t kMaxSavedBytes = 48 * 1024;
 
  private:
   struct Followed {

@@ -166,16 +166,19 @@ TEST(Gate, CountsAndBansSurviveASaveAndRestore) {
   EXPECT_TRUE(damaged.Judge(At("192.0.2.1"), now).Admitted());
 }
 
-TEST(Gate, AScanFromManyAddressesKeepsTheTableBounded) {
-  Gate gate(formats::GateSettings{});
+TEST(Gate, AScanFromManyAddressesKeepsTheTableAndWhatIsCarriedOverBounded) {
+  formats::GateSettings settings;
+  settings.limit = 100;
+  Gate gate(settings);
   NetAddress address = At("10.0.0.0");
   for (std::size_t i = 0; i < Gate::kMaxFollowed + 500; ++i) {
     address.bytes[2] = static_cast<std::uint8_t>(i >> 8);
     address.bytes[3] = static_cast<std::uint8_t>(i);
-    gate.Judge(address, kStart);
+    for (int again = 0; again < 50; ++again) gate.Judge(address, kStart + std::chrono::milliseconds(again));
   }
-  std::string saved = gate.Save(kStart);
-  EXPECT_EQ(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), ';')) + 1, Gate::kMaxSaved);
+  const std::string saved = gate.Save(kStart + seconds(1));
+  EXPECT_LE(saved.size(), Gate::kMaxSavedBytes);
+  EXPECT_GT(saved.size(), Gate::kMaxSavedBytes / 2);
 }
 
 }  // namespace
