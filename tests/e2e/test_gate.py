@@ -5,6 +5,7 @@ GATE.CFG, and IPv6 lines. Callers come from loopback addresses other than
 loopback)."""
 
 import re
+import socket
 import time
 
 import pytest
@@ -122,7 +123,17 @@ def test_a_setting_not_understood_is_named_once_and_the_rest_applies(site):
     assert len(named) == 1 and "whole number" in named[0]
 
 
-def test_a_caller_over_ipv6_registers_and_logs_off(site):
+@pytest.fixture
+def ipv6():
+    """Skips where the machine has no IPv6 loopback to test on."""
+    try:
+        with socket.socket(socket.AF_INET6) as s:
+            s.bind(("::1", 0))
+    except OSError as e:
+        pytest.skip(f"no IPv6 loopback on this machine ({e})")
+
+
+def test_a_caller_over_ipv6_registers_and_logs_off(site, ipv6):
     board = Board(site)
     board.com_value = f"telnet:[::1]:{board.port}"
     with board:
@@ -136,7 +147,7 @@ def test_a_caller_over_ipv6_registers_and_logs_off(site):
     assert "connection from ::1" in board.journal()
 
 
-def test_a_line_on_both_families_shows_ipv4_callers_as_ipv4(site):
+def test_a_line_on_both_families_shows_ipv4_callers_as_ipv4(site, ipv6):
     board = Board(site)
     board.com_value = f"telnet:[::]:{board.port}"
     with board:
