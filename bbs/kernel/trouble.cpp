@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/startup.h"
 #include "bbs/kernel/stop.h"
+#include "bbs/kernel/timers.h"
 #include "platform/clock.h"
 
 namespace bbs {
@@ -21,6 +24,7 @@ namespace {
 constexpr const char* kTroubleVariable = "KORVO_TROUBLE";
 constexpr int kLongestPause = 30;
 constexpr int kWaitStepMs = 250;
+constexpr int kLookEverySeconds = 15;
 
 struct Reported {
   int pause = 0;
@@ -87,6 +91,23 @@ void CannotServe(const platform::FileError& failure) {
     }
   }
   Restart();
+}
+
+void WatchDataDirectory() {
+  static int lastLook = -1;
+  const int now = SecondsOfDay(platform::TimeText());
+  if (lastLook >= 0 && now >= lastLook && now - lastLook < kLookEverySeconds) return;
+  // A call being announced is taken first.
+  if (PortHasBytes()) return;
+  lastLook = now;
+  try {
+    platform::ProbeWritableDirectory(DATADIR);
+  } catch (const platform::FileError& failure) {
+    WaitTxEmpty();
+    SendToPort("ATH1" + kCR);
+    WaitTxEmpty();
+    CannotServe(failure);
+  }
 }
 
 void ServingAgain() {

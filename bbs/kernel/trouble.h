@@ -17,6 +17,10 @@ inline constexpr int kLineUnavailableStatus = 75;
 
 // Waits and restarts; never returns.
 [[noreturn]] void CannotServe(const platform::FileError& failure);
+// While waiting for a call, now and then: a data directory that can no
+// longer be written takes the line off hook before a call is answered that
+// could not be served, and the board waits as above.
+void WatchDataDirectory();
 // At a start that got through: tells that the board serves again, when a
 // run before it could not.
 void ServingAgain();

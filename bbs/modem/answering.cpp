@@ -77,6 +77,7 @@ Step WaitForCall() {
   for (;;) {
     // Before the port is read, so that no result read is left unacted on.
     FollowLineSwitch();
+    WatchDataDirectory();
     if (SCREEN && SCREEN->KeyWaiting()) KEY = SCREEN->ReadKey();
     if (PortHasBytes()) {
       // Let the whole result line arrive before reading it.

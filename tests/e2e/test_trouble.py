@@ -9,6 +9,7 @@ import signal
 import socket
 import subprocess
 import time
+from pathlib import Path
 
 import pytest
 
@@ -110,39 +111,69 @@ def test_a_full_disk_keeps_the_line_busy_until_space_is_free(site):
     assert "cannot serve" not in board.activity_log()
 
 
-def read_only_mount(site):
-    """A command that runs the board with its directory mounted read-only
-    (in a mount namespace of its own), and the command that makes it
-    writable again; None when this machine allows neither that nor
-    file modes that stop a write."""
+def mount_control(site, read_only):
+    """A board whose directory is bind-mounted on itself in a mount
+    namespace of its own (read-only from the start or not), and a
+    function(writable) that remounts it; where mount namespaces are not
+    allowed but file modes stop writes (not root), file modes do. Skips
+    when neither works on this machine."""
     trial = subprocess.run(
         ["unshare", "-m", "--propagation", "private", "sh", "-c",
          'mount --bind -o ro "$0" "$0" && ! touch "$0/.probe"', str(site)],
         capture_output=True) if shutil.which("unshare") else None
     if trial is not None and trial.returncode == 0:
-        wrapper = ["unshare", "-m", "--propagation", "private", "sh", "-c",
-                   'mount --bind -o ro "$0" "$0" && exec "$1"', str(site)]
-        return wrapper, lambda pid: subprocess.run(
-            ["nsenter", "-t", str(pid), "-m", "mount", "-o", "remount,bind,rw", str(site)], check=True)
+        mount = 'mount --bind "$0" "$0"' + (' && mount -o remount,bind,ro "$0"' if read_only else "")
+        board = Board(site, wrapper=["unshare", "-m", "--propagation", "private", "sh", "-c",
+                                     mount + ' && exec "$1"', str(site)])
+
+        def remount(writable):
+            subprocess.run(["nsenter", "-t", str(board.process.pid), "-m", "mount", "-o",
+                            f"remount,bind,{'rw' if writable else 'ro'}", str(site)], check=True)
+        return board, remount
     if os.geteuid() != 0:
-        return [], None
-    return None
+        def chmod(writable):
+            site.chmod(0o755 if writable else 0o555)
+        if read_only:
+            chmod(False)
+        return Board(site), chmod
+    pytest.skip("no way to make a directory read-only here: running as root "
+                "and mount namespaces (unshare -m) are not allowed")
 
 
 def test_a_read_only_data_directory_keeps_the_line_busy_until_it_is_writable(site):
-    way = read_only_mount(site)
-    if way is None:
-        pytest.skip("no way to make a directory read-only here: running as root "
-                    "and mount namespaces (unshare -m) are not allowed")
-    wrapper, remount = way
-    board = Board(site, wrapper=wrapper)
-    if remount:
-        fix = lambda: remount(board.process.pid)
-    else:
-        site.chmod(0o555)
-        fix = lambda: site.chmod(0o755)
-    message = busy_then_resumes(board, fix)
+    board, remount = mount_control(site, read_only=True)
+    message = busy_then_resumes(board, lambda: remount(True))
     assert "make it writable" in message
+
+
+def test_a_disk_filling_up_while_waiting_takes_the_line_off_hook(site):
+    if subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode != 0:
+        pytest.skip("mount namespaces (unshare -m) are not allowed here: no small disk to fill")
+    # The site on a small file system of its own, in the board's mount namespace.
+    board = Board(site, wrapper=[
+        "unshare", "-m", "--propagation", "private", "sh", "-c",
+        'cp -a "$0/." "$0.copy" && mount -t tmpfs -o size=32m tmpfs "$0" '
+        '&& cp -a "$0.copy/." "$0/" && cd "$0" && exec "$1"', str(site)])
+
+    def inside(*command):
+        return subprocess.run(["nsenter", "-t", str(board.process.pid), "-m", *command],
+                              capture_output=True)
+    try:
+        board.start(wait=False)
+        board.site = Path(f"/proc/{board.process.pid}/root") / site.relative_to("/")
+        board.wait_runs(1)
+        inside("dd", "if=/dev/zero", f"of={site}/FILLER", "bs=64k")
+        wait_until(lambda: "cannot serve" in board.journal(), "the board noticed", timeout=40)
+        assert board.probe("127.0.0.1") == "BUSY"
+        inside("rm", f"{site}/FILLER")
+        board.wait_runs(2, timeout=60)
+        caller = board.dial()
+        d.sign_on(caller)
+        caller.expect(d.NAME_PROMPT)
+        caller.close()
+        assert board.calls()[0] == []       # no call was answered meanwhile
+    finally:
+        board.stop()
 
 
 def fill_disk(site):
