@@ -40,6 +40,8 @@ class FirstByteWait {
     return std::exchange(held_, {});
   }
   bool GivenUp(Clock::time_point now) const { return waiting_ && deadline_ && now >= *deadline_; }
+  // When the wait runs out, while it runs.
+  std::optional<Clock::time_point> Deadline() const { return waiting_ ? deadline_ : std::nullopt; }
 
  private:
   std::chrono::seconds limit_;

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gate.h"
+#include "platform/refusals.h"
 
 namespace platform {
 
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* kSavedState = "KORVO_GATE_STATE";
 
 void Journal(const std::string& text) {
-  std::fprintf(stderr, "bbs: %s %s %s\n", DateText().c_str(), TimeText().c_str(), text.c_str());
+  std::fprintf(stderr, "%s %s bbs: %s\n", DateText().c_str(), TimeText().c_str(), text.c_str());
   std::fflush(stderr);
 }
 
@@ -63,13 +64,13 @@ LoadedGate& Loaded() {
 
 const formats::GateSettings& LineGateSettings() { return Loaded().settings; }
 
-bool AdmitConnection(const sockaddr_storage& peer) {
-  const std::optional<NetAddress> address = FromSocketAddress(peer);
-  // A connection of another family (none the lines listen on) has no address to judge.
+bool AdmitConnection(const CallerAddress& caller) {
+  const std::optional<NetAddress> address = ParseNetAddress(caller.text);
+  // A connection without an address of either family has nothing to judge.
   if (!address) return true;
-  const Gate::Judgement judgement = Loaded().gate->Judge(*address, Gate::Clock::now());
+  const Gate::Judgement judgement = Loaded().gate->Judge(*address, TheClock().Now());
   if (!judgement.Admitted()) {
-    Journal("refused " + address->Shown() + ": " + judgement.why);
+    ReportRefusal(caller, judgement.why);
     return false;
   }
   Journal("connection from " + address->Shown());
@@ -77,7 +78,7 @@ bool AdmitConnection(const sockaddr_storage& peer) {
 }
 
 void PrepareLineGateForExec() {
-  const std::string saved = Loaded().gate->Save(Gate::Clock::now());
+  const std::string saved = Loaded().gate->Save(TheClock().Now());
   setenv(kSavedState, saved.c_str(), 1);
 }
 

@@ -4,18 +4,17 @@
 // bans are carried over the restart at the end of every call.
 #pragma once
 
-#include <sys/socket.h>
-
 #include "formats/gate_settings.h"
+#include "platform/transport.h"
 
 namespace platform {
 
 const formats::GateSettings& LineGateSettings();
 
-// Judges the peer of a connection just accepted. A refusal is one line on
-// the error output (time, address, why) and nothing else; an admitted
-// connection is noted there too, with its address.
-bool AdmitConnection(const sockaddr_storage& peer);
+// Judges a connection just accepted by its caller's address. A refusal is
+// one line on the error output (time, address, why: refusals.h) and nothing
+// else; an admitted connection is noted there too, with its address.
+bool AdmitConnection(const CallerAddress& caller);
 
 // Puts the counts and bans where the next run of the program finds them.
 void PrepareLineGateForExec();

@@ -47,20 +47,6 @@ std::optional<NetAddress> ParseNetAddress(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<NetAddress> FromSocketAddress(const sockaddr_storage& address) {
-  if (address.ss_family == AF_INET) {
-    NetAddress result;
-    const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
-    std::memcpy(result.bytes.data(), &v4.sin_addr, 4);
-    return result;
-  }
-  if (address.ss_family == AF_INET6) {
-    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
-    return FromIpv6Bytes(v6.sin6_addr.s6_addr);
-  }
-  return std::nullopt;
-}
-
 bool NetPrefix::Contains(const NetAddress& address) const {
   if (address.v4 != base.v4) return false;
   const int whole = bits / 8;

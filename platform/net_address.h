@@ -3,8 +3,6 @@
 // IPv4 address it carries, as it is on a line listening on both families.
 #pragma once
 
-#include <sys/socket.h>
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -26,8 +24,6 @@ struct NetAddress {
 };
 
 std::optional<NetAddress> ParseNetAddress(std::string_view text);
-// The address of an accepted connection's peer; nullopt for other families.
-std::optional<NetAddress> FromSocketAddress(const sockaddr_storage& address);
 
 // "192.0.2.0/24", "2001:db8::/32", or one address (all its bits).
 struct NetPrefix {

@@ -14,6 +14,7 @@
 #include "bbs/kernel/stop.h"
 #include "bbs/kernel/timers.h"
 #include "platform/clock.h"
+#include "platform/main_loop.h"
 
 namespace bbs {
 

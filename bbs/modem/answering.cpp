@@ -6,6 +6,7 @@
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/input.h"
+#include "bbs/kernel/line_settings.h"
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
@@ -14,7 +15,6 @@
 #include "bbs/kernel/trouble.h"
 #include "bbs/modem/line_switch.h"
 #include "bbs/users/logon.h"
-#include "formats/modem_config.h"
 #include "platform/clock.h"
 
 namespace bbs {
@@ -45,7 +45,7 @@ constexpr ConnectResult kResults[] = {
 
 void ModemOpen() {
   try {
-    COMPORT = platform::OpenLine(formats::ParsePortSpec(PORTSPEC));
+    COMPORT = platform::OpenLine(LineSettings(PORTSPEC));
   } catch (const platform::FileError& failure) {
     // Trying again at once would not help: the service manager starts the
     // board again after a pause.

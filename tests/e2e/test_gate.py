@@ -37,7 +37,7 @@ def call_and_log_off(board, during=lambda: None):
 
 
 def refusals(board, address):
-    return [line for line in board.journal().splitlines() if f"refused {address}:" in line]
+    return [line for line in board.journal().splitlines() if f"refused a connection from {address}:" in line]
 
 
 def test_a_storm_from_one_address_leaves_the_call_and_other_callers_alone(site, tmp_path):
@@ -63,7 +63,7 @@ def test_a_storm_from_one_address_leaves_the_call_and_other_callers_alone(site, 
 
     assert len(refusals(board, "127.0.0.2")) == 18
     assert "banned for 1800 s" in refusals(board, "127.0.0.2")[0]
-    assert re.match(r"bbs: \d\d-\d\d-\d{4} \d\d:\d\d:\d\d refused 127\.0\.0\.2: ",
+    assert re.match(r"\d\d-\d\d-\d{4} \d\d:\d\d:\d\d bbs: refused a connection from 127\.0\.0\.2: ",
                     refusals(board, "127.0.0.2")[-1])
     assert board.calls() == [
         [" ANSWER/CONNECT 2400", " Logon JOHN DOE", " Password Used ******", " GoodBy/SignOff"],

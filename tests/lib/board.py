@@ -206,8 +206,12 @@ class Board:
     def probe(self, source, host="127.0.0.1", timeout=DEFAULT_TIMEOUT):
         """Connects from `source` while the line is busy and hangs up: "BUSY"
         when the modem answered it so, "refused" when the gate closed it
-        without a word."""
-        caller = self.connect(host=host, source=source)
+        without a word (a reset that comes before the connect is complete
+        is such a refusal too, and is not dialled again)."""
+        try:
+            caller = Caller(self.port, host=host, source=source, retry=False)
+        except ConnectionResetError:
+            return "refused"
         try:
             heard = caller.expect_closed(timeout)
         finally:
@@ -234,9 +238,9 @@ def find_libfaketime():
 class Caller:
     """A telnet client with a transcript of the data it received."""
 
-    def __init__(self, port, binary=True, host="127.0.0.1", source=None):
+    def __init__(self, port, binary=True, host="127.0.0.1", source=None, retry=True):
         self.binary = binary
-        deadline = time.time() + DEFAULT_TIMEOUT
+        deadline = time.time() + (DEFAULT_TIMEOUT if retry else 0)
         while True:
             try:
                 self.sock = socket.create_connection(
