@@ -8,6 +8,7 @@
 #include "check/findings.h"
 #include "check/gate_checks.h"
 #include "check/message_checks.h"
+#include "check/privacy_checks.h"
 #include "check/program_checks.h"
 #include "check/record_checks.h"
 #include "check/screen_checks.h"
@@ -36,7 +37,8 @@ int main() {
       check::CheckMessageHeaders(site, findings);
       check::CheckNameIndex(site, findings);
     }
-    check::CheckUserFilePrivacy(findings);
+    check::CheckPrivateFiles(findings);
+    check::CheckSshHostKeys(site, findings);
     check::CheckJokes(findings);
     check::CheckScreens(site, findings);
     check::CheckExternalPrograms(findings);
