@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,6 +78,12 @@ class Caller {
       if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) hungUp_ = true;
       return;
     }
+  }
+  // Takes in at most `count` bytes of what has arrived: a caller who reads a trickle.
+  void Sip(std::size_t count) {
+    char buffer[64];
+    const ssize_t got = recv(fd_.Get(), buffer, std::min(count, sizeof buffer), MSG_DONTWAIT);
+    if (got > 0) heard_.append(buffer, static_cast<std::size_t>(got));
   }
   const std::string& Heard() const { return heard_; }
   bool HungUp() const { return hungUp_; }
@@ -216,6 +225,35 @@ TEST_F(ModemLineTest, SecondCallerHearsBusyAndTheCallStaysUp) {
   EXPECT_TRUE(board.RunUntil([&] { return board.received == "x"; }, {&first}));
 }
 
+// More callers at once than the line takes on: each hears BUSY in turn,
+// none is reset.
+TEST_F(ModemLineTest, ABurstOfCallersDuringACallHearsBusy) {
+  auto line = StartLine();
+  Board board(*line);
+  Caller first(port_);
+  Answer(*line, board, first);
+  // More than the listening queue holds: the dialling goes on while the line runs.
+  std::vector<std::unique_ptr<Caller>> burst;
+  std::atomic<bool> dialled = false;
+  std::thread dialling([&] {
+    for (int i = 0; i < 40; ++i) burst.push_back(std::make_unique<Caller>(port_));
+    dialled = true;
+  });
+  const auto allHungUp = [&] {
+    if (!dialled) return false;
+    for (auto& caller : burst) {
+      caller->Poll();
+      if (!caller->HungUp()) return false;
+    }
+    return true;
+  };
+  const bool ended = board.RunUntil(allHungUp, {&first}, 20000ms);
+  dialling.join();
+  ASSERT_TRUE(ended);
+  for (auto& caller : burst) EXPECT_EQ(caller->Heard(), "BUSY\r\n");
+  EXPECT_TRUE(line->CarrierDetect());
+}
+
 TEST_F(ModemLineTest, CallerHangingUpDropsTheCarrier) {
   auto line = StartLine();
   Board board(*line);
@@ -276,6 +314,23 @@ TEST_F(ModemLineTest, StalledCallerHoldsTheTransmitterThenCountsAsGone) {
   EXPECT_GE(SteadyClock::now() - start, 300ms);
   EXPECT_EQ(board.received, "3\r");
   EXPECT_TRUE(line->TransmitterEmpty());
+}
+
+TEST_F(ModemLineTest, CallerTakingATrickleOfWhatWaitsCountsAsGone) {
+  auto line = StartLine(LineTarget::Kind::kRaw, {.stall = 400ms});
+  Board board(*line);
+  Caller caller(port_, 4096);
+  Answer(*line, board, caller);
+  line->Write(std::string(16 << 20, 'x'));
+  const auto start = SteadyClock::now();
+  // Some bytes at every turn: never a stall, but far less than waits.
+  ASSERT_TRUE(board.RunUntil([&] {
+    caller.Sip(16);
+    return !line->CarrierDetect();
+  }));
+  EXPECT_GE(SteadyClock::now() - start, 300ms);
+  EXPECT_GT(caller.Heard().size(), 0u);
+  EXPECT_EQ(board.received, "3\r");
 }
 
 TEST_F(ModemLineTest, SlowCallerThatKeepsReadingStaysConnected) {

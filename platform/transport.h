@@ -29,6 +29,12 @@
 
 namespace platform {
 
+// Output queued for a caller beyond this stops the reading of his
+// connection (his requests' answers included), so that what waits for a
+// caller stays bounded however he floods; a caller who takes less than this
+// in a stall limit while over it counts as gone.
+inline constexpr std::size_t kCallerQueueLimit = 64 * 1024;
+
 // Where a connection comes from: "203.0.113.7", "2001:db8::5"; an IPv6
 // socket's IPv4-mapped address (::ffff:a.b.c.d) is given as IPv4.
 struct CallerAddress {
