@@ -8,9 +8,10 @@
 //  - Derive from Connection. A connection that must talk before it is a
 //    call (a key exchange, a login handshake, an HTTP upgrade) stays in
 //    Stage::kHandshake until the call can start; the modem line gives up on
-//    it after the transport's HandshakeLimit() and limits how many may be
-//    unfinished at once from one address. Read and Write carry call data
-//    only, after the handshake.
+//    it (Abandon) after the transport's HandshakeLimit() and limits how many
+//    may be unfinished at once from one address. One that is done without
+//    becoming a call (a web page served) closes itself gently and reports
+//    Stage::kGone. Read and Write carry call data only, after the handshake.
 //  - Derive from Transport (usually from TcpTransport in tcp_transport.h,
 //    which owns the listening socket): Wrap() makes a Connection of an
 //    accepted socket.
