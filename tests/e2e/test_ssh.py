@@ -226,6 +226,9 @@ def test_a_half_made_connection_holds_nothing_up(tmp_path, known_hosts):
 
 def test_silent_connections_from_one_address_keep_no_other_caller_out(tmp_path, known_hosts):
     site = make_site(tmp_path / "site")
+    # The gate would ban such an address for its many connections: this is
+    # the line's own limit on unfinished handshakes.
+    (site / "GATE.CFG").write_text("limit = 100\n")
     with ssh_board(site) as board:
         silent = []
         for _ in range(16):
@@ -247,7 +250,7 @@ def test_silent_connections_from_one_address_keep_no_other_caller_out(tmp_path, 
         board.wait_runs(2)
         for sock in silent:
             sock.close()
-    refused = [line for line in board.stderr_path.read_text().splitlines()
+    refused = [line for line in board.journal().splitlines()
                if "refused a connection from 127.0.0.2" in line]
     assert len(refused) == 8, refused
     assert "127.0.0.2" not in board.read("ACTIVITY.LOG").decode("cp437")
