@@ -242,7 +242,7 @@ def test_silent_connections_from_one_address_keep_no_other_caller_out(tmp_path, 
         burst = [SshCaller(board.port, known_hosts) for _ in range(4)]
         for other in burst:
             other.expect("BUSY")
-            assert other.exit_status() is not None
+            assert other.exit_status() == 1, other.errors()
             assert "reset" not in other.errors()
         caller.key("n")
         caller.expect("Your Full Name -> ")
