@@ -1,0 +1,33 @@
+// Code page 437 for a caller whose terminal speaks UTF-8: the board's bytes
+// become the Unicode glyphs the PC shows for them, and what the caller
+// types comes back as code page 437. The board, its files and its logs stay
+// in code page 437; only the call's bytes change.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Utf8Translation {
+ public:
+  // Bytes 128-255 become their glyphs; the ASCII range, control bytes and
+  // DEL (the board's and ANSI's controls) pass as they are.
+  std::string ToCaller(std::string_view boardBytes);
+  // UTF-8 from the caller: ASCII passes, a character of code page 437's
+  // upper half becomes its byte, anything else (a character the code page
+  // lacks, a glyph of a control byte, a malformed sequence) becomes '?'.
+  // A sequence cut between two reads is completed by the next one.
+  std::string FromCaller(std::string_view callerBytes);
+  // The caller's half-sent character, as '?', for a switch of translation.
+  std::string Flush();
+
+ private:
+  void Finish(std::string& out);
+
+  char32_t pending_ = 0;       // the character being assembled
+  int need_ = 0;               // continuation bytes still to come
+  int length_ = 0;             // length of the sequence being assembled
+};
+
+}  // namespace platform
