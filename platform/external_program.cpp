@@ -129,6 +129,12 @@ ProgramEnd RunOnRelay(const std::string& path, const std::vector<std::string>& w
   // Only the program holds its side now, so the master reports its end.
   pty.slave.Reset();
   PtyRelay relay(line, pty.master.Get());
+  // The program's bytes pass unchanged, whatever character set the call has.
+  struct TranslationPause {
+    Line& line;
+    explicit TranslationPause(Line& paused) : line(paused) { line.PauseTranslation(true); }
+    ~TranslationPause() { line.PauseTranslation(false); }
+  } pause(line);
   for (;;) {
     relay.Pump();
     if (!line.CarrierDetect()) {

@@ -8,6 +8,7 @@
 #include "platform/modem_line.h"
 #include "platform/serial_line.h"
 #include "platform/ssh_line.h"
+#include "platform/web_line.h"
 
 namespace platform {
 
@@ -23,7 +24,8 @@ std::string Upper(std::string_view text) {
 
 [[noreturn]] void Malformed(std::string_view value, std::string_view why) {
   throw FileError(kDeviceError, "serial line \"" + std::string(value) + "\": " + std::string(why) +
-                                    " (expected telnet:HOST:PORT, raw:HOST:PORT, ssh:HOST:PORT or a device path)");
+                                    " (expected telnet:HOST:PORT, raw:HOST:PORT, ssh:HOST:PORT, rlogin:HOST:PORT or web:HOST:PORT,"
+                                    " each with ,utf8 or ,cp437 at the end if wanted, or a device path)");
 }
 
 }  // namespace
@@ -31,7 +33,11 @@ std::string Upper(std::string_view text) {
 std::string LineTarget::Name() const {
   if (kind == Kind::kDevice) return device;
   const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-  const char* scheme = kind == Kind::kTelnet ? "telnet" : kind == Kind::kRaw ? "raw" : "ssh";
+  const char* scheme = kind == Kind::kTelnet ? "telnet"
+                       : kind == Kind::kRaw    ? "raw"
+                       : kind == Kind::kSsh    ? "ssh"
+                       : kind == Kind::kRlogin ? "rlogin"
+                                               : "web";
   return std::string(scheme) + ":" + shownHost + ":" + std::to_string(port);
 }
 
@@ -51,8 +57,12 @@ LineTarget ParseLineTarget(std::string_view value) {
     target.device = std::string(value);
     return target;
   }
+  const std::string_view whole = value;
+  const auto comma = value.find(',');
+  const std::string option = comma == std::string_view::npos ? "" : Upper(value.substr(comma + 1));
+  value = value.substr(0, comma);
   const auto schemeEnd = value.find(':');
-  if (schemeEnd == std::string_view::npos) Malformed(value, "no line kind");
+  if (schemeEnd == std::string_view::npos) Malformed(whole, "no line kind");
   const std::string scheme = Upper(value.substr(0, schemeEnd));
   if (scheme == "TELNET") {
     target.kind = LineTarget::Kind::kTelnet;
@@ -60,29 +70,43 @@ LineTarget ParseLineTarget(std::string_view value) {
     target.kind = LineTarget::Kind::kRaw;
   } else if (scheme == "SSH") {
     target.kind = LineTarget::Kind::kSsh;
+  } else if (scheme == "RLOGIN") {
+    target.kind = LineTarget::Kind::kRlogin;
+  } else if (scheme == "WEB") {
+    target.kind = LineTarget::Kind::kWeb;
+    target.charset = LineTarget::Charset::kUtf8;
   } else {
-    Malformed(value, "unknown line kind \"" + std::string(value.substr(0, schemeEnd)) + "\"");
+    Malformed(whole, "unknown line kind \"" + std::string(value.substr(0, schemeEnd)) + "\"");
   }
   const std::string_view rest = value.substr(schemeEnd + 1);
   const auto portStart = rest.rfind(':');
-  if (portStart == std::string_view::npos) Malformed(value, "no port number");
+  if (portStart == std::string_view::npos) Malformed(whole, "no port number");
   std::string_view host = rest.substr(0, portStart);
   const std::string_view port = rest.substr(portStart + 1);
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
     host = host.substr(1, host.size() - 2);
   } else if (host.find(':') != std::string_view::npos) {
-    Malformed(value, "an IPv6 address must stand in brackets");
+    Malformed(whole, "an IPv6 address must stand in brackets");
   }
-  if (host.empty()) Malformed(value, "no host");
-  if (port.empty() || port.size() > 5) Malformed(value, "port number must be 1 to 65535");
+  if (host.empty()) Malformed(whole, "no host");
+  if (port.empty() || port.size() > 5) Malformed(whole, "port number must be 1 to 65535");
   long number = 0;
   for (char c : port) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) Malformed(value, "port number must be 1 to 65535");
+    if (!std::isdigit(static_cast<unsigned char>(c))) Malformed(whole, "port number must be 1 to 65535");
     number = number * 10 + (c - '0');
   }
-  if (number < 1 || number > 65535) Malformed(value, "port number must be 1 to 65535");
+  if (number < 1 || number > 65535) Malformed(whole, "port number must be 1 to 65535");
   target.host = std::string(host);
   target.port = static_cast<int>(number);
+  if (option == "UTF8") {
+    target.charset = LineTarget::Charset::kUtf8;
+  } else if (option == "CP437" && target.kind != LineTarget::Kind::kWeb) {
+    target.charset = LineTarget::Charset::kCp437;
+  } else if (option == "AUTO" && target.kind == LineTarget::Kind::kRlogin) {
+    target.charset = LineTarget::Charset::kByTerminal;
+  } else if (comma != std::string_view::npos) {
+    Malformed(whole, "no character set \"" + std::string(whole.substr(comma + 1)) + "\" on this line kind");
+  }
   return target;
 }
 
@@ -111,6 +135,9 @@ std::unique_ptr<Line> OpenLine(const formats::PortSettings& settings) {
   }
   if (target.kind == LineTarget::Kind::kSsh) {
     return std::make_unique<SshLine>(target, PortIndex(settings.port), settings.baud);
+  }
+  if (target.kind == LineTarget::Kind::kWeb) {
+    return std::make_unique<WebLine>(target, PortIndex(settings.port), settings.baud);
   }
   return std::make_unique<ModemLine>(target, PortIndex(settings.port), settings.baud);
 }

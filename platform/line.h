@@ -41,6 +41,9 @@ class Line {
   // Takes the line back after such a program, with the call's settings:
   // the call stays up. A line without settings of its own has nothing to set back.
   virtual void Reopen(const formats::PortSettings& settings) { (void)settings; }
+  // While such a program has the line its bytes pass unchanged: a line
+  // that translates the character set for the caller stops meanwhile.
+  virtual void PauseTranslation(bool paused) { (void)paused; }
 };
 
 // Opens the line mapped to `settings.port` ("COM1:" or "COM2:"). Closing

@@ -39,7 +39,8 @@ void Abandon(UniqueFd& connection) {
 
 ModemLine::ModemLine(const LineTarget& target, int portIndex, long portBaud,
                      std::chrono::milliseconds stallLimit)
-    : telnet_(target.kind == LineTarget::Kind::kTelnet),
+    : kind_(target.kind),
+      charset_(target.charset),
       listener_(ListeningSocket(target.Name(), target.host, target.port, portIndex)),
       stallLimit_(stallLimit),
       modem_(portBaud) {}
@@ -55,6 +56,7 @@ void ModemLine::Service() {
   modem_.AdvanceTo(std::chrono::duration_cast<HayesModem::Millis>(SteadyClock::now() - epoch_));
   CollectModemOutput();
   AcceptConnections();
+  AdvanceHandshakes();
   ReadConnection();
   FlushConnection();
   WatchForStall();
@@ -62,6 +64,12 @@ void ModemLine::Service() {
 }
 
 void ModemLine::Reopen(const formats::PortSettings&) { Service(); }
+
+void ModemLine::PauseTranslation(bool paused) {
+  // A character the caller had half typed is no one's once the program has the line.
+  if (translation_) translation_->Flush();
+  translationPaused_ = paused;
+}
 
 void ModemLine::Write(std::string_view bytes) {
   Service();
@@ -98,6 +106,7 @@ bool ModemLine::TransmitterEmpty() {
 std::vector<int> ModemLine::WaitDescriptors() {
   std::vector<int> descriptors{listener_};
   if (connection_.Valid()) descriptors.push_back(connection_.Get());
+  for (const Handshake& handshake : handshakes_) descriptors.push_back(handshake.connection.Get());
   return descriptors;
 }
 
@@ -109,24 +118,81 @@ void ModemLine::AcceptConnections() {
       return;
     }
     UniqueFd incoming(fd);
-    if (modem_.IncomingConnection() == HayesModem::Verdict::kBusy) {
-      CloseConnectionGently(std::move(incoming), std::string(HayesModem::kBusyText));
+    if (kind_ != LineTarget::Kind::kRlogin) {
+      Answer(std::move(incoming), std::nullopt);
       continue;
     }
-    connection_ = std::move(incoming);
-    SetNoDelay(connection_.Get());
-    outgoing_.clear();
-    handedToSocket_ = 0;
-    lastDelivered_ = 0;
-    lastProgress_ = SteadyClock::now();
-    if (telnet_) {
-      codec_.emplace();
-      outgoing_ += codec_->TakeOutput();
-    } else {
-      codec_.reset();
-    }
-    CollectModemOutput();
+    if (handshakes_.size() >= kMaxHandshakes) continue;  // closed: too many at once
+    handshakes_.push_back({std::move(incoming), RloginCodec{}, SteadyClock::now() + kHandshakeLimit});
   }
+}
+
+// rlogin: the client's opening comes first; the call starts after it.
+void ModemLine::AdvanceHandshakes() {
+  const auto now = SteadyClock::now();
+  for (std::size_t i = 0; i < handshakes_.size();) {
+    Handshake& handshake = handshakes_[i];
+    char buffer[RloginCodec::kHandshakeLimit];
+    bool gone = false;
+    while (!handshake.codec.HandshakeDone() && !handshake.codec.Refused()) {
+      const ssize_t got = recv(handshake.connection.Get(), buffer, sizeof buffer, 0);
+      if (got > 0) {
+        // Typing before the answer is dropped, as a modem drops it before it connects.
+        handshake.codec.Decode(std::string_view(buffer, static_cast<std::size_t>(got)));
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      gone = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+      break;
+    }
+    if (handshake.codec.HandshakeDone()) {
+      Handshake done = std::move(handshake);
+      handshakes_.erase(handshakes_.begin() + static_cast<std::ptrdiff_t>(i));
+      Answer(std::move(done.connection), std::move(done.codec));
+    } else if (gone || handshake.codec.Refused() || now >= handshake.deadline) {
+      handshakes_.erase(handshakes_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
+// A connection that is a call now, or hears BUSY as on a telephone.
+void ModemLine::Answer(UniqueFd incoming, std::optional<RloginCodec> rlogin) {
+  const std::string acknowledgement = rlogin ? rlogin->TakeOutput() : std::string();
+  if (modem_.IncomingConnection() == HayesModem::Verdict::kBusy) {
+    CloseConnectionGently(std::move(incoming), acknowledgement + std::string(HayesModem::kBusyText));
+    return;
+  }
+  connection_ = std::move(incoming);
+  SetNoDelay(connection_.Get());
+  outgoing_ = acknowledgement;
+  handedToSocket_ = 0;
+  lastDelivered_ = 0;
+  lastProgress_ = SteadyClock::now();
+  codec_.reset();
+  rlogin_ = std::move(rlogin);
+  if (kind_ == LineTarget::Kind::kTelnet) {
+    codec_.emplace();
+    outgoing_ += codec_->TakeOutput();
+  }
+  const bool utf8 = charset_ == LineTarget::Charset::kUtf8 ||
+                    (charset_ == LineTarget::Charset::kByTerminal && rlogin_ &&
+                     TerminalSpeaksUtf8(rlogin_->Opening().terminalType));
+  translation_.reset();
+  if (utf8) translation_.emplace();
+  if (rlogin_) {
+    FlushConnection();
+    // The urgent byte asks the client for its window size, after the
+    // acknowledgement; the answers are taken out of the data.
+    if (outgoing_.empty()) send(connection_.Get(), &RloginCodec::kWindowRequest, 1, MSG_OOB | MSG_NOSIGNAL);
+  }
+  CollectModemOutput();
+}
+
+std::string ModemLine::FromCaller(std::string_view bytes) {
+  if (!translation_ || translationPaused_) return std::string(bytes);
+  return translation_->FromCaller(bytes);
 }
 
 void ModemLine::ReadConnection() {
@@ -138,13 +204,15 @@ void ModemLine::ReadConnection() {
       if (codec_) {
         const std::string data = codec_->Decode(bytes);
         outgoing_ += codec_->TakeOutput();
-        modem_.CallerData(data);
+        modem_.CallerData(FromCaller(data));
         if (codec_->Refused()) {
           DropConnection();
           return;
         }
+      } else if (rlogin_) {
+        modem_.CallerData(FromCaller(rlogin_->Decode(bytes)));
       } else {
-        modem_.CallerData(bytes);
+        modem_.CallerData(FromCaller(bytes));
       }
       CollectModemOutput();
       continue;
@@ -183,8 +251,7 @@ void ModemLine::WatchForStall() {
   if (now - lastProgress_ >= stallLimit_) {
     modem_.CallerClosed();
     Abandon(connection_);
-    codec_.reset();
-    outgoing_.clear();
+    EndCall();
     CollectModemOutput();
   }
 }
@@ -192,9 +259,15 @@ void ModemLine::WatchForStall() {
 void ModemLine::DropConnection() {
   modem_.CallerClosed();
   connection_.Reset();
-  codec_.reset();
-  outgoing_.clear();
+  EndCall();
   CollectModemOutput();
+}
+
+void ModemLine::EndCall() {
+  codec_.reset();
+  rlogin_.reset();
+  translation_.reset();
+  outgoing_.clear();
 }
 
 void ModemLine::CollectModemOutput() {
@@ -204,16 +277,18 @@ void ModemLine::CollectModemOutput() {
   if (!forCaller.empty() && connection_.Valid()) {
     // Output after an idle spell: the stall clock starts now.
     if (outgoing_.empty() && UnsentBytes() == 0) lastProgress_ = SteadyClock::now();
+    const std::string bytes =
+        translation_ && !translationPaused_ ? translation_->ToCaller(forCaller) : forCaller;
     if (codec_) {
-      codec_->Encode(forCaller);
+      codec_->Encode(bytes);
       outgoing_ += codec_->TakeOutput();
     } else {
-      outgoing_ += forCaller;
+      outgoing_ += bytes;
     }
   }
   if (modem_.TakeHangUp()) {
     CloseConnectionGently(std::move(connection_), std::exchange(outgoing_, {}));
-    codec_.reset();
+    EndCall();
   }
 }
 

@@ -29,7 +29,8 @@ void SetNoDelay(int fd) {
 }  // namespace
 
 SshLine::SshLine(const LineTarget& target, int portIndex, long portBaud)
-    : listener_(ListeningSocket(target.Name(), target.host, target.port, portIndex)),
+    : utf8_(target.charset == LineTarget::Charset::kUtf8),
+      listener_(ListeningSocket(target.Name(), target.host, target.port, portIndex)),
       server_(LoadHostKeys("")),
       modem_(portBaud) {}
 
@@ -52,6 +53,12 @@ void SshLine::Service() {
   FlushConnection();
   WatchForStall();
   AdvanceFarewells();
+}
+
+void SshLine::PauseTranslation(bool paused) {
+  // A character the caller had half typed is no one's once the program has the line.
+  translation_.Flush();
+  translationPaused_ = paused;
 }
 
 void SshLine::Write(std::string_view bytes) {
@@ -131,6 +138,7 @@ void SshLine::Answer(std::unique_ptr<SshConnection> connection) {
     return;
   }
   connection_ = std::move(connection);
+  translation_ = Utf8Translation();
   outgoing_.clear();
   handedToChannel_ = 0;
   lastHanded_ = 0;
@@ -144,7 +152,8 @@ void SshLine::ReadConnection() {
   while (connection_ && received_.Size() < kReceiveLimit) {
     const std::size_t got = connection_->Read(buffer, sizeof buffer);
     if (got == 0) break;
-    modem_.CallerData(std::string_view(buffer, got));
+    const std::string_view bytes(buffer, got);
+    modem_.CallerData(utf8_ && !translationPaused_ ? translation_.FromCaller(bytes) : std::string(bytes));
     CollectModemOutput();
   }
   // The caller hung up (or the connection broke).
@@ -189,7 +198,7 @@ void SshLine::CollectModemOutput() {
   if (!forCaller.empty() && connection_) {
     // Output after an idle spell: the stall clock starts now.
     if (outgoing_.empty() && !connection_->OutputPending()) lastProgress_ = SteadyClock::now();
-    outgoing_ += forCaller;
+    outgoing_ += utf8_ && !translationPaused_ ? translation_.ToCaller(forCaller) : forCaller;
   }
   if (modem_.TakeHangUp() && connection_) SayGoodbye(std::move(connection_), std::exchange(outgoing_, {}));
 }

@@ -17,6 +17,7 @@
 #include "platform/receive_buffer.h"
 #include "platform/line_target.h"
 #include "platform/ssh_session.h"
+#include "platform/utf8_translation.h"
 
 namespace platform {
 
@@ -47,6 +48,7 @@ class SshLine : public Line {
   bool TransmitterEmpty() override;
   std::vector<int> WaitDescriptors() override;
   void Service() override;
+  void PauseTranslation(bool paused) override;
 
  private:
   using SteadyClock = std::chrono::steady_clock;
@@ -67,6 +69,9 @@ class SshLine : public Line {
   void AdvanceFarewells();
   void FinishFarewells(std::chrono::milliseconds limit);
 
+  bool utf8_;  // the call's bytes are translated for a UTF-8 terminal
+  Utf8Translation translation_;
+  bool translationPaused_ = false;
   int listener_;
   SshServer server_;
   SteadyClock::time_point epoch_ = SteadyClock::now();

@@ -1,5 +1,8 @@
 #include "platform/utf8_translation.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <optional>
 
 #include "platform/cp437.h"
@@ -68,6 +71,18 @@ std::string Utf8Translation::FromCaller(std::string_view callerBytes) {
     }
   }
   return out;
+}
+
+bool TerminalSpeaksUtf8(std::string_view terminalType) {
+  std::string type(terminalType);
+  std::transform(type.begin(), type.end(), type.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (type.find("utf") != std::string::npos) return true;
+  static constexpr std::array<std::string_view, 13> kUnicodeFamilies = {
+      "xterm", "screen", "tmux", "rxvt", "linux", "putty", "alacritty",
+      "kitty", "foot", "konsole", "gnome", "vte", "wezterm"};
+  return std::any_of(kUnicodeFamilies.begin(), kUnicodeFamilies.end(),
+                     [&type](std::string_view family) { return type.starts_with(family); });
 }
 
 std::string Utf8Translation::Flush() {

@@ -30,4 +30,10 @@ class Utf8Translation {
   int length_ = 0;             // length of the sequence being assembled
 };
 
+// Whether a terminal type a caller's client names (rlogin's "xterm-256color")
+// belongs to a terminal that speaks UTF-8: the types of today's Unix
+// terminals and any naming UTF-8; not those of the PC's terminal programs
+// ("ansi", "ansi-bbs", "pcansi", "syncterm"), nor unknown ones.
+bool TerminalSpeaksUtf8(std::string_view terminalType);
+
 }  // namespace platform

@@ -61,5 +61,15 @@ TEST(Utf8Translation, ASequenceCutBetweenReadsIsCompleted) {
   EXPECT_EQ(translation.FromCaller("x"), "x");
 }
 
+TEST(Utf8Translation, TheTerminalTypeTellsAUnicodeTerminal) {
+  for (const char* type : {"xterm-256color", "XTERM", "screen.xterm-256color", "tmux-256color", "linux",
+                           "rxvt-unicode", "vt100-utf8"}) {
+    EXPECT_TRUE(TerminalSpeaksUtf8(type)) << type;
+  }
+  for (const char* type : {"ansi", "ansi-bbs", "pcansi", "syncterm", "vt100", "dumb", ""}) {
+    EXPECT_FALSE(TerminalSpeaksUtf8(type)) << type;
+  }
+}
+
 }  // namespace
 }  // namespace platform
