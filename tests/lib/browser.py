@@ -88,6 +88,8 @@ class Browser:
             return
         if "frame" in message:
             tab.data += base64.b64decode(message["frame"])
+        if "sent" in message:
+            tab.sent += base64.b64decode(message["sent"])
         if message.get("closed"):
             tab.eof = True
 
@@ -136,6 +138,7 @@ class BrowserCaller(Caller):
         self.tab = f"tab{BrowserCaller._serial}"
         self.encoding = "utf-8"
         self.data = bytearray()
+        self.sent = bytearray()   # what the page sent: the keys as bytes
         self.mark = 0
         self.eof = False
         browser.tabs[self.tab] = self

@@ -7,7 +7,8 @@
 //   {"id":4,"op":"eval","tab":"a","expr":"document.title"}
 //   {"id":5,"op":"screenshot","tab":"a","path":"/tmp/shot.png"}
 //   {"id":6,"op":"close","tab":"a"}
-// out: {"id":1,"ok":true,"value":...} | {"tab":"a","frame":"<base64>"} | {"tab":"a","closed":true}
+// out: {"id":1,"ok":true,"value":...} | {"tab":"a","frame":"<base64>"} (received)
+//      | {"tab":"a","sent":"<base64>"} | {"tab":"a","closed":true}
 import { createInterface } from 'node:readline';
 import { chromium } from 'playwright-core';
 
@@ -27,6 +28,10 @@ async function open(tab, url) {
     socket.on('framereceived', ({ payload }) => {
       const bytes = typeof payload === 'string' ? Buffer.from(payload) : payload;
       say({ tab, frame: bytes.toString('base64') });
+    });
+    socket.on('framesent', ({ payload }) => {
+      const bytes = typeof payload === 'string' ? Buffer.from(payload) : payload;
+      say({ tab, sent: bytes.toString('base64') });
     });
     socket.on('close', () => say({ tab, closed: true }));
   });
