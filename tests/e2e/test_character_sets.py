@@ -11,6 +11,7 @@ from lib import dialogues as d
 from lib.board import SOURCE, Board, free_port, install_sample_screens
 from lib.console import ClientTerminal
 from lib.site import make_site
+from lib.ssh_caller import ssh_dial
 from lib.transfers import run_on_call
 from lib.users import add_user, read_user
 
@@ -64,6 +65,18 @@ def test_a_utf8_line_shows_the_screens_in_unicode_and_a_plain_line_keeps_the_byt
         board.wait_runs(2)
     for line in lines:
         assert line in bytes(plain.data)
+
+
+def test_an_ssh_caller_on_a_utf8_line_gets_unicode(tmp_path):
+    site = ansi_site(tmp_path)
+    port = free_port()
+    with Board(site, port=port, com_value=f"ssh:127.0.0.1:{port},utf8") as board:
+        caller = ssh_dial(board, tmp_path / "known_hosts")
+        caller.encoding = "utf-8"
+        d.log_on(caller, "john doe", "secret", ansi=True)
+        assert BOX in caller.text()
+        d.log_off(caller)
+        board.wait_runs(2)
 
 
 @pytest.mark.parametrize("charset, typed, stored", [

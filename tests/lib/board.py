@@ -216,6 +216,8 @@ class Caller:
     are code page 437 bytes, or with encoding="utf-8" those of a caller on
     a line that translates for a UTF-8 terminal."""
 
+    encoding = "cp437"
+
     def __init__(self, port, binary=True, host="127.0.0.1", encoding="cp437"):
         self.binary = binary
         self.encoding = encoding
