@@ -7,8 +7,11 @@
 #include "platform/line_target.h"
 #include "platform/modem_line.h"
 #include "platform/serial_line.h"
-#include "platform/ssh_line.h"
-#include "platform/web_line.h"
+#include "platform/rlogin_transport.h"
+#include "platform/ssh_transport.h"
+#include "platform/tcp_transport.h"
+#include "platform/utf8_translation.h"
+#include "platform/web_transport.h"
 
 namespace platform {
 
@@ -128,18 +131,28 @@ std::string Line::ReadAvailable(std::size_t limit) {
   return bytes;
 }
 
-std::unique_ptr<Line> OpenLine(const formats::PortSettings& settings) {
+std::unique_ptr<Transport> OpenTransport(const LineTarget& target, int portIndex) {
+  switch (target.kind) {
+    case LineTarget::Kind::kTelnet: return std::make_unique<TelnetTransport>(target, portIndex);
+    case LineTarget::Kind::kRaw: return std::make_unique<RawTransport>(target, portIndex);
+    case LineTarget::Kind::kSsh: return std::make_unique<SshTransport>(target, portIndex);
+    case LineTarget::Kind::kRlogin:
+      return std::make_unique<RloginTransport>(target, portIndex,
+                                               target.charset == LineTarget::Charset::kByTerminal);
+    case LineTarget::Kind::kWeb: return std::make_unique<WebTransport>(target, portIndex);
+    case LineTarget::Kind::kDevice: break;
+  }
+  throw FileError(kDeviceError, "serial line \"" + target.Name() + "\" is a device, not a call transport");
+}
+
+std::unique_ptr<Line> OpenLine(const PortSettings& settings) {
   const LineTarget target = ConfiguredLineTarget(settings.port);
   if (target.kind == LineTarget::Kind::kDevice) {
     return std::make_unique<SerialLine>(target.device, settings);
   }
-  if (target.kind == LineTarget::Kind::kSsh) {
-    return std::make_unique<SshLine>(target, PortIndex(settings.port), settings.baud);
-  }
-  if (target.kind == LineTarget::Kind::kWeb) {
-    return std::make_unique<WebLine>(target, PortIndex(settings.port), settings.baud);
-  }
-  return std::make_unique<ModemLine>(target, PortIndex(settings.port), settings.baud);
+  auto line = std::make_unique<ModemLine>(OpenTransport(target, PortIndex(settings.port)), settings.baud);
+  if (target.charset == LineTarget::Charset::kUtf8) line->SetTranslation(std::make_unique<Utf8Translation>());
+  return line;
 }
 
 }  // namespace platform

@@ -85,10 +85,4 @@ bool TerminalSpeaksUtf8(std::string_view terminalType) {
                      [&type](std::string_view family) { return type.starts_with(family); });
 }
 
-std::string Utf8Translation::Flush() {
-  if (need_ == 0) return {};
-  need_ = 0;
-  return "?";
-}
-
 }  // namespace platform

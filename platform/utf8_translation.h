@@ -7,20 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/transport.h"
+
 namespace platform {
 
-class Utf8Translation {
+class Utf8Translation : public CharacterTranslation {
  public:
   // Bytes 128-255 become their glyphs; the ASCII range, control bytes and
   // DEL (the board's and ANSI's controls) pass as they are.
-  std::string ToCaller(std::string_view boardBytes);
+  std::string ToCaller(std::string_view boardBytes) override;
   // UTF-8 from the caller: ASCII passes, a character of code page 437's
   // upper half becomes its byte, anything else (a character the code page
   // lacks, a glyph of a control byte, a malformed sequence) becomes '?'.
   // A sequence cut between two reads is completed by the next one.
-  std::string FromCaller(std::string_view callerBytes);
-  // The caller's half-sent character, as '?', for a switch of translation.
-  std::string Flush();
+  std::string FromCaller(std::string_view callerBytes) override;
 
  private:
   void Finish(std::string& out);

@@ -55,10 +55,6 @@ TEST(Utf8Translation, ASequenceCutBetweenReadsIsCompleted) {
     board += translation.FromCaller(typed.substr(cut));
     EXPECT_EQ(board, "a\xce\x82?b") << "cut at " << cut;
   }
-  Utf8Translation translation;
-  EXPECT_EQ(translation.FromCaller("\xe2\x95"), "");
-  EXPECT_EQ(translation.Flush(), "?");
-  EXPECT_EQ(translation.FromCaller("x"), "x");
 }
 
 TEST(Utf8Translation, TheTerminalTypeTellsAUnicodeTerminal) {

@@ -8,6 +8,7 @@ caller's; rlogin has no escaping, so bytes pass as they are.
     caller.send_window(25, 80)
 """
 
+import select
 import socket
 import struct
 import time
@@ -34,12 +35,17 @@ class RloginCaller(Caller):
         self.pending = bytearray()
 
     def pump(self, wait=0.05):
-        if self.urgent is None:
+        """As the telnet caller's, taking the urgent byte first when one is
+        signalled: read past, it would be lost."""
+        if self.eof:
+            return False
+        readable, _, urgent = select.select([self.sock], [], [self.sock], wait)
+        if urgent and self.urgent is None:
             try:
                 self.urgent = self.sock.recv(1, socket.MSG_OOB)
-            except (BlockingIOError, OSError):
+            except OSError:
                 pass
-        return super().pump(wait)
+        return super().pump(0.01) if readable else True
 
     def send(self, data):
         if isinstance(data, str):
