@@ -21,9 +21,10 @@ std::string RloginCodec::Decode(std::string_view fromClient) {
       TakeData(c, out);
     }
   }
-  // A lone 0xFF at the end of a read is data: a client sends its window
-  // size in one piece, and a transfer's last byte must not wait for another.
-  if (held_.size() == 1) out += std::exchange(held_, {});
+  // The start of the magic at the end of a read is data: a client sends
+  // its window size in one piece, and a transfer's last bytes must not
+  // wait for more. Once the whole magic has come, the sizes may follow.
+  if (held_.size() < kWindowMagic.size()) out += std::exchange(held_, {});
   return out;
 }
 

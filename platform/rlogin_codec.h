@@ -2,8 +2,10 @@
 // machine: the client's opening "\0client-user\0server-user\0terminal/speed\0"
 // is read and answered with one "\0"; after it, the client's window-size
 // messages (0xFF 0xFF 's' 's' and four 16-bit sizes, sent once the server
-// has asked with the urgent byte 0x80) are taken out of the data. The
-// board's bytes go to the client unchanged: rlogin has no escaping.
+// has asked with the urgent byte 0x80) are taken out of the data; the
+// sizes may come in a later read than the magic, the magic itself comes
+// whole. The board's bytes go to the client unchanged: rlogin has no
+// escaping.
 #pragma once
 
 #include <string>

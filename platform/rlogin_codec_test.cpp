@@ -59,17 +59,20 @@ TEST(RloginCodec, WindowSizeMessagesNeverReachTheData) {
 
 TEST(RloginCodec, AMessageCutBetweenReadsIsStillTakenOut) {
   const std::string stream = "ab" + kWindow + "cd";
-  for (std::size_t cut = 4; cut < 2 + kWindow.size(); ++cut) {
+  for (std::size_t cut = 6; cut < 2 + kWindow.size(); ++cut) {
     RloginCodec codec;
     codec.Decode(kOpening);
     std::string data = codec.Decode(stream.substr(0, cut));
     data += codec.Decode(stream.substr(cut));
     EXPECT_EQ(data, "abcd") << cut;
   }
-  // A 0xFF that ends a read is data at once, so a transfer never waits on it.
-  RloginCodec codec;
-  codec.Decode(kOpening);
-  EXPECT_EQ(codec.Decode("data\xff"s), "data\xff"s);
+  // The start of the magic that ends a read is data at once, so a
+  // transfer never waits on it.
+  for (const std::string& end : {"\xff"s, "\xff\xff"s, "\xff\xffs"s}) {
+    RloginCodec codec;
+    codec.Decode(kOpening);
+    EXPECT_EQ(codec.Decode("data" + end), "data" + end);
+  }
 }
 
 }  // namespace
