@@ -223,6 +223,7 @@ void ModemLine::WatchForStall(Clock::TimePoint now) {
 void ModemLine::DropCall() {
   modem_.CallerClosed();
   call_.reset();
+  callTranslation_.reset();
   watching_ = false;
   draining_ = false;
   CollectModemOutput();
@@ -235,6 +236,7 @@ void ModemLine::CollectModemOutput() {
     call_->Write(Translating() ? CallTranslation()->ToCaller(forCaller) : forCaller);
   }
   if (modem_.TakeHangUp() && call_) {
+    callTranslation_.reset();
     watching_ = false;
     draining_ = false;
     Close(std::move(call_), "", 0);
