@@ -110,8 +110,8 @@ def test_the_telnet_client_in_a_utf8_terminal_draws_the_boxes(tmp_path):
         terminal.type("secret")
         terminal.keys("Enter")
         # The welcome's block letters, rules and dots.
-        screen = terminal.wait_screen("Glad you called!")
-        assert "██████" in screen and "────" in screen and "· Read Bulletin 1" in screen
+        screen = terminal.wait_screen("Glad you called!", "██████", "────", "· Read Bulletin 1",
+                                      "Press any key")
         assert "Ã" not in screen and "Í" not in screen
 
 

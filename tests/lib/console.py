@@ -114,11 +114,12 @@ class ClientTerminal:
     def resize(self, columns, rows):
         self.tmux("resize-window", "-t", "client", "-x", str(columns), "-y", str(rows))
 
-    def wait_screen(self, wanted, timeout=DEFAULT_TIMEOUT):
+    def wait_screen(self, *wanted, timeout=DEFAULT_TIMEOUT):
+        """Waits until the screen shows every one of the texts."""
         deadline = time.time() + timeout
         while time.time() < deadline:
             text = self.screen()
-            if wanted in text:
+            if all(w in text for w in wanted):
                 return text
             time.sleep(0.1)
         raise Timeout(f"screen never showed {wanted!r}:\n" + self.screen())
