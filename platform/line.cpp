@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/files.h"
+#include "platform/line_gate.h"
 #include "platform/line_target.h"
 #include "platform/modem_line.h"
 #include "platform/rlogin_transport.h"
@@ -150,7 +151,9 @@ std::unique_ptr<Line> OpenLine(const PortSettings& settings) {
   if (target.kind == LineTarget::Kind::kDevice) {
     return std::make_unique<SerialLine>(target.device, settings);
   }
-  auto line = std::make_unique<ModemLine>(OpenTransport(target, PortIndex(settings.port)), settings.baud);
+  ModemLine::Limits limits;
+  limits.silence = std::chrono::seconds(LineGateSettings().silenceSeconds);
+  auto line = std::make_unique<ModemLine>(OpenTransport(target, PortIndex(settings.port)), settings.baud, limits);
   if (target.charset == LineTarget::Charset::kUtf8) line->SetTranslation(std::make_unique<Utf8Translation>());
   return line;
 }
