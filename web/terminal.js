@@ -49,11 +49,13 @@
   socket.onmessage = (event) => term.write(new Uint8Array(event.data));
   socket.onclose = (event) => {
     if (event.reason === 'BUSY') {
-      show('busy', 'BUSY: ' + address);
+      show('busy', 'BUSY: ' + address + ' (reload the page to dial again)');
       return;
     }
-    term.write('\r\nNO CARRIER\r\n');
-    show('ended', 'NO CARRIER: ' + address);
+    // The board's own modem says NO CARRIER when it hangs up; a call lost
+    // on the way ends without it.
+    if (event.reason !== 'NO CARRIER') term.write('\r\nNO CARRIER\r\n');
+    show('ended', 'NO CARRIER: ' + address + ' (reload the page to call again)');
   };
 
   const encoder = new TextEncoder();

@@ -93,7 +93,9 @@ def test_a_caller_registers_reads_a_bulletin_and_logs_off(tmp_path, browser):
         caller.expect(d.MENU_PROMPT)
         d.log_off(caller)
         caller.wait_state("ended")
-        assert caller.status() == f"NO CARRIER: ws://127.0.0.1:{board.port}/call"
+        assert caller.status().startswith(f"NO CARRIER: ws://127.0.0.1:{board.port}/call")
+        # The board's modem said NO CARRIER once; the page adds none of its own.
+        assert "\n".join(caller.screen()).count("NO CARRIER") == 1
         board.wait_runs(2)
 
         # The page and its parts come from the board itself.
@@ -130,7 +132,7 @@ def test_a_second_tab_hears_busy_and_closing_the_tab_drops_carrier(tmp_path, bro
         second = BrowserCaller(browser, f"http://127.0.0.1:{board.port}/")
         second.wait_state("busy")
         assert bytes(second.data) == b"BUSY\r\n"
-        assert second.status() == f"BUSY: ws://127.0.0.1:{board.port}/call"
+        assert second.status().startswith(f"BUSY: ws://127.0.0.1:{board.port}/call")
         d.log_on(caller, "john doe", "secret")
         caller.close()
         board.wait_runs(2)
