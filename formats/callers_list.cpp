@@ -19,7 +19,7 @@ std::vector<CallerEntry> ParseCallersList(std::string_view bytes) {
 }
 
 std::string SerializeCallerEntry(const CallerEntry& entry) {
-  return TextLine(LogText(entry.name)) + TextLine(entry.logon) + TextLine(entry.logoff);
+  return TextLine(LogText(entry.name)) + TextLine(LogText(entry.logon)) + TextLine(LogText(entry.logoff));
 }
 
 }  // namespace formats

@@ -19,6 +19,7 @@ inline constexpr std::string_view kHangupCallName = "HANGUP CALL";
 
 // Whole entries only: a last entry of fewer than three lines is dropped.
 std::vector<CallerEntry> ParseCallersList(std::string_view bytes);
+// A log's lines: every control byte is left out (see LogText).
 std::string SerializeCallerEntry(const CallerEntry& entry);
 
 }  // namespace formats

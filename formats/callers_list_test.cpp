@@ -23,6 +23,15 @@ TEST(CallersList, ReadsEntriesThreeLinesAtATime) {
   EXPECT_EQ(entries[2].name, kHangupCallName);
 }
 
+TEST(CallersList, AnEntryIsWrittenWithoutControlBytes) {
+  const std::string bytes = SerializeCallerEntry({std::string("DOE\0, \x1B[2JJOHN\x07", 15), "14:05\x01:09", "14:30:00"});
+  EXPECT_EQ(bytes, "\"DOE, [2JJOHN\"\r\n14:05:09\r\n14:30:00\r\n");
+  const std::vector<CallerEntry> entries = ParseCallersList(bytes);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "DOE, [2JJOHN");
+  EXPECT_EQ(entries[0].logon, "14:05:09");
+}
+
 TEST(CallersList, KeepsWholeEntriesOnly) {
   EXPECT_TRUE(ParseCallersList("").empty());
   EXPECT_TRUE(ParseCallersList("JOHN\r\n14:05:09\r\n").empty());

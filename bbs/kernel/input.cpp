@@ -148,9 +148,11 @@ void LineInput(TextKind kind) {
   int polls = 1;
   bool carried = false;
   if (!CARRY.empty()) {
-    KEY = CARRY;
+    // The word was typed into a line that may have held more than this
+    // one may (a message line's colour): it keeps only what this line takes.
+    KEY = kind == TextKind::kMessageLine ? formats::MessageLineText(CARRY) : formats::PrintableOnly(CARRY);
     CARRY = "";
-    carried = true;
+    carried = !KEY.empty();
   }
   for (;;) {
     if (!carried) {
@@ -211,6 +213,11 @@ void LineInput(TextKind kind) {
     }
     if (REPLY.size() >= kLineLength) {
       if (echo == " " || REPLY.find(' ', kWrapSearchStart) == std::string::npos) {
+        // A colour that runs a line of one word past its end starts the next line.
+        if (REPLY.size() > kLineLength + 1 && !KEY.empty() && KEY[0] == '\x1B') {
+          REPLY.resize(REPLY.size() - KEY.size());
+          CARRY = KEY;
+        }
         EchoLineEnd();
         return;
       }
