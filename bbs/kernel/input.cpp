@@ -3,11 +3,10 @@
 #include <deque>
 
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/timers.h"
-#include "bbs/menus/chat.h"
-#include "bbs/modem/logoff.h"
 #include "formats/items.h"
 #include "platform/clock.h"
 
@@ -40,7 +39,7 @@ void PleaseRespond() {
   Show(" ");
   Show("Please Respond before -<<AUTO LOGOFF>>-" + kBEL);
   ++WARNS;
-  if (WARNS > kWarningsBeforeLogoff - 1) JumpTo(Goodbye);
+  if (WARNS > kWarningsBeforeLogoff - 1) JumpToGoodbye();
 }
 
 // One poll of a one-key question: a received byte, else a console key.
@@ -65,7 +64,7 @@ void LastWarning(int& polls) {
     REPLY = PollOneKey();
     if (!REPLY.empty()) break;
     ++polls;
-    if (polls > kOneKeyLogoffPolls && TIMEROFF == 0) JumpTo(Goodbye);
+    if (polls > kOneKeyLogoffPolls && TIMEROFF == 0) JumpToGoodbye();
     PollWait();
   }
   FinishOneKeyReply();
@@ -118,12 +117,12 @@ std::string ReadPortItem() {
 
 void PollWait() {
   platform::WaitOnePoll(COMPORT.get(), SCREEN.get());
-  if (SCREEN && SCREEN->TakeHotKey()) JumpTo(Chat);
+  if (SCREEN && SCREEN->TakeHotKey()) JumpToHotKey();
 }
 
 void IdleWait() {
   platform::WaitOnePoll(COMPORT.get(), SCREEN.get(), kIdleWaitMs);
-  if (SCREEN && SCREEN->TakeHotKey()) JumpTo(Chat);
+  if (SCREEN && SCREEN->TakeHotKey()) JumpToHotKey();
 }
 
 void UpperReply() {

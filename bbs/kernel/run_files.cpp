@@ -3,10 +3,10 @@
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/failures.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/messages/conferences.h"
 #include "formats/callers_list.h"
 #include "formats/message_header.h"
 #include "formats/message_text.h"
+#include "formats/site_files.h"
 #include "formats/text_lines.h"
 #include "formats/user_record.h"
 
@@ -15,7 +15,7 @@ namespace bbs {
 namespace {
 
 void ReadLastCaller() {
-  std::optional<std::string> bytes = ReadTextFile(DataPath("KORVOLOG.DAT"));
+  std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kCallersListFile));
   if (!bytes) return;
   std::vector<formats::CallerEntry> entries = formats::ParseCallersList(*bytes);
   if (entries.empty()) return;
@@ -26,7 +26,7 @@ void ReadLastCaller() {
 
 void LoadJokes() {
   JOKE.assign(1, "");
-  if (std::optional<std::string> bytes = ReadTextFile(DataPath("JOKES.TXT"))) {
+  if (std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kJokesFile))) {
     for (std::string& line : formats::SplitScreenLines(*bytes)) JOKE.push_back(std::move(line));
   }
   // Without jokes the table holds one empty joke.
@@ -43,13 +43,12 @@ std::optional<std::string> ReadTextFile(const std::string& dosPath) {
 
 void OpenFiles() {
   ReadBoardConfig();
-  LoadConferenceTables();
   CR = kCR;
-  USERFILE.Open(DataPath("KORVOUSR.HDR"), formats::kUserRecordLength, /*ownerOnly=*/true);
-  MSGHEADERS.Open(DataPath("KORVOMSG.HDR"), formats::kMessageHeaderLength);
-  MSGTEXT.Open(DataPath("KORVOMSG.DAT"), formats::kMessageTextLength);
+  USERFILE.Open(DataPath(formats::kUserFile), formats::kUserRecordLength, /*ownerOnly=*/true);
+  MSGHEADERS.Open(DataPath(formats::kMessageHeaderFile), formats::kMessageHeaderLength);
+  MSGTEXT.Open(DataPath(formats::kMessageTextFile), formats::kMessageTextLength);
   ACTIVITYLOG.Close();
-  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"));
+  ACTIVITYLOG.Open(DataPath(formats::kActivityLogFile));
   ReadLastCaller();
   LoadJokes();
 }

@@ -3,44 +3,33 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/modem/answering.h"
-#include "bbs/kernel/logs.h"
 #include "bbs/kernel/timers.h"
-#include "bbs/messages/message_repair.h"
-#include "bbs/users/index_repair.h"
 #include "formats/board_config.h"
 #include "formats/modem_config.h"
+#include "formats/site_files.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/process.h"
 
 namespace bbs {
 
-namespace {
-
-// The board cannot run without the two files setup writes; rather than
-// create files in a wrong place it says so and stops.
 void RequireSetupFiles() {
   int lines = 0;
-  std::optional<std::string> board = platform::ReadWholeFile("KORVOCFG.DAT");
+  std::optional<std::string> board = platform::ReadWholeFile(formats::kBoardConfigFile);
   if (board) formats::ParseBoardConfig(*board, &lines);
   if (!board || lines < formats::kBoardConfigLines) {
     std::fprintf(stderr, "bbs: KORVOCFG.DAT is missing or incomplete in this directory; run bbssetup here first\n");
     std::exit(2);
   }
-  std::optional<std::string> modem = platform::ReadWholeFile("KORVOMOD.CFG");
+  std::optional<std::string> modem = platform::ReadWholeFile(formats::kModemConfigFile);
   if (modem) formats::ParseModemConfig(*modem, &lines);
   if (!modem || lines < formats::kModemConfigLines) {
     std::fprintf(stderr, "bbs: KORVOMOD.CFG is missing or incomplete in this directory; run bbssetup here first\n");
     std::exit(2);
   }
 }
-
-}  // namespace
 
 void InitGlobals() {
   // Seeded with the seconds of the time of day, as the board always was.
@@ -51,30 +40,9 @@ void InitGlobals() {
   CR = EOL;
 }
 
-Step Start() {
-  RequireSetupFiles();
-  InitGlobals();
-  ReadModemConfig();
-  ModemOpen();
-  OpenFiles();
-  RepairMessageBase();
-  RepairNameIndex();
-  LogActivity(" System Reset/Run");
-  WaitingScreen();
-  return Next(WaitForCall);
-}
+void Restart() { EndRun(RunEnd::kRestart); }
 
-void Restart() {
-  CloseAllFiles();
-  platform::SleepSeconds(1);
-  SCREEN.reset();
-  platform::ExecuteSelfAgain();
-}
-
-void EndCallRestart() {
-  if (MIDFLAG == 1) MidnightReset();
-  Restart();
-}
+void EndCallRestart() { EndRun(MIDFLAG == 1 ? RunEnd::kMidnightReset : RunEnd::kRestart); }
 
 void MidnightCheck() {
   if (ONLINE == "O") {
@@ -84,17 +52,6 @@ void MidnightCheck() {
   MidnightReset();
 }
 
-void MidnightReset() {
-  ResetDailyLog();
-  LogActivity(" ** MidNight Reset **");
-  CloseAllFiles();
-  platform::SleepSeconds(1);
-  // The machine is not rebooted: the program starts afresh, as it would
-  // after the reboot, with the callers list reset. The window lasts fifteen
-  // seconds, so the new run waits until it has passed before it looks.
-  while (TimeBetween("00:02:45", "00:03:00")) platform::SleepSeconds(1);
-  SCREEN.reset();
-  platform::ExecuteSelfAgain();
-}
+void MidnightReset() { EndRun(RunEnd::kMidnightReset); }
 
 }  // namespace bbs

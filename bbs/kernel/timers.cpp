@@ -1,10 +1,10 @@
 #include "bbs/kernel/timers.h"
 
 #include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/startup.h"
-#include "bbs/modem/logoff.h"
 #include "formats/items.h"
 #include "platform/clock.h"
 
@@ -18,7 +18,7 @@ void CarrierCheck() {
   if (LOCAL != 0 || !COMPORT) return;
   if (COMPORT->CarrierDetect()) return;
   LogActivity(" ** Dropped Carrier **");
-  if (!COMPORT->CarrierDetect()) JumpTo(EndOfCall);
+  if (!COMPORT->CarrierDetect()) JumpToEndOfCall();
 }
 
 int SecondsOfDay(std::string_view time) {

@@ -7,6 +7,7 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/menus/main_menu.h"
 #include "formats/callers_list.h"
+#include "formats/site_files.h"
 #include "platform/clock.h"
 
 namespace bbs {
@@ -19,7 +20,7 @@ Step ListTodaysCallers() {
   Show(" ");
   Show("Today's Date : " + platform::DateText());
   Show("Use (P) or (S) to PAUSE or STOP Anytime !" + CR);
-  std::optional<std::string> bytes = ReadTextFile(DataPath("KORVOLOG.DAT"));
+  std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kCallersListFile));
   std::vector<formats::CallerEntry> entries;
   if (bytes) entries = formats::ParseCallersList(*bytes);
   int pageCount = 0;

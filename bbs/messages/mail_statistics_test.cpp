@@ -8,12 +8,11 @@
 
 #include <unistd.h>
 
-#include "bbs/bulletins/bulletin_menu.h"
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/messages/message_base.h"
-#include "bbs/users/current_user.h"
 
 namespace bbs {
 namespace {
@@ -38,7 +37,17 @@ class RecordingConsole : public platform::Console {
   std::string& written_;
 };
 
-Step PurgeDone() { return Next(PurgeDone); }
+bool purgeGoesOn = false;
+
+// The purge calls the quiet pass and goes on from its return.
+Step PurgeDone() {
+  purgeGoesOn = true;
+  EndRun(RunEnd::kExit);
+}
+Step Purge() {
+  QUIETSTAT = 1;
+  return Call(MailStatistics, PurgeDone);
+}
 
 class QuietStatistics : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:
@@ -64,7 +73,7 @@ class QuietStatistics : public ::testing::TestWithParam<std::pair<int, int>> {
 };
 
 // The purge's recount: MHIGH from the slots in use, no output, and the
-// way back to the step the purge named.
+// way back to the purge that called it.
 TEST_P(QuietStatistics, CountsWithoutOutputAndGoesOnWhereAsked) {
   auto [used, high] = GetParam();
   for (int slot = 1; slot <= MAXMSGS; ++slot) {
@@ -74,11 +83,10 @@ TEST_P(QuietStatistics, CountsWithoutOutputAndGoesOnWhereAsked) {
     header.serial = static_cast<std::int16_t>(slot <= used ? slot : 0);
     WriteHeaderAt(slot, header);
   }
-  QUIETSTAT = 1;
-  QUIETRETURN = PurgeDone;
   MAILDUE = "Y";
-  Step next = MailStatistics();
-  EXPECT_EQ(next.run, &PurgeDone);
+  purgeGoesOn = false;
+  EXPECT_EQ(RunStepsToEnd(Purge), RunEnd::kExit);
+  EXPECT_TRUE(purgeGoesOn);
   EXPECT_EQ(MHIGH, high);
   EXPECT_EQ(QUIETSTAT, 0);
   EXPECT_EQ(MAILDUE, "N");

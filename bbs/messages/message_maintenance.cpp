@@ -1,15 +1,15 @@
 #include "bbs/messages/message_maintenance.h"
 
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/typed_dates.h"
-#include "bbs/menus/sysop_menu.h"
 #include "bbs/messages/conference_selection.h"
 #include "bbs/messages/mail_statistics.h"
 #include "bbs/messages/message_base.h"
-#include "bbs/users/current_user.h"
 #include "formats/items.h"
 
 namespace bbs {
@@ -137,8 +137,7 @@ Step PurgeMessages() {
   }
   if (reachedEnd) Show("Stage 2 completed...... Returning to BBS");
   QUIETSTAT = 1;
-  QUIETRETURN = SysopMenu;
-  return Next(MailStatistics);
+  return Call(MailStatistics, SysopMenu);
 }
 
 Step EditHeader() {

@@ -1,7 +1,6 @@
 #include "bbs/modem/answering.h"
 
-#include <cstdlib>
-
+#include "bbs/bulletins/bulletin_menu.h"
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/input.h"
@@ -38,6 +37,10 @@ constexpr ConnectResult kResults[] = {
     {"1", "CONNECT 300", "300"},
 };
 
+// The sign-on, logon or registration and the welcome, then the bulletin
+// department (which leads on to the new-mail summary and the main menu).
+Step SignOnThenBulletins() { return Call(SignOn, BulletinMenu); }
+
 }  // namespace
 
 void ModemOpen() {
@@ -72,16 +75,14 @@ Step WaitForCall() {
       platform::SleepSeconds(1);
       LOCAL = 1;
       LogActivity(" Local-Sysop Logon");
-      return Next(SignOn);
+      return SignOnThenBulletins();
     }
     if (KEY == "+") {
       SendCommand("ATH1M0");
       platform::SleepSeconds(1);
       LogActivity(" Local-System Down");
       if (SCREEN) SCREEN->Clear();
-      CloseAllFiles();
-      SCREEN.reset();
-      std::exit(0);
+      EndRun(RunEnd::kExit);
     }
     for (const ConnectResult& result : kResults) {
       if (RESULT.find(result.code) == std::string::npos) continue;
@@ -98,7 +99,7 @@ Step WaitForCall() {
 
 Step AnswerCall() {
   LogActivity(" ANSWER/", CONMSG);
-  return Next(SignOn);
+  return SignOnThenBulletins();
 }
 
 }  // namespace bbs
