@@ -1,0 +1,80 @@
+#include "tests/doubles/board_session.h"
+
+#include <stdlib.h>
+
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
+#include "bbs/kernel/return_points.h"
+#include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/kernel/startup.h"
+#include "bbs/messages/conferences.h"
+#include "bbs/users/name_index.h"
+#include "bbs/users/user_file.h"
+#include "platform/clock.h"
+
+namespace doubles {
+
+BoardSession::BoardSession(Who who, const SiteOptions& options)
+    : site_(options), script_(std::make_shared<CallScript>()) {
+  // A scripted caller types at once: a poll need not last longer than that.
+  ::setenv("KORVO_POLL_MS", "1", 1);
+  bbs::RegisterHotKey(bbs::Chat);
+  bbs::RegisterLogoff(bbs::Goodbye, bbs::EndOfCall);
+  bbs::InitGlobals();
+  bbs::ReadModemConfig();
+  bbs::COMPORT = std::make_unique<ScriptedLine>(script_);
+  bbs::SCREEN = std::make_unique<RecordingConsole>(script_);
+  bbs::OpenFiles();
+  bbs::LoadConferenceTables();
+  // As the answering and the sign-on leave a call.
+  bbs::LO = platform::TimeText();
+  bbs::SD = bbs::DATADIR;
+  bbs::EOL = bbs::kCRLF;
+  bbs::CR = bbs::EOL;
+  if (who == Who::kCaller) {
+    bbs::ONLINE = "O";
+    bbs::LOCAL = 0;
+    bbs::BAUD = "2400";
+    bbs::CONMSG = "CONNECT 2400";
+  } else {
+    bbs::ONLINE = "W";
+    bbs::LOCAL = 1;
+  }
+}
+
+BoardSession::~BoardSession() {
+  bbs::CloseAllFiles();
+  bbs::SCREEN.reset();
+}
+
+int BoardSession::AddUser(const std::string& name, const std::string& password, int level) {
+  bbs::UREC = ++users_;
+  bbs::UNM = name;
+  bbs::UPW = password;
+  bbs::UPH = "123-456-7890";
+  bbs::USL = level;
+  bbs::UDL = platform::DateText();
+  bbs::UTL = "00:00:00";
+  bbs::URN = 1;
+  bbs::UMW = 0;
+  bbs::WriteUserRecord();
+  bbs::AppendToNameIndex(name, bbs::UREC);
+  bbs::UREC = 0;
+  return users_;
+}
+
+void BoardSession::LogOn(int record) {
+  bbs::UREC = record;
+  bbs::ReadUserRecord();
+}
+
+Outcome BoardSession::Run(bbs::StepRoutine first) {
+  try {
+    return Outcome{false, {}, bbs::RunStepsToEnd(first)};
+  } catch (const AtPrompt& prompt) {
+    return Outcome{prompt.stalledOn.empty(), prompt.stalledOn, std::nullopt};
+  }
+}
+
+}  // namespace doubles

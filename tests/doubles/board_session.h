@@ -1,0 +1,48 @@
+// A call in progress on a temporary site, run in the test's own process:
+// the board's files are open as at the start, the line is a scripted call
+// and the local screen records. Run goes from any step until the board
+// waits at a prompt with nothing more scripted, or the run ends.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bbs/kernel/steps.h"
+#include "tests/doubles/scripted_call.h"
+#include "tests/doubles/temporary_site.h"
+
+namespace doubles {
+
+struct Outcome {
+  bool atPrompt = false;          // stopped at a prompt, the script used up
+  std::string stalledOn;          // or a typing that waited in vain for this text
+  std::optional<bbs::RunEnd> end; // the run ended (the restart, the exit)
+};
+
+class BoardSession {
+ public:
+  enum class Who { kCaller, kSysopAtConsole };
+  explicit BoardSession(Who who = Who::kCaller, const SiteOptions& options = {});
+  ~BoardSession();
+  BoardSession(const BoardSession&) = delete;
+  BoardSession& operator=(const BoardSession&) = delete;
+
+  // Stores a user with its record and index entry, as a registration
+  // would; returns the record number.
+  int AddUser(const std::string& name, const std::string& password, int level);
+  // Makes the user the current one, as an accepted password does.
+  void LogOn(int record);
+
+  Outcome Run(bbs::StepRoutine first);
+
+  CallScript& script() { return *script_; }
+  const TemporarySite& site() const { return site_; }
+
+ private:
+  TemporarySite site_;
+  std::shared_ptr<CallScript> script_;
+  int users_ = 0;
+};
+
+}  // namespace doubles
