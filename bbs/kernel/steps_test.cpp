@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "bbs/kernel/failures.h"
@@ -65,6 +66,8 @@ struct FlowCase {
   StepRoutine first;
   const char* trace;
 };
+
+void PrintTo(const FlowCase& flow, std::ostream* out) { *out << flow.name; }
 
 class StepFlow : public ::testing::TestWithParam<FlowCase> {};
 

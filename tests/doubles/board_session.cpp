@@ -9,6 +9,7 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/startup.h"
 #include "bbs/messages/conferences.h"
+#include "bbs/messages/message_base.h"
 #include "bbs/users/name_index.h"
 #include "bbs/users/user_file.h"
 #include "platform/clock.h"
@@ -67,6 +68,24 @@ int BoardSession::AddUser(const std::string& name, const std::string& password, 
 void BoardSession::LogOn(int record) {
   bbs::UREC = record;
   bbs::ReadUserRecord();
+}
+
+void BoardSession::PutMessage(const std::string& from, const std::string& to, int conference,
+                              const std::string& subject, const std::vector<std::string>& lines) {
+  const int slot = ++messages_;
+  formats::MessageHeader header;
+  header.from = from;
+  header.to = to;
+  header.date = platform::DateText();
+  header.time = "12:00:00";
+  header.conference = static_cast<std::int16_t>(conference);
+  header.subject = subject;
+  header.serial = static_cast<std::int16_t>(slot);
+  header.block = static_cast<std::int16_t>(slot - 1);
+  bbs::WriteHeaderAt(slot, header);
+  bbs::WriteMessageLines(slot - 1, lines);
+  bbs::NEXTMSG = slot + 1;
+  bbs::MHIGH = slot;  // as the statistics pass of the logon leaves it
 }
 
 Outcome BoardSession::Run(bbs::StepRoutine first) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bbs/kernel/steps.h"
 #include "tests/doubles/scripted_call.h"
@@ -33,6 +34,10 @@ class BoardSession {
   int AddUser(const std::string& name, const std::string& password, int level);
   // Makes the user the current one, as an accepted password does.
   void LogOn(int record);
+  // Stores a message in the next slot (its serial the slot, its block the
+  // slot before), raises NEXTMSG past it and MHIGH to it.
+  void PutMessage(const std::string& from, const std::string& to, int conference,
+                  const std::string& subject, const std::vector<std::string>& lines);
 
   Outcome Run(bbs::StepRoutine first);
 
@@ -43,6 +48,7 @@ class BoardSession {
   TemporarySite site_;
   std::shared_ptr<CallScript> script_;
   int users_ = 0;
+  int messages_ = 0;
 };
 
 }  // namespace doubles

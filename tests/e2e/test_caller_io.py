@@ -1,7 +1,7 @@
 """The inactivity rules over a real call: unanswered lines and keys log the
 caller off. Line ends, page pauses, stop and non-stop keys, word wrap,
-masked echo and typed-ahead keys are tested in-process (bbs/kernel/
-input_test.cpp, output_test.cpp)."""
+masked echo and typed-ahead keys are tested in-process
+(bbs/users/logon_test.cpp)."""
 
 import pytest
 

@@ -1,0 +1,100 @@
+#include "bbs/messages/reading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bbs/kernel/return_points.h"
+#include "bbs/messages/message_base.h"
+#include "tests/doubles/board_session.h"
+
+namespace bbs {
+namespace {
+
+using doubles::BoardSession;
+
+const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
+const std::string kSelect = "Select (G)lobal/(S)elective Search, <CR>=Quit => ";
+const std::string kReadStart = "Begin Reading Mssg # (or <CR>/Exit) => ";
+const std::string kChoice = "Enter Your Choice => ";
+
+// What the caller received after the last `mark`.
+std::string After(const std::string& text, const std::string& mark) {
+  const std::size_t at = text.rfind(mark);
+  return at == std::string::npos ? "" : text.substr(at + mark.size());
+}
+
+class Reader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_.PutMessage("ANN ADAMS", "ALL", 1, "Anybody there?", {"Hello?"});
+    session_.PutMessage("ANN ADAMS", "ALL", 1, "Second", {"Two."});
+  }
+  void ReadFromTheFirst() {
+    script().Type("r", kMenuPrompt);
+    script().Type("g", kSelect);
+    script().Type("1\r", kReadStart);
+  }
+  doubles::CallScript& script() { return session_.script(); }
+
+  BoardSession session_;
+};
+
+// The reply is a message entry called by the reader: once saved, the
+// reading goes on after the message replied to.
+TEST_F(Reader, AReplyGoesBackToTheReading) {
+  session_.AddUser("ANN ADAMS", "PW", 20);
+  session_.LogOn(session_.AddUser("DAN DOE", "PW", 20));
+  ReadFromTheFirst();
+  script().Type("r", kChoice);
+  script().Type("1\r", "Post to Conf#:[(L=List)(CR=Quit)(0=Private)]=> ");
+  script().Type("Yes, here.\r", "  1>");
+  script().Type("\r", "  2>");
+  script().Type("s", "Edit Cmnds:[ S=Save A=Abort or look M=Menu ]=> ");
+  EXPECT_TRUE(session_.Run(MainMenu).atPrompt);
+  const std::string rest = After(script().Caller(), "Message saved");
+  EXPECT_NE(rest.find("Next message"), std::string::npos) << rest;
+  EXPECT_NE(rest.find("Msg Number : 2"), std::string::npos) << rest;
+  EXPECT_EQ(rest.find(kMenuPrompt), std::string::npos);
+  EXPECT_EQ(HeaderAt(3).subject.substr(0, 16), "R:Anybody there?");
+}
+
+// The kill is the delete called by the reader: it goes on with the next
+// message.
+TEST_F(Reader, AKillGoesBackToTheReading) {
+  session_.LogOn(session_.AddUser("ANN ADAMS", "PW", 20));
+  ReadFromTheFirst();
+  script().Type("k", kChoice);
+  script().Type("y", "Delete (Y/N) => ");
+  EXPECT_TRUE(session_.Run(MainMenu).atPrompt);
+  const std::string rest = After(script().Caller(), "Delete (Y/N) => ");
+  EXPECT_EQ(rest.rfind("Yes\r\r\n\rNext message", 0), 0u) << rest;
+  EXPECT_NE(rest.find("Msg Number : 2"), std::string::npos) << rest;
+  EXPECT_EQ(HeaderAt(1).conference, -1);
+}
+
+// The conference choice is called by the new-mail command: it goes on
+// with the first new message.
+TEST_F(Reader, NewMailReadsOnAfterTheChoice) {
+  session_.LogOn(session_.AddUser("DAN DOE", "PW", 20));
+  script().Type("n", kMenuPrompt);
+  script().Type("g", kSelect);
+  EXPECT_TRUE(session_.Run(MainMenu).atPrompt);
+  const std::string rest = After(script().Caller(), "<< Global Message Search Selected >>");
+  EXPECT_NE(rest.find("Msg Number : 1"), std::string::npos) << rest;
+}
+
+// The menu's own delete, called by nothing, ends at the main menu.
+TEST_F(Reader, TheMenuDeleteEndsAtTheMenu) {
+  session_.LogOn(session_.AddUser("ANN ADAMS", "PW", 20));
+  script().Type("d", kMenuPrompt);
+  script().Type("1\r", "Message Number to delete => ");
+  script().Type("y", "Delete (Y/N) => ");
+  EXPECT_TRUE(session_.Run(MainMenu).atPrompt);
+  const std::string rest = After(script().Caller(), "Delete (Y/N) => ");
+  EXPECT_NE(rest.find(kMenuPrompt), std::string::npos) << rest;
+  EXPECT_EQ(rest.find("Next message"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bbs
