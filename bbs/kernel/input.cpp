@@ -102,6 +102,8 @@ bool PortHasBytes() {
   return !received.empty();
 }
 
+void ForgetReceivedBytes() { received.clear(); }
+
 void DropReceivedBytes() {
   FillReceived();
   received.clear();

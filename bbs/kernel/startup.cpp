@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/input.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/timers.h"
@@ -38,6 +39,7 @@ void InitGlobals() {
   REGMENU = 1;
   EOL = kCRLF;
   CR = EOL;
+  ForgetReceivedBytes();
 }
 
 void Restart() { EndRun(RunEnd::kRestart); }

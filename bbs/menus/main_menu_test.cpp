@@ -38,6 +38,17 @@ TEST(ExpertToggle, GoesBackToTheMenuItCameFrom) {
   EXPECT_EQ(inMain.find(kFilePrompt), std::string::npos);
 }
 
+// A local session: the sysop types at the console, the line gets nothing.
+TEST(ExpertToggle, AtTheConsoleOnlyTheLocalScreenShowsIt) {
+  BoardSession session(BoardSession::Who::kSysopAtConsole);
+  session.LogOn(session.AddUser("SYSOP", "PW", kSysopRecordLevel));
+  session.script().Press("x", kMenuPrompt);
+  EXPECT_TRUE(session.Run(MainMenu).atPrompt);
+  const std::string inMain = After(session.script().Local(), "Expert Menu now Activated....");
+  EXPECT_NE(inMain.find(kMenuPrompt), std::string::npos) << session.script().Local();
+  EXPECT_EQ(session.script().Caller(), "");
+}
+
 // The comment at the log-off is a message entry called by the log-off: once
 // saved, the good-bye ends the call.
 TEST(LogoffComment, TheSavedCommentLeadsToTheGoodbye) {
