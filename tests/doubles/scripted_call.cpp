@@ -65,6 +65,7 @@ bool CallScript::ReleaseSeen(bool boardWaits) {
                                       : seen.find(next.after, mark) != std::string::npos;
   if (!due) return false;
   Release(next);
+  released_.push_back(caller_.size());
   callerMark_ = caller_.size();
   localMark_ = local_.size();
   typings_.pop_front();
@@ -88,6 +89,12 @@ void CallScript::BoardWaits() {
   if (ReleaseSeen(true)) return;
   if (typings_.empty()) throw AtPrompt{};
   if (++waits_ >= kPatience) throw AtPrompt{typings_.front().after};
+}
+
+std::string CallScript::CallerAfter(std::size_t typing) const {
+  if (typing >= released_.size()) return "";
+  const std::size_t end = typing + 1 < released_.size() ? released_[typing + 1] : caller_.size();
+  return caller_.substr(released_[typing], end - released_[typing]);
 }
 
 int ScriptedLine::ReadByte() {

@@ -41,6 +41,9 @@ class CallScript {
   // The last text written to the status line (row 25).
   const std::string& StatusLine() const { return statusLine_; }
   bool Done() const { return typings_.empty(); }
+  // What the caller received from the n-th typing (from 0, of every kind)
+  // until the next one, or until now for the last.
+  std::string CallerAfter(std::size_t typing) const;
 
   // The board's side.
   void CallerReceives(std::string_view bytes);
@@ -66,6 +69,7 @@ class CallScript {
   bool ReleaseSeen(bool boardWaits);
 
   std::deque<Typing> typings_;
+  std::vector<std::size_t> released_;  // where the caller's output stood at each release
   std::string caller_, local_, statusLine_;
   std::size_t callerMark_ = 0, localMark_ = 0;
   std::deque<char> fromCaller_;
