@@ -8,7 +8,7 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/timers.h"
 #include "formats/items.h"
-#include "platform/clock.h"
+#include "platform/main_loop.h"
 
 namespace bbs {
 
