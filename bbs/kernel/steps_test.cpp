@@ -9,6 +9,7 @@
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "platform/files.h"
+#include "platform/wait_set.h"
 #include "tests/doubles/board_session.h"
 
 namespace bbs {
@@ -99,7 +100,7 @@ TEST(StepFlow, TheHotKeyLeavesWhateverRunsBetweenTwoSteps) {
   auto first = []() -> Step {
     trace += "first;";
     // Lets the script release the key, as a wait of the board would.
-    COMPORT->Service();
+    COMPORT->Service(platform::WaitSet{});
     return Call(Never, Never);
   };
   EXPECT_EQ(session.Run(first).end, RunEnd::kExit);

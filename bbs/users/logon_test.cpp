@@ -1,5 +1,6 @@
 // The caller's side of the sign-on and the logon: how every line ends, how
-// a screen pauses and stops, and how typed lines and keys are taken.
+// a screen pauses and stops, how typed lines and keys are taken, and how an
+// idle caller is logged off.
 #include "bbs/users/logon.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,35 @@ TEST(OneKeyReply, KeysTypedBeforeTheQuestionAreDropped) {
   const std::size_t question = caller.find(kColourQuestion);
   ASSERT_NE(question, std::string::npos);
   EXPECT_EQ(caller.substr(question + kColourQuestion.size()), "") << "the board took a key";
+}
+
+// An idle caller: three unanswered lines end the call without a logon.
+TEST(IdleCaller, ThreeUnansweredLinesLogTheCallerOff) {
+  BoardSession session;
+  session.script().Type("n", kColourQuestion);
+  session.script().WaitOut();
+  EXPECT_EQ(session.Run(SignOn).end, RunEnd::kRestart);
+  const std::string& caller = session.script().Caller();
+  EXPECT_EQ(Count(caller, "Please Respond before -<<AUTO LOGOFF>>-\a"), 3u) << caller;
+  EXPECT_EQ(caller.find("Too Many Attempts"), std::string::npos);
+  EXPECT_NE(session.site().Read("ACTIVITY.LOG").find(" No Response,then Auto-HangUp !"), std::string::npos);
+}
+
+// An unanswered key: the last warning, then the call ends as a hang-up.
+TEST(IdleCaller, AnUnansweredKeyWarnsThenLogsOff) {
+  BoardSession session;
+  session.script().WaitOut();
+  EXPECT_EQ(session.Run(SignOn).end, RunEnd::kRestart);
+  const std::string& caller = session.script().Caller();
+  const std::size_t warning = caller.find("Logoff in 60 Seconds UNLESS Key Pressed !\a");
+  EXPECT_LT(caller.find(kColourQuestion), warning);
+  EXPECT_NE(warning, std::string::npos) << caller;
+  // The callers list: the setup's first entry (three lines), then the
+  // hang-up call.
+  const std::string callers = session.site().Read("KORVOLOG.DAT");
+  std::size_t at = 0;
+  for (int line = 0; line < 3 && at != std::string::npos; ++line) at = callers.find("\r\n", at) + 2;
+  EXPECT_EQ(callers.substr(at, 13), "HANGUP CALL\r\n") << callers;
 }
 
 }  // namespace

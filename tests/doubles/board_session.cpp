@@ -1,7 +1,5 @@
 #include "tests/doubles/board_session.h"
 
-#include <stdlib.h>
-
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/current_user.h"
 #include "bbs/kernel/return_points.h"
@@ -18,8 +16,6 @@ namespace doubles {
 
 BoardSession::BoardSession(Who who, const SiteOptions& options)
     : site_(options), script_(std::make_shared<CallScript>()) {
-  // A scripted caller types at once: a poll need not last longer than that.
-  ::setenv("KORVO_POLL_MS", "1", 1);
   bbs::RegisterHotKey(bbs::Chat);
   bbs::RegisterLogoff(bbs::Goodbye, bbs::EndOfCall);
   bbs::InitGlobals();

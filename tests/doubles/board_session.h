@@ -1,7 +1,8 @@
 // A call in progress on a temporary site, run in the test's own process:
-// the board's files are open as at the start, the line is a scripted call
-// and the local screen records. Run goes from any step until the board
-// waits at a prompt with nothing more scripted, or the run ends.
+// the board's files are open as at the start, the line is a scripted call,
+// the local screen records and the clock is a fake one, so that designed
+// waits take no time. Run goes from any step until the board waits at a
+// prompt with nothing more scripted, or the run ends.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "bbs/kernel/steps.h"
+#include "platform/clock.h"
+#include "platform/fake_clock.h"
 #include "tests/doubles/scripted_call.h"
 #include "tests/doubles/temporary_site.h"
 
@@ -42,9 +45,12 @@ class BoardSession {
   Outcome Run(bbs::StepRoutine first);
 
   CallScript& script() { return *script_; }
+  platform::FakeClock& clock() { return clock_; }
   const TemporarySite& site() const { return site_; }
 
  private:
+  platform::FakeClock clock_;
+  platform::ClockInUse clockInUse_{clock_};
   TemporarySite site_;
   std::shared_ptr<CallScript> script_;
   int users_ = 0;

@@ -87,7 +87,10 @@ void CallScript::BoardWaits() {
   // Keys still waiting to be read: the board is not waiting for more.
   if (!fromCaller_.empty() || !fromSysop_.empty() || hotKey_) return;
   if (ReleaseSeen(true)) return;
-  if (typings_.empty()) throw AtPrompt{};
+  if (typings_.empty()) {
+    if (waitOut_) return;
+    throw AtPrompt{};
+  }
   if (++waits_ >= kPatience) throw AtPrompt{typings_.front().after};
 }
 

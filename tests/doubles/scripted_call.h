@@ -34,6 +34,9 @@ class CallScript {
   void PressHotKey(std::string after = {});
   // The caller hangs up once the caller's terminal received `after`.
   void HangUp(std::string after = {});
+  // Once the script is used up nobody types any more, and the board goes
+  // on waiting until the run ends (the rules of an idle caller).
+  void WaitOut() { waitOut_ = true; }
 
   // Everything the caller's terminal received, and the local screen showed.
   const std::string& Caller() const { return caller_; }
@@ -76,6 +79,7 @@ class CallScript {
   std::deque<std::string> fromSysop_;
   bool carrier_ = true;
   bool hotKey_ = false;
+  bool waitOut_ = false;
   int waits_ = 0;
 };
 
@@ -88,8 +92,8 @@ class ScriptedLine : public platform::Line {
   int ReadByte() override;
   bool CarrierDetect() override { return script_->Carrier(); }
   bool TransmitterEmpty() override { return true; }
-  std::vector<int> WaitDescriptors() override { return {}; }
-  void Service() override { script_->BoardWaits(); }
+  void PrepareWait(platform::WaitSet&) override {}
+  void Service(const platform::WaitSet&) override { script_->BoardWaits(); }
 
  private:
   std::shared_ptr<CallScript> script_;
