@@ -53,6 +53,7 @@ Step SignOn() {
   platform::SleepMilliseconds(50);
   Show("******Caller*Info*Is*Kept*Private******" + CR);
   nameAttempts = 0;
+  passwordAttempts = 0;
   Show("Last Logon was: " + LASTNAME + CR);
   AskOneKey("Use ANSI Color ? ");
   if (REPLY == "Y") {

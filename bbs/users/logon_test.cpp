@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "bbs/kernel/return_points.h"
 #include "tests/doubles/board_session.h"
@@ -185,6 +189,153 @@ TEST(OneKeyReply, KeysTypedBeforeTheQuestionAreDropped) {
   ASSERT_NE(question, std::string::npos);
   EXPECT_EQ(caller.substr(question + kColourQuestion.size()), "") << "the board took a key";
 }
+
+const std::string kPasswordPrompt = "Your Password  -> ";
+const std::string kRecheck = "Recheck, Is your name spelled correctly ? ";
+const std::string kLongName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ ABC";  // exactly 30 characters
+const std::string kViolation = "Security Violation #27: -<AUTO LOGOFF ACTIVATED>-\a";
+const std::string kDenied = "Incorrect Password.....Access denied !\a";
+
+// The events of the activity log: each line is the date, a space, the
+// time, then the event.
+std::vector<std::string> Events(const std::string& log) {
+  std::vector<std::string> events;
+  for (std::size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    events.push_back(log.substr(at + 19, end - at - 19));
+  }
+  return events;
+}
+
+// Line `n` (from 0) of a text file with CR LF line ends.
+std::string FileLine(const std::string& text, int n) {
+  std::size_t at = 0;
+  for (int line = 0; line < n && at != std::string::npos; ++line) {
+    at = text.find("\r\n", at);
+    if (at != std::string::npos) at += 2;
+  }
+  if (at == std::string::npos) return "";
+  return text.substr(at, text.find("\r\n", at) - at);
+}
+
+class Logon : public ::testing::Test {
+ protected:
+  Logon() : session_(BoardSession::Who::kCaller, Sizes()) {
+    session_.AddUser("JOHN DOE", "SECRET", 100);
+    session_.AddUser(kLongName, "TENCHARSPW", 200);
+    session_.AddUser("LOCKED OUT", "@GONE", 300);
+  }
+  static doubles::SiteOptions Sizes() {
+    doubles::SiteOptions options;
+    options.maxUsers = 5;
+    return options;
+  }
+  void Name(const std::string& typed) { session_.script().Type(typed + "\r", kNamePrompt); }
+  void Password(const std::string& typed) { session_.script().Type(typed + "\r", kPasswordPrompt); }
+  bool Shown(const std::string& text) const {
+    return const_cast<BoardSession&>(session_).script().Caller().find(text) != std::string::npos;
+  }
+  std::vector<std::string> Events() const { return bbs::Events(session_.site().Read("ACTIVITY.LOG")); }
+
+  BoardSession session_;
+};
+
+TEST_F(Logon, ALowerCaseNameAndItsPasswordAfterWrongOnes) {
+  session_.script().Type("n", kColourQuestion);
+  Name("john doe");
+  // Two wrong passwords and one too long to count, then the right one.
+  for (const char* typed : {"wrong1", "abcdefghijk", "wrong2", "secret"}) Password(typed);
+  session_.script().Type("x", "Press any key to continue .....");
+  EXPECT_TRUE(session_.Run(SignOn).atPrompt);
+  EXPECT_TRUE(Shown("You Have Security Level.......... [ 100 ]"));
+  EXPECT_FALSE(Shown(kDenied));
+  const std::vector<std::string> expected{" Logon JOHN DOE", " Password Used ******",
+                                          " Password Used ******", " Password Used ******"};
+  EXPECT_EQ(Events(), expected);
+}
+
+TEST_F(Logon, ThirtyCharactersAreANameAndTenAPassword) {
+  session_.script().Type("n", kColourQuestion);
+  Name(kLongName + "D");  // 31: refused, yet counted
+  Name("abcdefghijklmnopqrstuvwxyz abc");
+  Password("tencharspw");
+  session_.script().Type("x", "Press any key to continue .....");
+  EXPECT_TRUE(session_.Run(SignOn).atPrompt);
+  EXPECT_TRUE(Shown("Sorry, Keep under 30 Characters !"));
+  EXPECT_TRUE(Shown("You Have Security Level.......... [ 200 ]"));
+  const std::vector<std::string> expected{" Logon " + kLongName, " Password Used **********"};
+  EXPECT_EQ(Events(), expected);
+}
+
+TEST_F(Logon, ThreeNamesNotOnFileEndWithTooManyAttempts) {
+  session_.script().Type("n", kColourQuestion);
+  Name(kLongName + "D");  // refused, yet counted
+  for (const char* name : {"my sysop", "nobody here"}) {  // SYSOP later in a name is allowed
+    Name(name);
+    session_.script().Type("n", kRecheck);
+  }
+  EXPECT_EQ(session_.Run(SignOn).end, RunEnd::kRestart);
+  const std::string& caller = session_.script().Caller();
+  const std::size_t tooMany = caller.find("Sorry..Too Many Attempts !");
+  ASSERT_NE(tooMany, std::string::npos) << caller;
+  EXPECT_EQ(caller.find(kNamePrompt, tooMany), std::string::npos);
+  const std::vector<std::string> events = Events();
+  EXPECT_NE(std::find(events.begin(), events.end(), " Logon MY SYSOP"), events.end());
+  EXPECT_EQ(std::find(events.begin(), events.end(), " Attempted Logon as SYSOP"), events.end());
+  EXPECT_EQ(FileLine(session_.site().Read("KORVOLOG.DAT"), 3), "HANGUP CALL");
+  EXPECT_EQ(FileLine(session_.site().Read("KORVOCFG.DAT"), 11), " 2 ");
+}
+
+struct Violation {
+  const char* name;
+  std::vector<std::string> passwords;
+  std::vector<std::string> events;
+};
+
+void PrintTo(const Violation& violation, std::ostream* out) { *out << '"' << violation.name << '"'; }
+
+class Violations : public ::testing::TestWithParam<Violation> {};
+
+// A security violation ends the call at once and leaves no trace: no user
+// record, no callers-list entry, the same caller number.
+TEST_P(Violations, EndTheCallWithoutATrace) {
+  doubles::SiteOptions options;
+  options.maxUsers = 5;
+  BoardSession session(BoardSession::Who::kCaller, options);
+  session.AddUser("JOHN DOE", "SECRET", 100);
+  session.AddUser("LOCKED OUT", "@GONE", 300);
+  const char* traced[] = {"KORVOUSR.HDR", "KORVOUSR.REF", "KORVOLOG.DAT", "KORVOCFG.DAT"};
+  std::vector<std::string> before;
+  for (const char* name : traced) before.push_back(session.site().Read(name));
+  session.script().Type("n", kColourQuestion);
+  session.script().Type(std::string(GetParam().name) + "\r", kNamePrompt);
+  for (const std::string& typed : GetParam().passwords) session.script().Type(typed + "\r", kPasswordPrompt);
+  EXPECT_EQ(session.Run(SignOn).end, RunEnd::kRestart);
+  const std::string& caller = session.script().Caller();
+  EXPECT_NE(caller.find(kViolation), std::string::npos) << caller;
+  EXPECT_EQ(caller.find("Press any key"), std::string::npos);
+  if (GetParam().passwords.empty()) EXPECT_EQ(caller.find(kPasswordPrompt), std::string::npos);
+  else EXPECT_NE(caller.find(kDenied), std::string::npos);
+  for (std::size_t i = 0; i < std::size(traced); ++i) {
+    EXPECT_EQ(session.site().Read(traced[i]), before[i]) << traced[i];
+  }
+  EXPECT_EQ(Events(session.site().Read("ACTIVITY.LOG")), GetParam().events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, Violations,
+    ::testing::Values(
+        // Blanks around a name are dropped, so " sysop" is refused as well.
+        Violation{"sysop", {}, {" Logon SYSOP", " Attempted Logon as SYSOP"}},
+        Violation{"SYSOPX", {}, {" Logon SYSOPX", " Attempted Logon as SYSOP"}},
+        Violation{"sysop jones", {}, {" Logon SYSOP JONES", " Attempted Logon as SYSOP"}},
+        Violation{"  sysop", {}, {" Logon SYSOP", " Attempted Logon as SYSOP"}},
+        Violation{"john doe",
+                  {"wrong1", "wrong2", "wrong3"},
+                  {" Logon JOHN DOE", " Password Used ******", " Password Used ******",
+                   " Password Used ******"}},
+        // A password beginning with "@" locks its user out at the first
+        // try, even when typed as stored.
+        Violation{"locked out", {"@gone"}, {" Logon LOCKED OUT", " Password Used *****"}}));
 
 // An idle caller: three unanswered lines end the call without a logon.
 TEST(IdleCaller, ThreeUnansweredLinesLogTheCallerOff) {
