@@ -9,7 +9,7 @@ import time
 
 from lib import dialogues as d
 from lib.board import Board
-from lib.site import config_lines, make_site
+from lib.site import make_site
 from lib.users import RECORD, add_user, read_user, user_record
 
 TODAY = time.strftime("%m-%d-%Y")
