@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
@@ -35,14 +36,14 @@ void RequireSetupFiles() {
 void InitGlobals() {
   // Seeded with the seconds of the time of day, as the board always was.
   platform::SeedRandom(static_cast<unsigned>(SecondsOfDay(platform::TimeText()) % 60));
-  // The session table starts 0 or empty. A fresh execution gives that
+  // The session table and the current user start 0 or empty. A fresh execution gives that
   // already; a run inside a test process needs it said.
   for (std::string* text : {&MSG, &KEY, &REPLY, &PAUSE, &ECHO, &CARRY, &ONLINE, &BAUD, &CONMSG,
                             &CALLSPEC, &LO, &SD, &DF, &RESULT, &SAVMODE, &MAILDUE, &LASTNAME,
-                            &LASTON, &LASTOFF, &CTIME}) {
+                            &LASTON, &LASTOFF, &CTIME, &UNM, &UPW, &UPH, &UDL, &UTL, &NEWU}) {
     text->clear();
   }
-  for (int* number : {&LOCAL, &MIDFLAG, &TIMEROFF, &WARNS, &CMIN}) *number = 0;
+  for (int* number : {&LOCAL, &MIDFLAG, &TIMEROFF, &WARNS, &CMIN, &UREC, &URN, &USL, &UMW}) *number = 0;
   JOKE.clear();
   PAGEON = std::string(1, 'Y');  // (a literal here trips a false GCC 12 -Wrestrict)
   REGMENU = 1;

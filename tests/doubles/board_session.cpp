@@ -46,18 +46,21 @@ BoardSession::~BoardSession() {
 }
 
 int BoardSession::AddUser(const std::string& name, const std::string& password, int level) {
-  bbs::UREC = ++users_;
-  bbs::UNM = name;
-  bbs::UPW = password;
-  bbs::UPH = "123-456-7890";
-  bbs::USL = level;
-  bbs::UDL = platform::DateText();
-  bbs::UTL = "00:00:00";
-  bbs::URN = 1;
-  bbs::UMW = 0;
-  bbs::WriteUserRecord();
-  bbs::AppendToNameIndex(name, bbs::UREC);
-  bbs::UREC = 0;
+  formats::UserRecord user;
+  user.name = name;
+  user.password = password;
+  user.phone = "123-456-7890";
+  user.level = static_cast<std::int16_t>(level);
+  user.lastDate = platform::DateText();
+  user.lastTime = "00:00:00";
+  user.refNumber = 1;
+  return AddUser(user);
+}
+
+int BoardSession::AddUser(const formats::UserRecord& user) {
+  // Straight into the file: the current user stays who it is.
+  bbs::USERFILE.Write(++users_, formats::EncodeUserRecord(user));
+  bbs::AppendToNameIndex(user.name, users_);
   return users_;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bbs/kernel/steps.h"
+#include "formats/user_record.h"
 #include "platform/clock.h"
 #include "platform/fake_clock.h"
 #include "tests/doubles/scripted_call.h"
@@ -35,6 +36,8 @@ class BoardSession {
   // Stores a user with its record and index entry, as a registration
   // would; returns the record number.
   int AddUser(const std::string& name, const std::string& password, int level);
+  // The same with every field of the record given.
+  int AddUser(const formats::UserRecord& user);
   // Makes the user the current one, as an accepted password does.
   void LogOn(int record);
   // Stores a message in the next slot (its serial the slot, its block the
