@@ -32,7 +32,7 @@ std::int64_t LoopCount(double limit) {
 
 void WriteMessageHeaders(std::int64_t messages) {
   platform::RecordFile headers;
-  headers.Open(formats::kMessageHeaderFile, formats::kMessageHeaderLength);
+  headers.Open(formats::kMessageHeaderFile, formats::kMessageHeaderLength, /*ownerOnly=*/true);
   headers.WriteRun(1, messages, formats::EmptyMessageHeader());
   headers.Close();
 }
@@ -42,7 +42,7 @@ void WriteMessageText(std::int64_t messages, std::int64_t lines) {
                                    ? std::numeric_limits<std::int64_t>::max()
                                    : messages * lines;
   platform::RecordFile text;
-  text.Open(formats::kMessageTextFile, formats::kMessageTextLength);
+  text.Open(formats::kMessageTextFile, formats::kMessageTextLength, /*ownerOnly=*/true);
   text.WriteRun(1, records, formats::FreeTextRecord());
   text.Close();
 }
@@ -105,7 +105,7 @@ void CreateSupportFiles(platform::LineTerminal& terminal, const SetupAnswers& an
   platform::RewriteWholeFile(formats::kConferenceListFile, formats::SerializeConferenceList(conferences));
 
   platform::RewriteWholeFile(formats::kCallersListFile, formats::SerializeCallerEntry(
-      {std::string(formats::kFirstLogName), "00:00:00", "00:00:00"}));
+      {std::string(formats::kFirstLogName), "00:00:00", "00:00:00"}), /*ownerOnly=*/true);
   terminal.Clear();
   platform::RewriteWholeFile(formats::kBulletinListFile, formats::SerializeBulletin(formats::MasterBulletin()));
   terminal.Clear();

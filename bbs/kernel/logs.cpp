@@ -8,6 +8,7 @@
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
+#include "formats/caller_text.h"
 #include "formats/callers_list.h"
 #include "formats/log_lines.h"
 #include "formats/site_files.h"
@@ -26,12 +27,13 @@ std::string NowLine(std::string_view event) {
 
 void LogNewUser() {
   NEWUSERLOG.Close();
-  NEWUSERLOG.Open(DataPath(formats::kNewUserLogFile));
+  NEWUSERLOG.Open(DataPath(formats::kNewUserLogFile), /*ownerOnly=*/true);
   NEWUSERLOG.Write(formats::NewUserLine(platform::DateText(), platform::TimeText(), UNM, UPH));
 }
 
 void AppendCallerEntry(const std::string& name, const std::string& logon, const std::string& logoff) {
-  platform::AppendToFile(DataPath(formats::kCallersListFile), formats::SerializeCallerEntry({name, logon, logoff}));
+  platform::AppendToFile(DataPath(formats::kCallersListFile), formats::SerializeCallerEntry({name, logon, logoff}),
+                         /*ownerOnly=*/true);
 }
 
 void ResetDailyLog() {
@@ -39,17 +41,20 @@ void ResetDailyLog() {
   // One rewrite in place of delete-then-append, so a crash never leaves the
   // list missing.
   platform::RewriteWholeFile(DataPath(formats::kCallersListFile), formats::SerializeCallerEntry(
-                                                           {std::string(formats::kWaitingFirstCallName), now, now}));
+                                                           {std::string(formats::kWaitingFirstCallName), now, now}),
+                             /*ownerOnly=*/true);
 }
 
 Step ShowActivityLog() {
   ACTIVITYLOG.Close();
   Show(" ");
   Show("Dumping Activity Log.......");
-  ShowFile(DataPath(formats::kActivityLogFile));
+  // Lines written before logs were kept free of control bytes are shown
+  // without them.
+  ShowFile(DataPath(formats::kActivityLogFile), formats::LogText);
   Show(" ");
   Show("End of Activity Log Display");
-  ACTIVITYLOG.Open(DataPath(formats::kActivityLogFile));
+  ACTIVITYLOG.Open(DataPath(formats::kActivityLogFile), /*ownerOnly=*/true);
   AskOneKey("Press any key to Continue.....");
   Show(" ");
   return Next(SysopMenu);
@@ -59,7 +64,7 @@ Step ResetActivityLog() {
   ACTIVITYLOG.Close();
   platform::RemoveFile(DataPath(formats::kActivityLogFile));
   Show("Old Log Deleted, New Log Opened !");
-  ACTIVITYLOG.Open(DataPath(formats::kActivityLogFile));
+  ACTIVITYLOG.Open(DataPath(formats::kActivityLogFile), /*ownerOnly=*/true);
   ACTIVITYLOG.Write(NowLine(" Start of New Log"));
   return Next(SysopMenu);
 }
@@ -67,7 +72,7 @@ Step ResetActivityLog() {
 Step ShowNewUserLog() {
   Show(" ");
   Show("Displaying New User Log");
-  ShowFile(DataPath(formats::kNewUserLogFile));
+  ShowFile(DataPath(formats::kNewUserLogFile), formats::LogText);
   Show(" ");
   Show("End of New User Log");
   return Next(SysopMenu);
@@ -89,7 +94,7 @@ Step ResetNewUserLog() {
   platform::RemoveFile(DataPath(formats::kNewUserLogFile));
   Show(" " + CR);
   Show("Old User Log Deleted, New Log Started !" + CR);
-  platform::AppendToFile(DataPath(formats::kNewUserLogFile), NowLine(" Start of New User Log"));
+  platform::AppendToFile(DataPath(formats::kNewUserLogFile), NowLine(" Start of New User Log"), /*ownerOnly=*/true);
   return Next(SysopMenu);
 }
 

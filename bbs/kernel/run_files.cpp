@@ -3,6 +3,7 @@
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/failures.h"
 #include "bbs/kernel/session_state.h"
+#include "formats/caller_text.h"
 #include "formats/callers_list.h"
 #include "formats/message_header.h"
 #include "formats/message_text.h"
@@ -19,7 +20,9 @@ void ReadLastCaller() {
   if (!bytes) return;
   std::vector<formats::CallerEntry> entries = formats::ParseCallersList(*bytes);
   if (entries.empty()) return;
-  LASTNAME = entries.back().name;
+  // A name stored before names were held to printable characters still
+  // reaches the next caller without its control bytes; the file keeps them.
+  LASTNAME = formats::PrintableOnly(entries.back().name);
   LASTON = entries.back().logon;
   LASTOFF = entries.back().logoff;
 }
@@ -45,10 +48,10 @@ void OpenFiles() {
   ReadBoardConfig();
   CR = kCR;
   USERFILE.Open(DataPath(formats::kUserFile), formats::kUserRecordLength, /*ownerOnly=*/true);
-  MSGHEADERS.Open(DataPath(formats::kMessageHeaderFile), formats::kMessageHeaderLength);
-  MSGTEXT.Open(DataPath(formats::kMessageTextFile), formats::kMessageTextLength);
+  MSGHEADERS.Open(DataPath(formats::kMessageHeaderFile), formats::kMessageHeaderLength, /*ownerOnly=*/true);
+  MSGTEXT.Open(DataPath(formats::kMessageTextFile), formats::kMessageTextLength, /*ownerOnly=*/true);
   ACTIVITYLOG.Close();
-  ACTIVITYLOG.Open(DataPath(formats::kActivityLogFile));
+  ACTIVITYLOG.Open(DataPath(formats::kActivityLogFile), /*ownerOnly=*/true);
   ReadLastCaller();
   LoadJokes();
 }

@@ -10,6 +10,7 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/timers.h"
 #include "formats/board_config.h"
+#include "formats/caller_text.h"
 #include "formats/modem_config.h"
 #include "formats/site_files.h"
 #include "platform/clock.h"
@@ -33,11 +34,19 @@ void RequireSetupFiles() {
   }
 }
 
+void RemoveLeftoverTemporaries() {
+  for (const std::string& name : platform::RemoveLeftoverTemporaries(DATADIR)) {
+    // Any local account may name a file here: no control byte to the journal.
+    std::fprintf(stderr, "bbs: %s removed, the temporary file of a rewrite cut off\n",
+                 formats::LogText(name).c_str());
+  }
+}
+
 void InitGlobals() {
   // Seeded with the seconds of the time of day, as the board always was.
   platform::SeedRandom(static_cast<unsigned>(SecondsOfDay(platform::TimeText()) % 60));
-  // The session table and the current user start 0 or empty. A fresh execution gives that
-  // already; a run inside a test process needs it said.
+  // The session table and the current user start 0 or empty. A fresh
+  // execution gives that already; a run inside a test process needs it said.
   for (std::string* text : {&MSG, &KEY, &REPLY, &PAUSE, &ECHO, &CARRY, &ONLINE, &BAUD, &CONMSG,
                             &CALLSPEC, &LO, &SD, &DF, &RESULT, &SAVMODE, &MAILDUE, &LASTNAME,
                             &LASTON, &LASTOFF, &CTIME, &UNM, &UPW, &UPH, &UDL, &UTL, &NEWU}) {

@@ -8,6 +8,9 @@ namespace bbs {
 // The board cannot run without the two files setup writes; rather than
 // create files in a wrong place it says so and stops.
 void RequireSetupFiles();
+// A rewrite killed before its rename leaves its temporary file beside the
+// old one; nothing reads it, so it goes before the first call.
+void RemoveLeftoverTemporaries();
 void InitGlobals();
 // Ends the run: every file is closed, and after a second the program
 // starts afresh.

@@ -18,6 +18,7 @@ Step Start() {
   ModemOpen();
   OpenFiles();
   LoadConferenceTables();
+  RemoveLeftoverTemporaries();
   RepairMessageBase();
   RepairNameIndex();
   LogActivity(" System Reset/Run");

@@ -14,7 +14,7 @@ std::vector<formats::NameIndexEntry> ReadNameIndex() {
   std::string path = DataPath(formats::kNameIndexFile);
   std::optional<std::string> bytes = platform::ReadWholeFile(path);
   if (!bytes) {
-    platform::AppendToFile(path, "");
+    platform::AppendToFile(path, "", /*ownerOnly=*/true);
     return {};
   }
   return formats::ParseNameIndex(*bytes);
@@ -28,12 +28,13 @@ std::optional<int> LookUpName(const std::string& name) {
 }
 
 void AppendToNameIndex(const std::string& name, int record) {
-  platform::AppendToFile(DataPath(formats::kNameIndexFile), formats::SerializeNameIndexEntry({name, double(record)}));
+  platform::AppendToFile(DataPath(formats::kNameIndexFile), formats::SerializeNameIndexEntry({name, double(record)}),
+                         /*ownerOnly=*/true);
 }
 
 void RewriteNameIndex(const std::vector<formats::NameIndexEntry>& entries) {
   std::string temporary = DataPath(formats::kNameIndexTemporary);
-  platform::RewriteWholeFile(temporary, formats::SerializeNameIndex(entries));
+  platform::RewriteWholeFile(temporary, formats::SerializeNameIndex(entries), /*ownerOnly=*/true);
   platform::RenameFile(temporary, DataPath(formats::kNameIndexFile));
 }
 
