@@ -5,7 +5,10 @@
 #include <string>
 
 #include "bbs/kernel/return_points.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/messages/message_base.h"
+#include "bbs/users/user_file.h"
+#include "formats/fields.h"
 #include "tests/doubles/board_session.h"
 
 namespace bbs {
@@ -40,23 +43,52 @@ class Reader : public ::testing::Test {
   BoardSession session_;
 };
 
-// The reply is a message entry called by the reader: once saved, the
-// reading goes on after the message replied to.
-TEST_F(Reader, AReplyGoesBackToTheReading) {
-  session_.AddUser("ANN ADAMS", "PW", 20);
-  session_.LogOn(session_.AddUser("DAN DOE", "PW", 20));
-  ReadFromTheFirst();
-  script().Type("r", kChoice);
-  script().Type("1\r", "Post to Conf#:[(L=List)(CR=Quit)(0=Private)]=> ");
-  script().Type("Yes, here.\r", "  1>");
-  script().Type("\r", "  2>");
-  script().Type("s", "Edit Cmnds:[ S=Save A=Abort or look M=Menu ]=> ");
-  EXPECT_TRUE(session_.Run(MainMenu).atPrompt);
-  const std::string rest = After(script().Caller(), "Message saved");
-  EXPECT_NE(rest.find("Next message"), std::string::npos) << rest;
-  EXPECT_NE(rest.find("Msg Number : 2"), std::string::npos) << rest;
-  EXPECT_EQ(rest.find(kMenuPrompt), std::string::npos);
-  EXPECT_EQ(HeaderAt(3).subject.substr(0, 16), "R:Anybody there?");
+// The reply is a message entry called by the reader: it goes to the
+// sender, and once saved the reading goes on after the message replied to
+// and reaches the reply itself in the next free slot.
+TEST(Reply, GoesToTheSenderAndTheReadingGoesOn) {
+  const std::string subject = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";  // the whole 30 characters
+  BoardSession session;
+  const int ann = session.AddUser("ANN ADAMS", "PW", 20);
+  session.LogOn(session.AddUser("DAN DOE", "PW", 20));
+  session.PutMessage("ANN ADAMS", "ALL", 1, subject, {"Anybody there?"});
+  session.PutMessage("ANN ADAMS", "ALL", 1, "Second", {"Two."});
+  auto& script = session.script();
+  script.Type("r", kMenuPrompt);
+  script.Type("g", kSelect);
+  script.Type("1\r", kReadStart);
+  const std::size_t reply = 3;
+  script.Type("r", kChoice);
+  script.Type("1\r", "Post to Conf#:[(L=List)(CR=Quit)(0=Private)]=> ");
+  script.Type("Yes, here.\r", "  1>");
+  script.Type("\r", "  2>");
+  const std::size_t saved = 7;
+  script.Type("s", "Edit Cmnds:[ S=Save A=Abort or look M=Menu ]=> ");
+  const std::size_t next = 8;
+  script.Type("n", kChoice);
+  const std::size_t end = 9;
+  script.Type("n", kChoice);
+  script.Type("\r", kSelect);
+  EXPECT_TRUE(session.Run(MainMenu).atPrompt);
+  EXPECT_EQ(script.CallerAfter(reply).rfind("Reply\r\r\n\rPlease wait.....Verifying User !", 0), 0u);
+  const std::string afterSave = After(script.CallerAfter(saved), "Message saved");
+  EXPECT_NE(afterSave.find("Next message\r\r\n\r"), std::string::npos) << afterSave;
+  EXPECT_NE(afterSave.find("Msg Number : 2\r"), std::string::npos) << afterSave;
+  EXPECT_NE(script.CallerAfter(next).find("Msg Number : 3\r"), std::string::npos);
+  EXPECT_NE(script.CallerAfter(next).find("Subject    : R:" + subject.substr(0, 28) + "\r"), std::string::npos);
+  EXPECT_NE(script.CallerAfter(end).find("Sorry, Private Mail\r\n\r\r\n\r \r\r\n\r" + kSelect), std::string::npos)
+      << script.CallerAfter(end);
+  EXPECT_NE(script.Caller().rfind(kMenuPrompt), std::string::npos);
+  const formats::MessageHeader stored = HeaderAt(3);
+  EXPECT_EQ(stored.subject, "R:" + subject.substr(0, 28));
+  EXPECT_EQ(stored.from, formats::PadText("DAN DOE", 30));
+  EXPECT_EQ(stored.to, formats::PadText("ANN ADAMS", 30));
+  EXPECT_EQ(stored.conference, 1);
+  EXPECT_EQ(stored.serial, 3);
+  // The addressee has one message waiting.
+  UREC = ann;
+  ReadUserRecord();
+  EXPECT_EQ(UMW, 1);
 }
 
 // The kill is the delete called by the reader: it goes on with the next

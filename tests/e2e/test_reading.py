@@ -1,7 +1,9 @@
 """The message reader, the new-mail command and the scan through the real
 board: which messages each caller sees, the received mark and the kill in
 the header file byte by byte, the way past the last message, the selective
-choice of conferences, and the scan's page pause."""
+choice of conferences, and the scan's page pause. A reply and the way the
+reading goes on after it are tested in-process
+(bbs/messages/reading_test.cpp)."""
 
 import re
 
@@ -341,36 +343,3 @@ def test_thirteen_listed_messages_pause_after_the_sixth_and_the_twelfth(tmp_path
         caller.key("s")
         assert listed(caller.expect(d.MENU_PROMPT)) == []
         leave(board, caller)
-
-
-def test_a_reply_goes_to_the_sender_and_the_reading_goes_on(tmp_path):
-    subject = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234"        # the whole 30 characters
-    site = site_with(tmp_path, [
-        Message("ANN ADAMS", "ALL", 1, subject, ["Anybody there?"]),
-        Message("ANN ADAMS", "ALL", 1, "Second"),
-    ])
-    with Board(site) as board:
-        caller = d.dial_and_log_on(board, "dan doe")
-        read_from(caller, 1)
-        caller.key("r")
-        caller.expect("Reply" + "\r\r\n\r" + "Please wait.....Verifying User !")
-        caller.answer("Post to Conf#:[(L=List)(CR=Quit)(0=Private)]=> ", "1")
-        caller.answer("  1>", "Yes, here.")
-        caller.answer("  2>", "")
-        caller.answer("Edit Cmnds:[ S=Save A=Abort or look M=Menu ]=> ", "s", line=False)
-        caller.expect("Message saved")
-        # The reading goes on after the message replied to, and reaches the
-        # reply itself in the next free slot.
-        shown = caller.expect(CHOICE)
-        assert "Next message\r\r\n\r" in shown and shown_numbers(shown) == [2]
-        shown = choose(caller, "n")
-        assert shown_numbers(shown) == [3] and "Subject    : R:" + subject[:28] + "\r" in shown
-        choose(caller, "n", PRIVATE_END)
-        caller.key("\r")
-        caller.expect(d.MENU_PROMPT)
-        leave(board, caller)
-    reply = read_header(site, 3)
-    assert reply["subject"] == b"R:" + subject[:28].encode()
-    assert (reply["from"], reply["to"]) == (b"DAN DOE".ljust(30), b"ANN ADAMS".ljust(30))
-    assert (reply["conference"], reply["serial"]) == (1, 3)
-    assert read_user(site, 2)["waiting"] == 1
