@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "bbs/kernel/return_points.h"
@@ -127,6 +128,108 @@ TEST_F(Reader, TheMenuDeleteEndsAtTheMenu) {
   EXPECT_NE(rest.find(kMenuPrompt), std::string::npos) << rest;
   EXPECT_EQ(rest.find("Next message"), std::string::npos);
 }
+
+
+// Three messages: Ann's own, one to her from Bob, and Bob's own.
+void PutThree(BoardSession& session) {
+  session.PutMessage("ANN ADAMS", "ALL", 1, "Ann's notice", {"From Ann."});
+  session.PutMessage("BOB BROWN", "ANN ADAMS", 1, "For Ann", {"To Ann."});
+  session.PutMessage("BOB BROWN", "ALL", 1, "Bob's notice", {"From Bob."});
+}
+
+// The headers file as stored with the given slots marked for deletion.
+std::string Marked(const std::string& original, std::initializer_list<int> slots) {
+  std::string expected = original;
+  for (int slot : slots) {
+    const std::size_t at = static_cast<std::size_t>(slot - 1) * formats::kMessageHeaderLength;
+    formats::MessageHeader header = formats::DecodeMessageHeader(expected.substr(at, formats::kMessageHeaderLength));
+    header.conference = -1;
+    expected.replace(at, formats::kMessageHeaderLength, formats::EncodeMessageHeader(header));
+  }
+  return expected;
+}
+
+TEST(Kill, AgainKillAndTheMenuDeleteByWhoseMessageItIs) {
+  BoardSession session;
+  session.LogOn(session.AddUser("ANN ADAMS", "PW", 20));
+  session.AddUser("BOB BROWN", "PW", 20);
+  PutThree(session);
+  const std::string original = session.site().Read("KORVOMSG.HDR");
+  auto& script = session.script();
+  std::size_t typed = 0;
+  auto type = [&](const std::string& keys, const std::string& after) {
+    script.Type(keys, after);
+    return typed++;
+  };
+  type("r", kMenuPrompt);
+  type("g", kSelect);
+  type("1\r", kReadStart);
+  const std::size_t again = type("a", kChoice);
+  const std::size_t kill = type("k", kChoice);
+  const std::size_t yes = type("y", "Delete (Y/N) => ");
+  const std::size_t toHer = type("k", kChoice);
+  const std::size_t bobs = type("k", kChoice);
+  type("\r", kSelect);
+  const std::size_t menuDelete = type("d", kMenuPrompt);
+  const std::size_t notHers = type("3\r", "Message Number to delete => ");
+  type("d", kMenuPrompt);
+  const std::size_t beyond = type("4\r", "Message Number to delete => ");
+  type("d", kMenuPrompt);
+  const std::size_t gone = type("1\r", "Message Number to delete => ");
+  EXPECT_TRUE(session.Run(MainMenu).atPrompt);
+
+  EXPECT_EQ(script.CallerAfter(again).rfind("Again", 0), 0u);
+  EXPECT_NE(script.CallerAfter(again).find("Msg Number : 1\r"), std::string::npos);
+  EXPECT_NE(script.CallerAfter(again).find("From Ann.\r"), std::string::npos);
+  // Her own message: the header, the question, and the mark.
+  EXPECT_EQ(script.CallerAfter(kill),
+            "Kill\r\r\n\r \r\r\n\rMessage Number :  1\r\r\n\r"
+            "Subject        : Ann's notice                  \r\r\n\r"
+            "To             : ALL                           \r\r\n\r"
+            "Conference Area: General\r\r\n\r \r\r\n\rDelete (Y/N) => ");
+  EXPECT_EQ(script.CallerAfter(yes).rfind("Yes\r\r\n\rNext message", 0), 0u);
+  EXPECT_NE(script.CallerAfter(yes).find("Msg Number : 2\r"), std::string::npos);
+  // Addressed to her: already marked by the reading itself.
+  EXPECT_EQ(script.CallerAfter(toHer).rfind("Kill\r\r\n\rNo such message\r\r\n\rNext message", 0), 0u);
+  EXPECT_NE(script.CallerAfter(toHer).find("Msg Number : 3\r"), std::string::npos);
+  // Somebody else's.
+  EXPECT_EQ(script.CallerAfter(bobs).rfind(
+                "Kill\r\r\n\r \r\r\n\rSORRY, Not your Message !!!\a\r\r\n\rNext message", 0),
+            0u);
+  // The menu's D: only numbers up to the highest message are asked about.
+  EXPECT_EQ(script.CallerAfter(menuDelete).rfind(
+                "Delete Mail\r\r\n\rMessages start at #1 and end at # 3\r\n\r\r\n\r", 0),
+            0u);
+  EXPECT_NE(script.CallerAfter(notHers).find("SORRY, Not your Message !!!"), std::string::npos);
+  EXPECT_EQ(script.CallerAfter(beyond).find("SORRY"), std::string::npos);
+  EXPECT_NE(script.CallerAfter(gone).find("No such message"), std::string::npos);
+  EXPECT_EQ(session.site().Read("KORVOMSG.HDR"), Marked(original, {1, 2}));
+  const std::string log = session.site().Read("ACTIVITY.LOG");
+  std::size_t deletes = 0;
+  for (std::size_t at = log.find(" User Deleted Message"); at != std::string::npos;
+       at = log.find(" User Deleted Message", at + 1)) {
+    ++deletes;
+  }
+  EXPECT_EQ(deletes, 3u);
+}
+
+class SendersDelete : public ::testing::TestWithParam<bool> {};
+
+// The sender deletes his message from the menu, after his yes only.
+TEST_P(SendersDelete, MarksOnlyAfterAYes) {
+  BoardSession session;
+  session.AddUser("ANN ADAMS", "PW", 20);
+  session.LogOn(session.AddUser("BOB BROWN", "PW", 20));
+  PutThree(session);
+  const std::string original = session.site().Read("KORVOMSG.HDR");
+  session.script().Type("d", kMenuPrompt);
+  session.script().Type("3\r", "Message Number to delete => ");
+  session.script().Type(GetParam() ? "y" : "n", "Delete (Y/N) => ");
+  EXPECT_TRUE(session.Run(MainMenu).atPrompt);
+  EXPECT_EQ(session.site().Read("KORVOMSG.HDR"), GetParam() ? Marked(original, {3}) : original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SendersDelete, ::testing::Bool());
 
 }  // namespace
 }  // namespace bbs

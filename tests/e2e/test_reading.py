@@ -1,9 +1,9 @@
 """The message reader, the new-mail command and the scan through the real
 board: which messages each caller sees, the received mark and the kill in
 the header file byte by byte, the way past the last message, the selective
-choice of conferences, and the scan's page pause. A reply and the way the
-reading goes on after it are tested in-process
-(bbs/messages/reading_test.cpp)."""
+choice of conferences, and the scan's page pause. Again, kill, the menu's
+delete, a reply and the way the reading goes on after them are tested
+in-process (bbs/messages/reading_test.cpp)."""
 
 import re
 
@@ -129,69 +129,6 @@ def test_private_mail_is_seen_by_its_pair_and_the_sysops_and_marked_once_receive
         caller.expect(d.MENU_PROMPT)
         leave(board, caller)
     assert (site / "KORVOMSG.HDR").read_bytes() == with_conference(original, 1, MARKED)
-
-
-def test_again_kill_stop_and_the_menu_delete(tmp_path):
-    site = site_with(tmp_path, [
-        Message("ANN ADAMS", "ALL", 1, "Ann's notice", ["From Ann."]),
-        Message("BOB BROWN", "ANN ADAMS", 1, "For Ann", ["To Ann."]),
-        Message("BOB BROWN", "ALL", 1, "Bob's notice", ["From Bob."]),
-    ])
-    original = (site / "KORVOMSG.HDR").read_bytes()
-    with Board(site) as board:
-        caller = d.dial_and_log_on(board, "ann adams", mail="n")
-        read_from(caller, 1)
-        again = choose(caller, "a")
-        assert again.startswith("Again") and shown_numbers(again) == [1] and "From Ann.\r" in again
-
-        # Her own message: the header, the question, and the mark.
-        caller.key("k")
-        shown = caller.expect("Delete (Y/N) => ")
-        assert shown == ("Kill\r\r\n\r \r\r\n\rMessage Number :  1\r\r\n\r"
-                         "Subject        : Ann's notice                  \r\r\n\r"
-                         "To             : ALL                           \r\r\n\r"
-                         "Conference Area: General\r\r\n\r \r\r\n\r" "Delete (Y/N) => ")
-        shown = choose(caller, "y")
-        assert shown.startswith("Yes\r\r\n\rNext message") and shown_numbers(shown) == [2]
-        assert read_header(site, 1)["conference"] == MARKED
-
-        # Addressed to her: already marked by the reading itself.
-        shown = choose(caller, "k")
-        assert shown.startswith("Kill\r\r\n\rNo such message\r\r\n\rNext message")
-        assert shown_numbers(shown) == [3]
-        # Somebody else's.
-        shown = choose(caller, "k", SELECT)
-        assert shown.startswith("Kill\r\r\n\r \r\r\n\rSORRY, Not your Message !!!\a\r\r\n\rNext message")
-        caller.key("\r")
-        caller.expect(d.MENU_PROMPT)
-
-        # The menu's D: only numbers up to the highest message are asked about.
-        caller.key("d")
-        assert caller.expect("Message Number to delete => ").startswith(
-            "Delete Mail\r\r\n\rMessages start at #1 and end at # 3\r\n\r\r\n\r")
-        caller.line("3")
-        assert "SORRY, Not your Message !!!" in caller.expect(d.MENU_PROMPT)
-        caller.key("d")
-        caller.answer("Message Number to delete => ", "4")
-        assert "SORRY" not in caller.expect(d.MENU_PROMPT)
-        caller.key("d")
-        caller.answer("Message Number to delete => ", "1")
-        assert "No such message" in caller.expect(d.MENU_PROMPT)
-        leave(board, caller)
-
-        # The sender of message 3 deletes it from the menu, after a no.
-        caller = d.dial_and_log_on(board, "bob brown")
-        for answer, conference in (("n", 1), ("y", MARKED)):
-            caller.key("d")
-            caller.answer("Message Number to delete => ", "3")
-            caller.answer("Delete (Y/N) => ", answer, line=False)
-            caller.expect(d.MENU_PROMPT)
-            assert read_header(site, 3)["conference"] == conference
-        leave(board, caller)
-    expected = with_conference(with_conference(with_conference(original, 1, MARKED), 2, MARKED),
-                               3, MARKED)
-    assert (site / "KORVOMSG.HDR").read_bytes() == expected
-    assert board.calls()[0].count(" User Deleted Message") == 3
 
 
 def test_a_selective_choice_keeps_private_mail_once_chosen(tmp_path):
