@@ -6,6 +6,7 @@
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
+#include "bbs/kernel/stop.h"
 #include "bbs/kernel/timers.h"
 #include "formats/caller_text.h"
 #include "formats/items.h"
@@ -120,11 +121,13 @@ std::string ReadPortItem() {
 
 void PollWait() {
   platform::WaitOnePoll(COMPORT.get(), SCREEN.get());
+  StopCheck();
   if (SCREEN && SCREEN->TakeHotKey()) JumpToHotKey();
 }
 
 void IdleWait() {
   platform::WaitOnePoll(COMPORT.get(), SCREEN.get(), kIdleWaitMs);
+  StopCheck();
   if (SCREEN && SCREEN->TakeHotKey()) JumpToHotKey();
 }
 

@@ -10,6 +10,7 @@ struct Registered {
   StepRoutine chat = nullptr;
   StepRoutine goodbye = nullptr;
   StepRoutine endOfCall = nullptr;
+  StepRoutine shutdownGoodbye = nullptr;
 } registered;
 
 [[noreturn]] void JumpToRegistered(StepRoutine routine, const char* what) {
@@ -26,8 +27,11 @@ void RegisterLogoff(StepRoutine goodbye, StepRoutine endOfCall) {
   registered.endOfCall = endOfCall;
 }
 
+void RegisterShutdown(StepRoutine shutdownGoodbye) { registered.shutdownGoodbye = shutdownGoodbye; }
+
 void JumpToHotKey() { JumpToRegistered(registered.chat, "the hot key's step"); }
 void JumpToGoodbye() { JumpToRegistered(registered.goodbye, "the good-bye"); }
 void JumpToEndOfCall() { JumpToRegistered(registered.endOfCall, "the end of the call"); }
+void JumpToShutdownGoodbye() { JumpToRegistered(registered.shutdownGoodbye, "the shutdown good-bye"); }
 
 }  // namespace bbs

@@ -24,8 +24,11 @@ Step ToggleExpert();
 // first step.
 void RegisterHotKey(StepRoutine chat);
 void RegisterLogoff(StepRoutine goodbye, StepRoutine endOfCall);
+// The good-bye of the system going down, for a stop from outside.
+void RegisterShutdown(StepRoutine shutdownGoodbye);
 [[noreturn]] void JumpToHotKey();
 [[noreturn]] void JumpToGoodbye();
 [[noreturn]] void JumpToEndOfCall();
+[[noreturn]] void JumpToShutdownGoodbye();
 
 }  // namespace bbs

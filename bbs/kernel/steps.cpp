@@ -11,6 +11,7 @@
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
+#include "bbs/kernel/stop.h"
 #include "bbs/kernel/timers.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -71,6 +72,10 @@ void FinishRun(RunEnd how) {
   CloseAllFiles();
   if (how == RunEnd::kExit) return;
   platform::SleepSeconds(1);
+  // A stop from outside ends the program here, where it would start again
+  // (after a midnight reset the day's list is reset already: no wait for the
+  // window's end).
+  StopIfRequested();
   // The machine is not rebooted: the program starts afresh, as it would
   // after the reboot, with the callers list reset. The window lasts fifteen
   // seconds, so the new run waits until it has passed before it looks.

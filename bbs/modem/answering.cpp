@@ -1,5 +1,8 @@
 #include "bbs/modem/answering.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "bbs/bulletins/bulletin_menu.h"
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/configuration.h"
@@ -10,6 +13,8 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/startup.h"
 #include "bbs/kernel/timers.h"
+#include "bbs/kernel/trouble.h"
+#include "bbs/modem/line_switch.h"
 #include "bbs/users/logon.h"
 #include "platform/clock.h"
 
@@ -44,13 +49,24 @@ Step SignOnThenBulletins() { return Call(SignOn, BulletinMenu); }
 }  // namespace
 
 void ModemOpen() {
-  COMPORT = platform::OpenLine(LineSettings(PORTSPEC));
+  try {
+    COMPORT = platform::OpenLine(LineSettings(PORTSPEC));
+  } catch (const platform::FileError& failure) {
+    // Trying again at once would not help: the service manager starts the
+    // board again after a pause.
+    SCREEN.reset();
+    std::fprintf(stderr, "bbs: cannot open the line: %s. Free the port or mend the line setting; exit status %d\n",
+                 failure.what(), kLineUnavailableStatus);
+    std::exit(kLineUnavailableStatus);
+  }
   SendCommand("ATZ");
   SendCommand("ATH1");
 }
 
 void WaitingScreen() {
-  SendCommand(MINIT);
+  // Switched off, the modem stays off hook as ModemOpen left it.
+  const bool off = LineSwitchedOff();
+  if (!off) SendCommand(MINIT);
   WaitTxEmpty();
   DropReceivedBytes();
   if (SCREEN) SCREEN->Clear();
@@ -58,11 +74,15 @@ void WaitingScreen() {
   WriteLocal("Esc/Local Logon; [+]/Exit................" + CR + kCR);
   WriteLocal("Last Call :" + LASTON + " Logon :" + LASTNAME + CR + kCR);
   WriteLocal("Now Waiting for a Call..................." + CR + kCR);
+  DrawLineSwitch(off);
 }
 
 Step WaitForCall() {
   ONLINE = "W";
   for (;;) {
+    // Before the port is read, so that no result read is left unacted on.
+    FollowLineSwitch();
+    WatchDataDirectory();
     if (SCREEN && SCREEN->KeyWaiting()) KEY = SCREEN->ReadKey();
     if (PortHasBytes()) {
       // Let the whole result line arrive before reading it.

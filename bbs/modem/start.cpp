@@ -4,10 +4,12 @@
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/startup.h"
+#include "bbs/kernel/trouble.h"
 #include "bbs/messages/conferences.h"
 #include "bbs/messages/message_repair.h"
 #include "bbs/modem/answering.h"
 #include "bbs/users/index_repair.h"
+#include "platform/files.h"
 
 namespace bbs {
 
@@ -16,12 +18,20 @@ Step Start() {
   InitGlobals();
   ReadModemConfig();
   ModemOpen();
-  OpenFiles();
-  LoadConferenceTables();
-  RemoveLeftoverTemporaries();
-  RepairMessageBase();
-  RepairNameIndex();
-  LogActivity(" System Reset/Run");
+  // From here the line is busy; a board that cannot write its files keeps
+  // it so rather than answer calls it would drop.
+  try {
+    OpenFiles();
+    LoadConferenceTables();
+    platform::ProbeWritableDirectory(DATADIR);
+    RemoveLeftoverTemporaries();
+    RepairMessageBase();
+    RepairNameIndex();
+    LogActivity(" System Reset/Run");
+  } catch (const platform::FileError& failure) {
+    CannotServe(failure);
+  }
+  ServingAgain();
   WaitingScreen();
   return Next(WaitForCall);
 }

@@ -8,6 +8,7 @@
 #include "bbs/kernel/startup.h"
 #include "bbs/messages/conferences.h"
 #include "bbs/messages/message_base.h"
+#include "bbs/modem/logoff.h"
 #include "bbs/users/name_index.h"
 #include "bbs/users/user_file.h"
 #include "platform/clock.h"
@@ -18,6 +19,7 @@ BoardSession::BoardSession(Who who, const SiteOptions& options)
     : site_(options), script_(std::make_shared<CallScript>()) {
   bbs::RegisterHotKey(bbs::Chat);
   bbs::RegisterLogoff(bbs::Goodbye, bbs::EndOfCall);
+  bbs::RegisterShutdown(bbs::ShutdownGoodbye);
   bbs::InitGlobals();
   bbs::ReadModemConfig();
   bbs::COMPORT = std::make_unique<ScriptedLine>(script_);
