@@ -1,7 +1,7 @@
-"""The file area through the real board: the file menu and its commands,
-the directory listing, the text view with its name rule, the door (the
-tools' archive viewer, a missing one and a caller hanging up in it), and
-the sysop's shell."""
+"""The file area through the real board: the text view with its name rule,
+the door (the tools' archive viewer, a missing one and a caller hanging up
+in it), and the sysop's shell. The file menu, its commands and the
+directory listing are tested in-process (bbs/files/file_menu_test.cpp)."""
 
 import os
 import shutil
@@ -21,13 +21,6 @@ LONG_KEY = "Press any key to continue ................"
 VIEW_PROMPT = "Enter COMPLETE Text File Name to Display -->"
 NOT_TEXT = "Sorry, NOT  Displayable Text"
 DOOR_PROMPT = "Archive to view (name.ZIP), Enter to return: "
-NOTICE = [
-    "NOTE: You may (P)ause or (S)top the following Display with the",
-    "P or S key, otherwise an automatic break occurs after 23 lines",
-    "of text.  Any key will resume.  ANY new Uploads preceeded by a",
-    "star [*], have *NOT* been approved yet for Down Load. For your",
-    "protection, every file is tested before release. Patience !!!!",
-]
 
 
 def file_site(tmp_path, level=2000, file_menu=True):
@@ -54,69 +47,6 @@ def enter_file_area(board):
 def command(caller, key, prompt=FILE_PROMPT):
     caller.key(key)
     return caller.expect(prompt)
-
-
-def test_the_file_menu_and_its_commands(tmp_path):
-    site = file_site(tmp_path)
-    with Board(site) as board:
-        caller = board.dial()
-        d.log_on(caller, "john doe", "secret")
-        caller.key("f")
-        shown = caller.expect(FILE_PROMPT)
-        assert shown.startswith("Files") and FILE_MENU_SCREEN in shown
-        assert shown.index(FILE_MENU_SCREEN) < shown.index("THE ONLY JOKE")
-
-        # Enter: "Try Again", and in regular mode the menu screen again.
-        shown = command(caller, "\r")
-        assert shown.startswith("Try Again") and FILE_MENU_SCREEN in shown
-        # X comes back here, in expert mode without the menu screen.
-        shown = command(caller, "x")
-        assert "Expert Menu now Activated...." in shown
-        assert FILE_MENU_SCREEN not in shown and "Try Again" not in shown
-        assert MENU_SCREEN not in shown
-        assert FILE_MENU_SCREEN not in command(caller, "\r")
-        shown = command(caller, "?")
-        assert shown.startswith("ReShow File Menu") and FILE_MENU_SCREEN in shown
-        shown = command(caller, "x")
-        assert "Regular Menu now Activated...." in shown and FILE_MENU_SCREEN in shown
-
-        # The listing, and its closing key is no command.
-        caller.key("l")
-        caller.expect("Press any key to continue .....\a")
-        caller.key("x")
-        caller.expect("**** End of List ****")
-        caller.answer(LONG_KEY, "d", line=False)
-        shown = caller.expect(FILE_PROMPT)
-        assert "D/L Activating" not in shown and FILE_MENU_SCREEN not in shown
-
-        # "^" leaves for the main menu's handling of the same key.
-        shown = command(caller, "^", d.MENU_PROMPT)
-        assert shown.startswith("Try Again\a")
-        caller.key("f")
-        caller.expect(FILE_PROMPT)
-        shown = command(caller, "q", d.MENU_PROMPT)
-        assert shown.startswith("EXITing to Main") and MENU_SCREEN in shown
-        caller.key("f")
-        caller.expect(FILE_PROMPT)
-        caller.key("g")
-        caller.expect("GoodBy Requested")
-        caller.answer(d.LOGOFF_QUESTION, "n", line=False)
-        caller.expect_closed()
-        board.wait_runs(2)
-    text = caller.text()
-    listing = text[text.index("List File DIR"):text.index(LONG_KEY, text.index("List File DIR"))]
-    lines = [line for line in listing.replace("\r\n", "\r").split("\r") if line]
-    assert lines[:3] == ["List File DIR", "(S)top (P)ause", " "]
-    assert lines[3:8] == NOTICE
-    # The key prompt's line ends with the blank line after it.
-    assert lines[8:10] == [" ", "Press any key to continue .....\a "]
-    assert lines[10:] == ["GAME     ZIP    12345  01-02-90   A game",
-                          "*NEW     TXT      100  03-04-26   Just uploaded",
-                          " ", "**** End of List ****"]
-    events = board.calls()[0]
-    assert events[events.index(" Entered Files Menu"):] == [
-        " Entered Files Menu", " Listed File DIR", " Entered Files Menu", " Entered Files Menu",
-        " GoodBy/SignOff"]
 
 
 def view(caller, name):
