@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/current_user.h"
@@ -230,6 +232,92 @@ TEST_P(SendersDelete, MarksOnlyAfterAYes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SendersDelete, ::testing::Bool());
+
+// The numbers of the messages shown in a stretch of the call.
+std::vector<int> Numbers(const std::string& text) {
+  std::vector<int> numbers;
+  const std::regex shown("\rMsg Number : ?([0-9]+)\r");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), shown); it != std::sregex_iterator(); ++it) {
+    numbers.push_back(std::stoi((*it)[1]));
+  }
+  return numbers;
+}
+
+const std::string kPrivateEnd = "Sorry, Private Mail\r\n\r\r\n\r \r\r\n\r" + kSelect;
+
+// Private mail is seen by its sender and addressee and by the sysops; the
+// addressee's reading marks it, after which the sender no longer sees it.
+TEST(PrivateMail, IsSeenByItsPairAndTheSysopsAndMarkedOnceReceived) {
+  BoardSession session;
+  const int dan = session.AddUser("DAN DOE", "PW", 20);
+  const int ann = session.AddUser("ANN ADAMS", "PW", 20);
+  const int bob = session.AddUser("BOB BROWN", "PW", 20);
+  const int carl = session.AddUser("CARL CHIEF", "PW", 5000);
+  session.PutMessage("ANN ADAMS", "BOB BROWN", 0, "Just for Bob", {"Meet me at noon.", "Bring the map."});
+  session.PutMessage("", "ALL", 1, "Unsigned notice", {"Nobody signed this."});
+  session.PutMessage("DAN DOE", "ALL", 1, "Hello world", {"Hi all."});
+  session.PutMessage("EVE EAST", "FRED FIELD", 0, "Between us", {"Secret."});
+  const std::string original = session.site().Read("KORVOMSG.HDR");
+  // A call of `user` that reads from message 1 and then types `then`, each
+  // at the reader's choice; returns what each typing brought.
+  auto readingCall = [&](int user, std::vector<std::string> then, const std::string& last = kChoice) {
+    session.NextCall();
+    session.LogOn(user);
+    auto& script = session.script();
+    script.Type("r", kMenuPrompt);
+    script.Type("g", kSelect);
+    script.Type("1\r", kReadStart);
+    for (std::size_t i = 0; i < then.size(); ++i) script.Type(then[i], i + 1 == then.size() ? last : kChoice);
+    EXPECT_TRUE(session.Run(MainMenu).atPrompt);
+    std::vector<std::string> shown;
+    for (std::size_t i = 2; i < 3 + then.size(); ++i) shown.push_back(script.CallerAfter(i));
+    return shown;
+  };
+
+  // A level-20 caller: both private messages are skipped silently.
+  std::vector<std::string> shown = readingCall(dan, {"n", "n", "\r"}, kSelect);
+  EXPECT_EQ(Numbers(shown[0]), std::vector<int>{2});
+  EXPECT_EQ(shown[0].find("From       :"), std::string::npos);  // the blank From gives no line
+  EXPECT_NE(shown[0].find("To         : ALL\r"), std::string::npos);
+  EXPECT_NE(shown[0].find("Subject    : Unsigned notice\r"), std::string::npos);
+  EXPECT_NE(shown[0].find(" At 12:00:00\r"), std::string::npos);
+  EXPECT_NE(shown[0].find("Conference : General\r"), std::string::npos);
+  EXPECT_NE(shown[0].find("Nobody signed this.\r\r\n\r"), std::string::npos);
+  EXPECT_EQ(shown[1].rfind("Next message", 0), 0u);
+  EXPECT_EQ(Numbers(shown[1]), std::vector<int>{3});
+  // Past the last message: the first unused slot, then the selection again.
+  EXPECT_NE(shown[2].find("Next message\r\r\n\r" + kPrivateEnd), std::string::npos) << shown[2];
+  EXPECT_EQ(session.script().Caller().find("Just for Bob"), std::string::npos);
+  EXPECT_EQ(session.script().Caller().find("Between us"), std::string::npos);
+  EXPECT_NE(shown[3].find("Quit"), std::string::npos);
+
+  // The sender sees her own private message; reading it marks nothing.
+  shown = readingCall(ann, {"s"});
+  EXPECT_EQ(Numbers(shown[0]), std::vector<int>{1});
+  EXPECT_NE(shown[0].find("Meet me at noon.\r"), std::string::npos);
+  EXPECT_NE(shown[0].find("To         : BOB BROWN\r"), std::string::npos);
+  EXPECT_NE(shown[0].find("Conference : Private Mail\r"), std::string::npos);
+  EXPECT_EQ(session.site().Read("KORVOMSG.HDR"), original);
+
+  // The addressee reads it: its conference field alone becomes -1.
+  shown = readingCall(bob, {"s"});
+  EXPECT_EQ(Numbers(shown[0]), std::vector<int>{1});
+  EXPECT_NE(shown[0].find("Bring the map.\r"), std::string::npos);
+  EXPECT_EQ(session.site().Read("KORVOMSG.HDR"), Marked(original, {1}));
+
+  // The sender no longer sees it; a level-5000 caller sees everything.
+  shown = readingCall(ann, {"s"});
+  EXPECT_EQ(Numbers(shown[0]), std::vector<int>{2});
+  shown = readingCall(carl, {"n", "n", "n", "n", "\r"}, kSelect);
+  EXPECT_EQ(Numbers(shown[0]), std::vector<int>{1});
+  EXPECT_NE(shown[0].find("Conference : Mail Received & Marked for Deletion\r"), std::string::npos);
+  for (int number : {2, 3, 4}) EXPECT_EQ(Numbers(shown[number - 1]), std::vector<int>{number});
+  EXPECT_NE(shown[3].find("From       : EVE EAST\r"), std::string::npos);
+  EXPECT_NE(shown[3].find("Secret.\r"), std::string::npos);
+  EXPECT_NE(shown[3].find("Conference : Private Mail\r"), std::string::npos);
+  EXPECT_NE(shown[4].find(kPrivateEnd), std::string::npos);
+  EXPECT_EQ(session.site().Read("KORVOMSG.HDR"), Marked(original, {1}));
+}
 
 }  // namespace
 }  // namespace bbs

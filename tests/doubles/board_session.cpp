@@ -15,11 +15,22 @@
 
 namespace doubles {
 
-BoardSession::BoardSession(Who who, const SiteOptions& options)
-    : site_(options), script_(std::make_shared<CallScript>()) {
+BoardSession::BoardSession(Who who, const SiteOptions& options) : site_(options) {
   bbs::RegisterHotKey(bbs::Chat);
   bbs::RegisterLogoff(bbs::Goodbye, bbs::EndOfCall);
   bbs::RegisterShutdown(bbs::ShutdownGoodbye);
+  StartCall(who);
+}
+
+void BoardSession::NextCall(Who who) {
+  bbs::CloseAllFiles();
+  StartCall(who);
+  bbs::NEXTMSG = messages_ + 1;
+  bbs::MHIGH = messages_;
+}
+
+void BoardSession::StartCall(Who who) {
+  script_ = std::make_shared<CallScript>();
   bbs::InitGlobals();
   bbs::ReadModemConfig();
   bbs::COMPORT = std::make_unique<ScriptedLine>(script_);

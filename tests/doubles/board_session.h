@@ -46,6 +46,9 @@ class BoardSession {
                   const std::string& subject, const std::vector<std::string>& lines);
 
   Outcome Run(bbs::StepRoutine first);
+  // The next call on the same site, with a script of its own: the files are
+  // opened again and the session state starts afresh, as after a restart.
+  void NextCall(Who who = Who::kCaller);
 
   CallScript& script() { return *script_; }
   platform::FakeClock& clock() { return clock_; }
@@ -56,6 +59,8 @@ class BoardSession {
   platform::ClockInUse clockInUse_{clock_};
   TemporarySite site_;
   std::shared_ptr<CallScript> script_;
+  void StartCall(Who who);
+
   int users_ = 0;
   int messages_ = 0;
 };

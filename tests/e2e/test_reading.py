@@ -1,9 +1,9 @@
 """The message reader, the new-mail command and the scan through the real
-board: which messages each caller sees, the received mark and the kill in
-the header file byte by byte, the way past the last message, the selective
-choice of conferences, and the scan's page pause. Again, kill, the menu's
-delete, a reply and the way the reading goes on after them are tested
-in-process (bbs/messages/reading_test.cpp)."""
+board: the selective choice of conferences, new mail from the caller's
+reference, the scan's marks and private mail, and its page pause. Who sees
+private mail and its received mark, again, kill, the menu's delete, a reply
+and the way the reading goes on after them are tested in-process
+(bbs/messages/reading_test.cpp)."""
 
 import re
 
@@ -11,7 +11,7 @@ import pytest
 
 from lib import dialogues as d
 from lib.board import Board
-from lib.messages import MARKED, PRIVATE, Message, put_messages, read_header, with_conference
+from lib.messages import MARKED, PRIVATE, Message, put_messages
 from lib.site import make_site
 from lib.users import add_user, read_user
 
@@ -59,76 +59,6 @@ def shown_numbers(text):
 def leave(board, caller):
     d.log_off(caller)
     board.wait_runs(board.runs() + 1)
-
-
-PRIVATE_PAIR = [
-    Message("ANN ADAMS", "BOB BROWN", PRIVATE, "Just for Bob", ["Meet me at noon.", "Bring the map."]),
-    Message("", "ALL", 1, "Unsigned notice", ["Nobody signed this."]),
-    Message("DAN DOE", "ALL", 1, "Hello world", ["Hi all."]),
-    Message("EVE EAST", "FRED FIELD", PRIVATE, "Between us", ["Secret."]),
-]
-
-
-def test_private_mail_is_seen_by_its_pair_and_the_sysops_and_marked_once_received(tmp_path):
-    site = site_with(tmp_path, PRIVATE_PAIR)
-    original = (site / "KORVOMSG.HDR").read_bytes()
-    with Board(site) as board:
-        # A level-20 caller: both private messages are skipped silently.
-        caller = d.dial_and_log_on(board, "dan doe")
-        shown = read_from(caller, 1)
-        assert shown_numbers(shown) == [2]
-        assert "From       :" not in shown           # the blank From gives no line
-        assert "To         : ALL\r" in shown and "Subject    : Unsigned notice\r" in shown
-        assert "Left on    : 10-28-1990 At 12:34:56\r" in shown
-        assert "Conference : General\r" in shown and "Nobody signed this.\r\r\n\r" in shown
-        shown = choose(caller, "n")
-        assert shown.startswith("Next message") and shown_numbers(shown) == [3]
-        # Past the last message: the first unused slot, then the selection again.
-        assert choose(caller, "n", SELECT).endswith("Next message\r\r\n\r" + PRIVATE_END)
-        everything = caller.text()
-        assert "Just for Bob" not in everything and "Between us" not in everything
-        caller.key("\r")
-        caller.expect("Quit")
-        caller.expect(d.MENU_PROMPT)
-        leave(board, caller)
-
-        # The sender sees her own private message; reading it marks nothing.
-        caller = d.dial_and_log_on(board, "ann adams")
-        shown = read_from(caller, 1)
-        assert shown_numbers(shown) == [1] and "Meet me at noon.\r" in shown
-        assert "To         : BOB BROWN\r" in shown and "Conference : Private Mail\r" in shown
-        choose(caller, "s", d.MENU_PROMPT)
-        leave(board, caller)
-        assert (site / "KORVOMSG.HDR").read_bytes() == original
-
-        # The addressee reads it: its conference field alone becomes -1,
-        # before he is asked for his choice.
-        caller = d.dial_and_log_on(board, "bob brown", mail="n")
-        shown = read_from(caller, 1)
-        assert shown_numbers(shown) == [1] and "Bring the map.\r" in shown
-        assert (site / "KORVOMSG.HDR").read_bytes() == with_conference(original, 1, MARKED)
-        choose(caller, "s", d.MENU_PROMPT)
-        leave(board, caller)
-
-        # The sender no longer sees it; a level-5000 caller sees everything.
-        caller = d.dial_and_log_on(board, "ann adams")
-        assert shown_numbers(read_from(caller, 1)) == [2]
-        choose(caller, "s", d.MENU_PROMPT)
-        leave(board, caller)
-
-        caller = d.dial_and_log_on(board, "carl chief")
-        shown = read_from(caller, 1)
-        assert shown_numbers(shown) == [1]
-        assert "Conference : Mail Received & Marked for Deletion\r" in shown
-        for number in (2, 3, 4):
-            assert shown_numbers(choose(caller, "n")) == [number]
-        assert "From       : EVE EAST\r" in caller.text() and "Secret.\r" in caller.text()
-        assert "Conference : Private Mail\r" in caller.text()
-        choose(caller, "n", PRIVATE_END)
-        caller.key("\r")
-        caller.expect(d.MENU_PROMPT)
-        leave(board, caller)
-    assert (site / "KORVOMSG.HDR").read_bytes() == with_conference(original, 1, MARKED)
 
 
 def test_a_selective_choice_keeps_private_mail_once_chosen(tmp_path):
