@@ -1,10 +1,12 @@
 #include "bbs/kernel/steps.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/clean_end.h"
 #include "bbs/kernel/failures.h"
 #include "bbs/kernel/logs.h"
 #include "bbs/kernel/output.h"
@@ -28,6 +30,8 @@ std::vector<StepRoutine> openCalls;
 // to be repeated; every other outcome ends the run with a restart.
 bool RepeatAfterFailure(int code, const std::string& what, int& repeats) {
   ERRNUM = code;
+  MarkRunUnclean();
+  MarkRunUnclean();
   std::fprintf(stderr, "bbs: failure %d: %s\n", code, what.c_str());
   if ((code == kDeviceIoError || code == kInputPastEnd) && repeats < kStepRepeats) {
     ++repeats;
@@ -99,12 +103,15 @@ RunEnd RunStepsToEnd(StepRoutine first) {
   StepRoutine current = first;
   int repeats = 0;
   for (;;) {
+    const std::uint64_t writes = BaseWrites();
     try {
       try {
         if (SCREEN && SCREEN->TakeHotKey()) JumpToHotKey();
         current = Follow(current());
         repeats = 0;
       } catch (const StepJump& jump) {
+        // A step left in the middle may have stopped between its writes.
+        if (BaseWrites() != writes) MarkRunUnclean();
         openCalls.clear();
         current = jump.routine;
         repeats = 0;

@@ -1,6 +1,9 @@
 #include "bbs/modem/start.h"
 
+#include <cstdio>
+
 #include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/clean_end.h"
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/startup.h"
@@ -25,8 +28,12 @@ Step Start() {
     LoadConferenceTables();
     platform::ProbeWritableDirectory(DATADIR);
     RemoveLeftoverTemporaries();
-    RepairMessageBase();
-    RepairNameIndex();
+    // After a clean end the base is as that run left it: whole.
+    if (!TakeCleanEnd()) {
+      std::fprintf(stderr, "bbs: no clean end of the last run: checking the message base and the name index\n");
+      RepairMessageBase();
+      RepairNameIndex();
+    }
     LogActivity(" System Reset/Run");
   } catch (const platform::FileError& failure) {
     CannotServe(failure);
