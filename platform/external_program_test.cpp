@@ -195,6 +195,51 @@ TEST_F(ExternalProgramTest, TheLineNeverHoldsMoreThanTheWindowUnsent) {
   EXPECT_LE(line.writtenWhileBusy, PtyRelay::kWindow + PtyRelay::kChunk);
 }
 
+// A line that reads a caller's reply into its buffer while it is serviced
+// for something else (a carrier check), as the built-in modem does.
+class ReplyInBufferLine : public Line {
+ public:
+  void Write(std::string_view) override {}
+  std::size_t Available() override { return buffered.size(); }
+  int ReadByte() override {
+    if (buffered.empty()) return -1;
+    const int byte = static_cast<unsigned char>(buffered.front());
+    buffered.erase(0, 1);
+    return byte;
+  }
+  bool CarrierDetect() override { return true; }
+  bool TransmitterEmpty() override { return unsent == 0; }
+  std::vector<int> WaitDescriptors() override { return {quiet}; }
+  void Service() override {}
+
+  std::string buffered;
+  std::size_t unsent = 0;
+  int quiet = -1;  // a descriptor that never becomes readable
+};
+
+TEST_F(ExternalProgramTest, TheRelayNeverWaitsWhileTheLineHoldsTheCallersBytes) {
+  RawPty pty = OpenRawPty();
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  UniqueFd quietEnd(pipeEnds[0]), unusedEnd(pipeEnds[1]);
+  ReplyInBufferLine line;
+  line.quiet = quietEnd.Get();
+  PtyRelay relay(line, pty.master.Get());
+  relay.Pump();
+  int timeoutMs = -1;
+  relay.WaitList(timeoutMs);
+  EXPECT_GT(timeoutMs, 0) << "an idle relay sleeps";
+  // ZFIN was read into the line's buffer after the pump took what was there.
+  line.buffered = "**\x18" "B0800000000022d\r\n";
+  relay.WaitList(timeoutMs);
+  EXPECT_EQ(timeoutMs, 0);
+  relay.Pump();
+  EXPECT_EQ(line.buffered, "");
+  line.unsent = 100;  // output the line has not sent yet is looked after soon
+  relay.WaitList(timeoutMs);
+  EXPECT_LE(timeoutMs, 1);
+}
+
 TEST_F(ExternalProgramTest, ALostCarrierHangsTheProgramUp) {
   Script("bin/DOOR1", "echo $$ > " + At("pid") + "\nsleep 60 &\necho $! >> " + At("pid") +
                           "\nwait\n");

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -113,13 +114,18 @@ std::vector<pollfd> PtyRelay::WaitList(int& timeoutMs) {
     for (int fd : line_.WaitDescriptors()) waits.push_back({fd, POLLIN, 0});
   }
   timeoutMs = kIdleMs;
+  // The line may hold bytes it read while it was serviced (a carrier check,
+  // a write): the descriptors would not wake for them, so the wait must not
+  // block. Nor while output waits in the line for the connection to take it.
+  if (toProgram_.size() < kChunk && line_.Available() > 0) timeoutMs = 0;
+  if (timeoutMs > kPacingMs && !line_.TransmitterEmpty()) timeoutMs = kPacingMs;
   if (!closed_) {
     short events = 0;
     if (!toProgram_.empty()) events |= POLLOUT;
     if (LineHasRoom()) {
       events |= POLLIN;
     } else {
-      timeoutMs = kPacingMs;
+      timeoutMs = std::min(timeoutMs, kPacingMs);
     }
     if (events != 0) waits.push_back({master_, events, 0});
   }
