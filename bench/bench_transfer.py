@@ -22,8 +22,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
 from lib import dialogues as d  # noqa: E402
-from lib.board import SOURCE, Board  # noqa: E402
-from lib.site import make_site  # noqa: E402
+from lib.board import Board  # noqa: E402
+from lib.site import TOOLS, make_site  # noqa: E402
 from lib.transfers import run_on_call  # noqa: E402
 from lib.users import add_user  # noqa: E402
 
@@ -112,7 +112,7 @@ def main():
         (site / "FILES" / name).write_bytes(os.urandom(size))
         caller_dir = Path(tmp) / "caller"
         caller_dir.mkdir()
-        path = f"{SOURCE / 'tools'}:{os.environ['PATH']}"
+        path = f"{TOOLS}:{os.environ['PATH']}"
         with Board(site, poll_ms=12, env={"PATH": path}) as board:
             board_seconds = through_board(board, caller_dir, name, args.runs)
             if (caller_dir / name).read_bytes() != (site / "FILES" / name).read_bytes():

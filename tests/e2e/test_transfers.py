@@ -10,8 +10,8 @@ import shutil
 import stat
 
 from lib import dialogues as d
-from lib.board import SOURCE, Board
-from lib.site import make_site
+from lib.board import Board
+from lib.site import TOOLS, make_site
 from lib.transfers import run_on_call
 from lib.users import add_user
 
@@ -36,7 +36,7 @@ def name_prompt(number):
 
 
 def tools_path():
-    return f"{SOURCE / 'tools'}:{os.environ['PATH']}"
+    return f"{TOOLS}:{os.environ['PATH']}"
 
 
 def file_area_site(tmp_path):
