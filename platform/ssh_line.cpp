@@ -71,6 +71,11 @@ int SshLine::ReadByte() {
   return received_.TakeByte();
 }
 
+std::string SshLine::ReadAvailable(std::size_t limit) {
+  Service();
+  return received_.Take(limit);
+}
+
 bool SshLine::CarrierDetect() {
   Service();
   return modem_.CarrierDetect();

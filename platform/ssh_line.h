@@ -43,6 +43,8 @@ class SshLine : public Line {
   void Write(std::string_view bytes) override;
   std::size_t Available() override;
   int ReadByte() override;
+  // Everything waiting at once: one service, not one a byte.
+  std::string ReadAvailable(std::size_t limit) override;
   bool CarrierDetect() override;
   bool TransmitterEmpty() override;
   std::vector<int> WaitDescriptors() override;

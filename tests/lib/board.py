@@ -181,11 +181,12 @@ class Board:
         return self.process.wait(timeout)
 
     # --- callers ---------------------------------------------------------
-    def dial(self, binary=True, retries=60):
+    def dial(self, binary=True, retries=60, kind=None):
         """Dials in and waits until the call is answered (the sign-on
-        banner arrives). A board still loading answers BUSY: dial again."""
+        banner arrives). A board still loading answers BUSY: dial again.
+        `kind`: the caller's class (RawCaller for a raw: line)."""
         for _ in range(retries):
-            caller = Caller(self.port, binary=binary)
+            caller = (kind or Caller)(self.port, binary=binary)
             try:
                 caller.expect("*K*B*B*S*", timeout=DEFAULT_TIMEOUT)
                 return caller
@@ -366,3 +367,16 @@ class Caller:
             self.sock.close()
         except OSError:
             pass
+
+
+class RawCaller(Caller):
+    """A caller on a raw: line: plain TCP, every byte data, nothing doubled."""
+
+    def _decode(self):
+        self.data += self.pending
+        self.pending.clear()
+
+    def send(self, data):
+        if isinstance(data, str):
+            data = data.encode("cp437")
+        self.sock.sendall(data)
