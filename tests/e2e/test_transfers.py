@@ -364,3 +364,33 @@ def test_the_inactivity_timers_rest_while_the_description_is_typed(tmp_path):
             caller.answer("Press any key to continue ................", "x", line=False)
         caller.close()
         board.wait_runs(2)
+
+
+def test_an_upload_with_a_path_lands_nowhere_but_plain_files_do_without_execute_bits(tmp_path):
+    site = file_area_site(tmp_path)
+    mine = tmp_path / "caller"
+    (mine / "d").mkdir(parents=True)
+    (mine / "d" / "RUNME").write_bytes(b"#!/bin/sh\necho owned\n")
+    (mine / "PLAIN.SH").write_bytes(b"#!/bin/sh\necho plain\n")
+    for script in (mine / "d" / "RUNME", mine / "PLAIN.SH"):
+        script.chmod(0o755)
+    # A subdirectory the sysop made is no way in either.
+    (site / "UPLOAD" / "d").mkdir()
+    with Board(site, env={"PATH": tools_path()}) as board:
+        caller = enter_file_area(board)
+        for protocol, sender in (("z", ["sz", "-q", "-f"]), ("y", ["sb", "-q", "-f"])):
+            caller.key("u")
+            caller.answer(UPLOAD_PROTOCOL, protocol, line=False)
+            caller.expect(BEGIN_UPLOAD)
+            run_on_call(caller, sender + ["d/RUNME", "PLAIN.SH"], cwd=mine)
+            describe(caller, "/q")
+            caller.expect(FILE_PROMPT)
+            uploads = sorted(str(p.relative_to(site / "UPLOAD")) for p in (site / "UPLOAD").rglob("*"))
+            assert uploads == ["PLAIN.SH", "d"], protocol
+            plain = site / "UPLOAD" / "PLAIN.SH"
+            assert plain.read_bytes() == b"#!/bin/sh\necho plain\n"
+            assert stat.S_IMODE(plain.stat().st_mode) & 0o111 == 0, protocol
+            plain.unlink()
+        caller.close()
+        board.wait_runs(2)
+    assert "d/RUNME refused" in (site / "bbs.stderr").read_text()
