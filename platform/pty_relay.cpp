@@ -92,7 +92,7 @@ std::string PtyRelay::TakeFromProgram() {
   std::string output;
   char buffer[16 * 1024];
   while (output.size() < kChunk) {
-    const ssize_t got = read(master_, buffer, sizeof buffer);
+    const ssize_t got = read(master_, buffer, std::min(sizeof buffer, kChunk - output.size()));
     if (got > 0) {
       output.append(buffer, static_cast<std::size_t>(got));
       continue;
