@@ -5,6 +5,8 @@ recording DSZ receives for every protocol, the name rule, and the
 description line of an upload, with the inactivity timers at rest meanwhile."""
 
 import json
+import select
+import subprocess
 import os
 import shutil
 import stat
@@ -394,3 +396,35 @@ def test_an_upload_with_a_path_lands_nowhere_but_plain_files_do_without_execute_
         caller.close()
         board.wait_runs(2)
     assert "d/RUNME refused" in (site / "bbs.stderr").read_text()
+
+
+def test_a_caller_hanging_up_in_an_upload_leaves_no_receiving_folder(tmp_path):
+    site = file_area_site(tmp_path)
+    mine = tmp_path / "caller"
+    mine.mkdir()
+    (mine / "BIG.BIN").write_bytes(os.urandom(8 << 20))
+    with Board(site, env={"PATH": tools_path()}) as board:
+        caller = enter_file_area(board)
+        caller.key("u")
+        caller.answer(UPLOAD_PROTOCOL, "z", line=False)
+        caller.expect(BEGIN_UPLOAD)
+        # A sender on a line that stops after its first 64 KiB: the caller hangs up.
+        sender = subprocess.Popen(["sz", "-q", "BIG.BIN"], cwd=mine, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        sent = 0
+        caller.sock.setblocking(True)
+        while sent < 64 * 1024:
+            readable, _, _ = select.select([caller.sock, sender.stdout], [], [], 5)
+            assert readable, "the transfer did not start"
+            if caller.sock in readable:
+                sender.stdin.write(caller.sock.recv(4096))
+                sender.stdin.flush()
+            if sender.stdout in readable:
+                data = os.read(sender.stdout.fileno(), 4096)
+                caller.sock.sendall(data.replace(b"\xff", b"\xff\xff"))
+                sent += len(data)
+        caller.close()
+        sender.kill()
+        sender.wait()
+        board.wait_runs(2)
+    assert [p.name for p in (site / "UPLOAD").iterdir() if p.name.startswith(".")] == []
