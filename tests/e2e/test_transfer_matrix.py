@@ -39,7 +39,7 @@ def test_every_file_arrives_byte_for_byte(tmp_path, kind, direction):
     # small files' transfers.
     with call_on(kind, site, tmp_path / "known_hosts", env={"PATH": f"{TOOLS}:/usr/bin:/bin"}) \
             as (board, caller):
-        if kind == "telnet":
+        if kind.startswith("telnet"):
             assert {(WILL, OPT_BINARY), (DO, OPT_BINARY)} <= set(caller.options)
         d.log_on(caller, "john doe", "secret")
         caller.key("f")

@@ -249,14 +249,17 @@ LINE_KINDS = ("telnet", "raw", "ssh")
 
 @contextlib.contextmanager
 def call_on(kind, site, known_hosts, **board_options):
-    """A board answering on a line of `kind` and a caller dialled in on it
-    (the sign-on banner received): yields (board, caller)."""
+    """A board answering on a line of `kind` ("telnet", "raw", "ssh", with
+    ",option" after it for a line option) and a caller dialled in on it (the
+    sign-on banner received): yields (board, caller)."""
     port = free_port()
-    with Board(site, port=port, com_value=f"{kind}:127.0.0.1:{port}", **board_options) as board:
-        if kind == "ssh":
+    transport, _, option = kind.partition(",")
+    com_value = f"{transport}:127.0.0.1:{port}" + (f",{option}" if option else "")
+    with Board(site, port=port, com_value=com_value, **board_options) as board:
+        if transport == "ssh":
             caller = ssh_dial(board, known_hosts)
         else:
-            caller = board.dial(kind=RawCaller if kind == "raw" else None)
+            caller = board.dial(kind=RawCaller if transport == "raw" else None)
         try:
             yield board, caller
         finally:

@@ -106,13 +106,14 @@ int RunRelayed(const std::vector<std::string>& program) {
   Flow lrzsz{fromProgram.Get(), 1, true, {}};  // lrzsz's bytes, for the caller
   bool programTakes = true;
   bool hungUpPassedOn = false;
+  // The caller is gone: so is the transfer.
+  auto passHangUpOn = [&] {
+    caller.open = false;
+    if (!hungUpPassedOn) child.HangUp();
+    hungUpPassedOn = true;
+  };
   while (lrzsz.open || !lrzsz.waiting.empty()) {
-    if (hungUp && !hungUpPassedOn) {
-      // The caller is gone: so is the transfer.
-      caller.open = false;
-      child.HangUp();
-      hungUpPassedOn = true;
-    }
+    if (hungUp) passHangUpOn();
     pollfd waits[4];
     nfds_t count = 0;
     auto watch = [&](int fd, short events) { waits[count++] = {fd, events, 0}; };
@@ -125,10 +126,8 @@ int RunRelayed(const std::vector<std::string>& program) {
     for (nfds_t i = 0; i < count; ++i) {
       const pollfd& w = waits[i];
       if (w.revents == 0) continue;
-      if (w.fd == caller.from && !ReadSome(caller.from, caller.waiting) && !hungUpPassedOn) {
-        caller.open = false;
-        child.HangUp();
-        hungUpPassedOn = true;
+      if (w.fd == caller.from && !ReadSome(caller.from, caller.waiting)) {
+        passHangUpOn();
       } else if (w.fd == lrzsz.from && !ReadSome(lrzsz.from, lrzsz.waiting)) {
         lrzsz.open = false;
       }
