@@ -102,8 +102,6 @@ void ClearExecuteBits(const std::string& path) {
 
 ReceivingFolder::ReceivingFolder(const std::string& directory)
     : directory_(directory), path_(Join(directory, kPrefix + std::to_string(::getpid()))) {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
   if (::mkdir(path_.c_str(), 0700) != 0) {
     throw std::system_error(errno, std::generic_category(), "cannot make " + path_);
   }

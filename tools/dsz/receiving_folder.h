@@ -18,8 +18,9 @@ namespace dsz {
 
 class ReceivingFolder {
  public:
-  // In `directory` (the current directory as "."). Throws
-  // std::system_error when the folder cannot be made.
+  // In `directory` (the current directory as "."); the leftovers of killed
+  // receivers are to be taken in before (one may have this process's
+  // number). Throws std::system_error when the folder cannot be made.
   explicit ReceivingFolder(const std::string& directory);
   ReceivingFolder(const ReceivingFolder&) = delete;
   ReceivingFolder& operator=(const ReceivingFolder&) = delete;
