@@ -7,6 +7,7 @@
 #include "check/config_checks.h"
 #include "check/findings.h"
 #include "check/message_checks.h"
+#include "check/privacy_checks.h"
 #include "check/program_checks.h"
 #include "check/record_checks.h"
 #include "check/screen_checks.h"
@@ -35,7 +36,8 @@ int main() {
       check::CheckMessageHeaders(site, findings);
       check::CheckNameIndex(site, findings);
     }
-    check::CheckUserFilePrivacy(findings);
+    check::CheckPrivateFiles(findings);
+    check::CheckSshHostKeys(site, findings);
     check::CheckJokes(findings);
     check::CheckScreens(site, findings);
     check::CheckExternalPrograms(findings);

@@ -13,6 +13,7 @@
 #include "bbs/messages/message_repair.h"
 #include "bbs/users/index_repair.h"
 #include "formats/board_config.h"
+#include "formats/caller_text.h"
 #include "formats/modem_config.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -40,6 +41,16 @@ void RequireSetupFiles() {
   }
 }
 
+// A rewrite killed before its rename leaves its temporary file beside the
+// old one; nothing reads it, so it goes before the first call.
+void RemoveLeftoverTemporaries() {
+  for (const std::string& name : platform::RemoveLeftoverTemporaries(DATADIR)) {
+    // Any local account may name a file here: no control byte to the journal.
+    std::fprintf(stderr, "bbs: %s removed, the temporary file of a rewrite cut off\n",
+                 formats::LogText(name).c_str());
+  }
+}
+
 }  // namespace
 
 void InitGlobals() {
@@ -57,6 +68,7 @@ Step Start() {
   ReadModemConfig();
   ModemOpen();
   OpenFiles();
+  RemoveLeftoverTemporaries();
   RepairMessageBase();
   RepairNameIndex();
   LogActivity(" System Reset/Run");

@@ -76,7 +76,7 @@ Step Chat() {
   ClrTheScreenAnReSetStatusBar();
   Show("Sysop ENTERING CHAT Mode...!" + CR);
   do {
-    AskLine("");
+    AskLine("", TextKind::kMessageLine);
   } while (REPLY.find("Bye.") == std::string::npos);
   LogActivity(" Chat Finished");
   return Next(MainMenu);
