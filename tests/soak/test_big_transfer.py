@@ -1,6 +1,6 @@
 """A file of over 100 MB through the board, each way, by every protocol of
 the file menu on every kind of line (XMODEM, a block at a time, on telnet
-only: there it takes about seven minutes each way). Byte for byte."""
+only: there it takes ten to twenty minutes each way). Byte for byte."""
 
 import os
 
