@@ -6,6 +6,7 @@
 
 #include "check/config_checks.h"
 #include "check/findings.h"
+#include "check/gate_checks.h"
 #include "check/message_checks.h"
 #include "check/privacy_checks.h"
 #include "check/program_checks.h"
@@ -41,6 +42,7 @@ int main() {
     check::CheckJokes(findings);
     check::CheckScreens(site, findings);
     check::CheckExternalPrograms(findings);
+    check::CheckGateSettings(findings);
 
     check::PrintFindings(findings, stdout);
     if (findings.Empty()) return kClean;

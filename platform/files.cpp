@@ -217,6 +217,24 @@ std::optional<std::string> ReadWholeFile(std::string_view dosPath) {
   return bytes;
 }
 
+void ProbeWritableDirectory(std::string_view dosDirectory) {
+  std::string directory = HostPath(dosDirectory);
+  if (directory.empty()) directory = ".";
+  const std::string probe = directory + "/.korvo-write-test";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) Fail(errno, "cannot create", probe);
+  try {
+    WriteAll(fd, std::string(512, '\0'), probe);
+    if (::fsync(fd) != 0) Fail(errno, "cannot flush", probe);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(probe.c_str());
+    throw;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+}
+
 void RewriteWholeFile(std::string_view dosPath, std::string_view bytes, bool ownerOnly) {
   const std::string path = HostPath(dosPath);
   struct stat old;

@@ -62,6 +62,11 @@ bool RemoveFile(std::string_view dosPath);
 // False when `from` does not exist; a file already named `to` is replaced.
 bool RenameFile(std::string_view from, std::string_view to);
 bool ChangeDirectory(std::string_view dosPath);
+// Whether a file can be made in the directory as a rewrite makes its
+// temporary file: creates, writes and removes a small file of its own
+// there. FileError (61 disk full, 75 no access or a read-only file system)
+// when it cannot.
+void ProbeWritableDirectory(std::string_view dosDirectory);
 
 // A file of fixed-length records numbered from 1, open for the whole run.
 // A record beyond the end of the file reads as zero bytes; writing one

@@ -5,6 +5,7 @@
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
+#include "bbs/kernel/stop.h"
 #include "bbs/kernel/timers.h"
 #include "bbs/menus/chat.h"
 #include "bbs/modem/logoff.h"
@@ -119,11 +120,13 @@ std::string ReadPortItem() {
 
 void PollWait() {
   platform::WaitOnePoll(COMPORT.get(), SCREEN.get());
+  StopCheck();
   if (SCREEN && SCREEN->TakeHotKey()) JumpTo(Chat);
 }
 
 void IdleWait() {
   platform::WaitOnePoll(COMPORT.get(), SCREEN.get(), kIdleWaitMs);
+  StopCheck();
   if (SCREEN && SCREEN->TakeHotKey()) JumpTo(Chat);
 }
 

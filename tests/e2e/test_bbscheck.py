@@ -272,6 +272,10 @@ DAMAGED = [
      "change line 11 of KORVOCFG.DAT to 3"),
     ("NEXTMSG below the serials", messages((5, 0), (9, 1), next_msg=1), {"KORVOCFG.DAT"},
      "message 2 has the serial 9"),
+    ("gate setting not understood", write("GATE.CFG", b"limit = 3\nbans = 10\n"), {"GATE.CFG"},
+     'line 2: unknown setting "bans"'),
+    ("gate entry no address", write("GATE.CFG", b"deny = evil.example\n"), {"GATE.CFG"},
+     'deny "evil.example" is not an address'),
 ] + [
     (f"plain {screen} missing", remove(screen), {screen}, "plain screens") for screen in SCREENS
 ] + [
@@ -351,6 +355,7 @@ SOUND = [
     ("quoted init string with a comma", modem_line(8, b'"ATZ,ATH0M1V0"'), None),
     ("users and their index", users, None),
     ("messages in order", messages((1, 0), (2, 3), (7, 1)), None),
+    ("gate settings", write("GATE.CFG", b"# the gate\r\nlimit = 5\r\nallow = 192.0.2.0/24\r\n"), None),
     ("private and marked messages", messages((3, 0, 0), (4, 1, -1)), None),
     ("SSH host keys and logs owner-only", both(host_keys, logs), None),
 ]
