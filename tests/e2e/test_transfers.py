@@ -428,3 +428,31 @@ def test_a_caller_hanging_up_in_an_upload_leaves_no_receiving_folder(tmp_path):
         sender.wait()
         board.wait_runs(2)
     assert [p.name for p in (site / "UPLOAD").iterdir() if p.name.startswith(".")] == []
+
+
+def test_a_zmodem_upload_resumes_the_part_that_came_before(tmp_path):
+    site = file_area_site(tmp_path)
+    mine = tmp_path / "caller"
+    mine.mkdir()
+    whole = os.urandom(300_000)
+    (mine / "PART.BIN").write_bytes(whole)
+    # What an earlier, broken upload left, with bytes of its own: a fresh
+    # transfer could not pass for a resumed one.
+    part = os.urandom(100_000)
+    (site / "UPLOAD" / "PART.BIN").write_bytes(part)
+    with Board(site, env={"PATH": tools_path()}) as board:
+        caller = enter_file_area(board)
+        caller.key("u")
+        caller.answer(UPLOAD_PROTOCOL, "z", line=False)
+        caller.expect(BEGIN_UPLOAD)
+        assert run_on_call(caller, ["sz", "-q", "PART.BIN"], cwd=mine) == 0
+        describe(caller, "/q")
+        caller.expect(FILE_PROMPT)
+        caller.close()
+        board.wait_runs(2)
+    received = (site / "UPLOAD" / "PART.BIN").read_bytes()
+    # lrzsz takes up from the last whole kilobyte of what was there.
+    kept = len(part) // 1024 * 1024
+    assert len(received) == len(whole)
+    assert received[:kept] == part[:kept]
+    assert received[kept:] == whole[kept:]
