@@ -90,6 +90,7 @@ void ModemLine::PrepareWait(WaitSet& waits) {
   if (call_) {
     call_->PrepareWait(waits, received_.Size() < kReceiveLimit);
     if (watching_) waits.WakeBy(lastProgress_ + limits_.stall);
+    if (over_) waits.WakeBy(overSince_ + limits_.stall);
     if (drainAsked_) waits.WakeBy(TheClock().Now() + kDrainLook);
     if (const auto deadline = firstByte_.Deadline()) waits.WakeBy(*deadline);
     drainAsked_ = false;
@@ -175,11 +176,13 @@ void ModemLine::Answer(std::unique_ptr<Connection> connection) {
     return;
   }
   call_ = std::move(connection);
+  callTranslation_ = call_->ChosenTranslation();
   firstByte_.Begin();
   call_->BeginCall();
   watching_ = false;
   draining_ = false;
   drainAsked_ = false;
+  over_ = false;
   lastDelivered_ = call_->Delivered();
   deliveredWhenEmpty_ = lastDelivered_;
   CollectModemOutput();
@@ -196,7 +199,7 @@ void ModemLine::ReadCall() {
       continue;
     }
     if (Translating()) {
-      modem_.CallerData(translation_->FromCaller(bytes));
+      modem_.CallerData(CallTranslation()->FromCaller(bytes));
     } else {
       modem_.CallerData(bytes);
     }
@@ -206,6 +209,7 @@ void ModemLine::ReadCall() {
 
 void ModemLine::WatchForStall(Clock::TimePoint now) {
   if (!call_) return;
+  if (WatchOverLimit(now)) return;
   const bool waiting = call_->Queued() > 0 || draining_;
   if (!waiting) {
     watching_ = false;
@@ -233,6 +237,26 @@ void ModemLine::WatchForStall(Clock::TimePoint now) {
   DropCall();
 }
 
+// True when the call was dropped.
+bool ModemLine::WatchOverLimit(Clock::TimePoint now) {
+  if (call_->Queued() <= kCallerQueueLimit) {
+    over_ = false;
+    return false;
+  }
+  const unsigned long long delivered = call_->Delivered();
+  if (!over_ || now - overSince_ >= limits_.stall) {
+    if (over_ && delivered - deliveredWhenOver_ < kCallerQueueLimit) {
+      call_->Abandon();
+      DropCall();
+      return true;
+    }
+    over_ = true;
+    overSince_ = now;
+    deliveredWhenOver_ = delivered;
+  }
+  return false;
+}
+
 void ModemLine::WatchForSilence(Clock::TimePoint now) {
   if (!call_) return;
   if (modem_.Online()) firstByte_.Connected(now);
@@ -244,8 +268,10 @@ void ModemLine::WatchForSilence(Clock::TimePoint now) {
 void ModemLine::DropCall() {
   modem_.CallerClosed();
   call_.reset();
+  callTranslation_.reset();
   watching_ = false;
   draining_ = false;
+  over_ = false;
   CollectModemOutput();
 }
 
@@ -253,7 +279,7 @@ void ModemLine::CollectModemOutput() {
   received_.Append(modem_.TakeForBoard());
   const std::string forCaller = modem_.TakeForCaller();
   if (!forCaller.empty() && call_) {
-    std::string bytes = Translating() ? translation_->ToCaller(forCaller) : forCaller;
+    std::string bytes = Translating() ? CallTranslation()->ToCaller(forCaller) : forCaller;
     if (firstByte_.Holding()) {
       firstByte_.Hold(bytes);
     } else {
@@ -261,6 +287,7 @@ void ModemLine::CollectModemOutput() {
     }
   }
   if (modem_.TakeHangUp() && call_) {
+    callTranslation_.reset();
     watching_ = false;
     draining_ = false;
     Close(std::move(call_), "", 0);

@@ -182,13 +182,15 @@ class Board:
         return self.process.wait(timeout)
 
     # --- callers ---------------------------------------------------------
-    def dial(self, binary=True, retries=60, host="127.0.0.1", source=None, kind=None):
+    def dial(self, binary=True, retries=60, host="127.0.0.1", source=None, encoding="cp437",
+             kind=None):
         """Dials in and waits until the call is answered (the sign-on
         banner arrives). A board still loading answers BUSY: dial again.
         `source` is the caller's own address (the gate judges it); `kind`
         the caller's class (RawCaller for a raw: line)."""
         for _ in range(retries):
-            caller = (kind or Caller)(self.port, binary=binary, host=host, source=source)
+            caller = (kind or Caller)(self.port, binary=binary, host=host, source=source,
+                                      encoding=encoding)
             try:
                 caller.expect("*K*B*B*S*", timeout=DEFAULT_TIMEOUT)
                 return caller
@@ -237,10 +239,16 @@ def find_libfaketime():
 
 
 class Caller:
-    """A telnet client with a transcript of the data it received."""
+    """A telnet client with a transcript of the data it received. Texts
+    are code page 437 bytes, or with encoding="utf-8" those of a caller on
+    a line that translates for a UTF-8 terminal."""
 
-    def __init__(self, port, binary=True, host="127.0.0.1", source=None, retry=True):
+    encoding = "cp437"
+
+    def __init__(self, port, binary=True, host="127.0.0.1", source=None, retry=True,
+                 encoding="cp437"):
         self.binary = binary
+        self.encoding = encoding
         deadline = time.time() + (DEFAULT_TIMEOUT if retry else 0)
         while True:
             try:
@@ -320,7 +328,7 @@ class Caller:
         return True
 
     def text(self, start=0):
-        return self.data[start:].decode("cp437")
+        return self.data[start:].decode(self.encoding, errors="replace")
 
     def transcript(self):
         return "\n--- transcript ---\n" + self.text() + "\n--- end ---"
@@ -328,13 +336,13 @@ class Caller:
     def expect(self, wanted, timeout=DEFAULT_TIMEOUT):
         """Waits until `wanted` (str or bytes) arrives after the mark; moves
         the mark past it and returns the text received up to its end."""
-        wanted_bytes = wanted.encode("cp437") if isinstance(wanted, str) else wanted
+        wanted_bytes = wanted.encode(self.encoding) if isinstance(wanted, str) else wanted
         deadline = time.time() + timeout
         while True:
             at = self.data.find(wanted_bytes, self.mark)
             if at >= 0:
                 start, self.mark = self.mark, at + len(wanted_bytes)
-                return self.data[start:self.mark].decode("cp437")
+                return self.data[start:self.mark].decode(self.encoding, errors="replace")
             if time.time() > deadline:
                 raise Timeout(f"expected {wanted!r}" + self.transcript())
             if not self.pump() and self.data.find(wanted_bytes, self.mark) < 0:
@@ -345,11 +353,11 @@ class Caller:
         moves the mark past it and returns it."""
         deadline = time.time() + timeout
         while True:
-            found = [(self.data.find(w.encode("cp437"), self.mark), w) for w in wanted]
+            found = [(self.data.find(w.encode(self.encoding), self.mark), w) for w in wanted]
             found = [(at, w) for at, w in found if at >= 0]
             if found:
                 at, w = min(found)
-                self.mark = at + len(w.encode("cp437"))
+                self.mark = at + len(w.encode(self.encoding))
                 return w
             if time.time() > deadline or not self.pump():
                 raise Timeout(f"expected one of {wanted!r}" + self.transcript())
@@ -371,7 +379,7 @@ class Caller:
     # --- sending ---------------------------------------------------------
     def send(self, data):
         if isinstance(data, str):
-            data = data.encode("cp437")
+            data = data.encode(self.encoding)
         self.sock.sendall(data.replace(b"\xff", b"\xff\xff"))
 
     def key(self, ch):
@@ -404,5 +412,5 @@ class RawCaller(Caller):
 
     def send(self, data):
         if isinstance(data, str):
-            data = data.encode("cp437")
+            data = data.encode(self.encoding)
         self.sock.sendall(data)
