@@ -244,7 +244,7 @@ def upload(caller, protocol, names, source, timeout=60):
 
 # --- the kinds of line ------------------------------------------------------
 
-LINE_KINDS = ("telnet", "raw", "ssh")
+LINE_KINDS = ("telnet", "raw", "ssh", "telnet,utf8")
 
 
 @contextlib.contextmanager
@@ -256,10 +256,11 @@ def call_on(kind, site, known_hosts, **board_options):
     transport, _, option = kind.partition(",")
     com_value = f"{transport}:127.0.0.1:{port}" + (f",{option}" if option else "")
     with Board(site, port=port, com_value=com_value, **board_options) as board:
+        encoding = "utf-8" if option == "utf8" else "cp437"
         if transport == "ssh":
             caller = ssh_dial(board, known_hosts)
         else:
-            caller = board.dial(kind=RawCaller if transport == "raw" else None)
+            caller = board.dial(kind=RawCaller if transport == "raw" else None, encoding=encoding)
         try:
             yield board, caller
         finally:
