@@ -1,8 +1,9 @@
 """Every protocol of the file menu (X, Y batch, Z), each way, on every kind
 of line (telnet, raw TCP, SSH, telnet with the UTF-8 option), with lrzsz on
 the caller's side: a file of 0xFF bytes, every byte value in turn, and a
-megabyte of random bytes, each arriving byte for byte and in time. The board asks for BINARY both ways on
-telnet itself; a 0xFF not doubled, or doubled twice, would change the files."""
+megabyte of random bytes, each arriving byte for byte and in time. The
+board asks for BINARY both ways on telnet itself; a 0xFF not doubled, or
+doubled twice, would change the files."""
 
 import random
 
