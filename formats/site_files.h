@@ -23,6 +23,7 @@ inline constexpr char kActivityLogFile[] = "ACTIVITY.LOG";
 inline constexpr char kNewUserLogFile[] = "NEWUSER.LOG";
 inline constexpr char kJokesFile[] = "JOKES.TXT";
 inline constexpr char kFileDirectoryFile[] = "FILESDIR.TXT";
+inline constexpr char kCleanEndFile[] = "KORVOEND.DAT";  // the stamp of a clean end
 
 // The temporary names of the rewrites.
 inline constexpr char kNameIndexTemporary[] = "TEMPUSER";

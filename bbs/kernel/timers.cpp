@@ -28,11 +28,16 @@ int SecondsOfDay(std::string_view time) {
   return 3600 * field(0) + 60 * field(3) + field(6);
 }
 
-void ConnectTime() {
+int ConnectSeconds() {
   int now = SecondsOfDay(platform::TimeText());
   int start = SecondsOfDay(LO);
   int elapsed = now - start;
   if (elapsed < 0) elapsed = kSecondsOfDay - start + now;
+  return elapsed;
+}
+
+void ConnectTime() {
+  int elapsed = ConnectSeconds();
   CMIN = elapsed / 60;
   int seconds = elapsed - 60 * CMIN;
   std::string minutes = formats::NumberDisplay(CMIN).substr(1);

@@ -9,9 +9,9 @@ import time
 import zipfile
 
 from lib import dialogues as d
-from lib.board import SOURCE, Board
+from lib.board import Board
 from lib.console import ConsoleBoard
-from lib.site import make_site
+from lib.site import TOOLS, make_site
 from lib.users import add_user
 
 FILE_PROMPT = " Command [ D,G,L,Q,R,U,V,X,? ] => "
@@ -99,7 +99,7 @@ def test_the_archive_viewer_and_a_missing_door(tmp_path):
         assert shown.startswith("Archive Viewer Activating")
         assert FILE_MENU_SCREEN not in shown and "Try Again" not in shown
 
-        shutil.copy(SOURCE / "tools" / "DOOR1", bin_dir / "DOOR1")
+        shutil.copy(TOOLS / "DOOR1", bin_dir / "DOOR1")
         caller.key("v")
         caller.answer(DOOR_PROMPT, "demo")
         listing = caller.expect(DOOR_PROMPT)
@@ -191,7 +191,7 @@ def test_in_a_local_session_the_programs_have_the_local_terminal(tmp_path):
     archive(site / "FILES" / "DEMO.ZIP", {"README.TXT": "hello"})
     # Found in the current directory, the data directory.
     for program in ("DROPDOS", "DOOR1"):
-        shutil.copy(SOURCE / "tools" / program, site / program)
+        shutil.copy(TOOLS / program, site / program)
     board = ConsoleBoard(site).start()
     try:
         board.local_logon("john doe", "secret")

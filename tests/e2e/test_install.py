@@ -13,7 +13,7 @@ from pathlib import Path
 import pytest
 
 from lib.board import SOURCE, Board, free_port
-from lib.site import BUILD, setup_answers
+from lib.site import BUILD, TOOLS, setup_answers
 from lib.ssh_caller import ssh_dial
 
 TOOLS_DIR = Path("lib/korvo-bbs/tools")
@@ -32,8 +32,8 @@ def prefix(tmp_path_factory):
 
 
 def tool_files():
-    """The files of tools/ that are installed as programs."""
-    return sorted(p.relative_to(SOURCE / "tools") for p in (SOURCE / "tools").rglob("*")
+    """The board's tools as the build lays them out, installed as programs."""
+    return sorted(p.relative_to(TOOLS) for p in TOOLS.rglob("*")
                   if p.is_file() and p.suffix not in (".md", ".pyc") and "__pycache__" not in p.parts)
 
 
@@ -58,7 +58,7 @@ def test_the_installed_tree(prefix):
     for name in tool_files():
         installed = prefix / TOOLS_DIR / name
         assert executable(installed), name
-        assert installed.read_bytes() == (SOURCE / "tools" / name).read_bytes()
+        assert installed.read_bytes() == (TOOLS / name).read_bytes()
 
     for part in ("data", "ansi", "files"):
         source = SOURCE / "site" / part

@@ -14,8 +14,8 @@ import time
 import pytest
 
 from lib import dialogues as d
-from lib.board import SOURCE, Board, free_port
-from lib.site import make_site
+from lib.board import Board, free_port
+from lib.site import TOOLS, make_site
 from lib.ssh_caller import SshCaller, ssh_dial, ssh_run
 from lib.users import add_user
 
@@ -263,7 +263,7 @@ def test_a_zmodem_download_arrives_byte_for_byte(tmp_path, known_hosts):
     # own (0xFF, XON and XOFF, CR, the escape "~" after a line end) among them.
     payload = bytes(range(256)) * 64 + b"\r~.\r\n~\x1a" + random.Random(7).randbytes(60000)
     (site / "FILES" / "DATA.BIN").write_bytes(payload)
-    tools = {"PATH": f"{SOURCE / 'tools'}:{os.environ['PATH']}"}
+    tools = {"PATH": f"{TOOLS}:{os.environ['PATH']}"}
     with ssh_board(site, env=tools) as board:
         caller = ssh_dial(board, known_hosts)
         d.log_on(caller, "john doe", "secret")

@@ -182,12 +182,15 @@ class Board:
         return self.process.wait(timeout)
 
     # --- callers ---------------------------------------------------------
-    def dial(self, binary=True, retries=60, host="127.0.0.1", source=None, encoding="cp437"):
+    def dial(self, binary=True, retries=60, host="127.0.0.1", source=None, encoding="cp437",
+             kind=None):
         """Dials in and waits until the call is answered (the sign-on
         banner arrives). A board still loading answers BUSY: dial again.
-        `source` is the caller's own address (the gate judges it)."""
+        `source` is the caller's own address (the gate judges it); `kind`
+        the caller's class (RawCaller for a raw: line)."""
         for _ in range(retries):
-            caller = Caller(self.port, binary=binary, host=host, source=source, encoding=encoding)
+            caller = (kind or Caller)(self.port, binary=binary, host=host, source=source,
+                                      encoding=encoding)
             try:
                 caller.expect("*K*B*B*S*", timeout=DEFAULT_TIMEOUT)
                 return caller
@@ -398,3 +401,16 @@ class Caller:
             self.sock.close()
         except OSError:
             pass
+
+
+class RawCaller(Caller):
+    """A caller on a raw: line: plain TCP, every byte data, nothing doubled."""
+
+    def _decode(self):
+        self.data += self.pending
+        self.pending.clear()
+
+    def send(self, data):
+        if isinstance(data, str):
+            data = data.encode(self.encoding)
+        self.sock.sendall(data)

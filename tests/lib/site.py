@@ -12,6 +12,9 @@ import subprocess
 from pathlib import Path
 
 BUILD = Path(os.environ.get("KORVO_BUILD", "/work/main/build"))
+# The board's tools directory as the build lays it out: the built DSZ and
+# the DOOR1 and DROPDOS scripts.
+TOOLS = BUILD / "tools"
 SUGGESTED_INIT = "ATH0M1V0&C1&D2S0=1S2=128"
 
 
