@@ -164,12 +164,12 @@ class Board:
         return self.activity_log().count(" System Reset/Run\r\n")
 
     def wait_runs(self, count, timeout=DEFAULT_TIMEOUT):
-        """Waits until the board has started `count` runs and is waiting
-        for a call (the last run got as far as its waiting screen)."""
+        """Waits until the board has started `count` runs: the last run has
+        repaired its files and goes on to wait for a call. Until its modem
+        answers, a call hears BUSY, which dial() dials through."""
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.runs() >= count:
-                time.sleep(0.2)
                 return
             if self.process and self.process.poll() is not None:
                 raise AssertionError(f"bbs ended with {self.process.returncode}: "
@@ -177,14 +177,25 @@ class Board:
             time.sleep(0.05)
         raise Timeout(f"board did not reach run {count}; log:\n{self.activity_log()}")
 
+    def wait_event(self, event, timeout=DEFAULT_TIMEOUT):
+        """Waits until the activity log holds `event` (its text after the
+        date and time)."""
+        deadline = time.time() + timeout
+        while event not in self.events():
+            if time.time() > deadline:
+                raise Timeout(f"{event!r} never logged; log:\n{self.activity_log()}")
+            time.sleep(0.05)
+
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         return self.process.wait(timeout)
 
     # --- callers ---------------------------------------------------------
-    def dial(self, binary=True, retries=60):
+    def dial(self, binary=True, timeout=DEFAULT_TIMEOUT):
         """Dials in and waits until the call is answered (the sign-on
-        banner arrives). A board still loading answers BUSY: dial again."""
-        for _ in range(retries):
+        banner arrives). A board still starting answers BUSY: dial again,
+        for up to `timeout` seconds."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
             caller = Caller(self.port, binary=binary)
             try:
                 caller.expect("*K*B*B*S*", timeout=DEFAULT_TIMEOUT)
@@ -194,7 +205,7 @@ class Board:
                 caller.close()
                 if not busy:
                     raise
-                time.sleep(0.3)
+                time.sleep(0.05)
         raise Timeout("the line stayed busy")
 
     def connect(self, binary=True):
