@@ -13,5 +13,6 @@ def pytest_xdist_auto_num_workers(config):
     the number outright."""
     if os.environ.get("PYTEST_XDIST_AUTO_NUM_WORKERS"):
         return int(os.environ["PYTEST_XDIST_AUTO_NUM_WORKERS"])
-    cores = len(os.sched_getaffinity(0))
-    return max(2, min(4, cores // 2))
+    # Measured: three workers a file on two cores, four on fifteen; more
+    # gain nothing once the longest file's longest test sets the pace.
+    return min(4, len(os.sched_getaffinity(0)) + 1)
