@@ -4,8 +4,6 @@
 // line length, a one-key answer is never more than one byte (the console's
 // function keys are two, so no caller's bytes can stand for one), and a
 // masked line sends nothing of what was typed.
-#include <fcntl.h>
-
 #include <memory>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/steps.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/fake_clock.h"
 #include "platform/files.h"
 #include "platform/line.h"
 
@@ -21,7 +20,7 @@ namespace {
 
 class ScriptedLine : public platform::Line {
  public:
-  explicit ScriptedLine(std::vector<std::string> pieces) : pieces_(std::move(pieces)) { Service(); }
+  explicit ScriptedLine(std::vector<std::string> pieces) : pieces_(std::move(pieces)) { Deliver(); }
 
   void Write(std::string_view bytes) override { sent.append(bytes); }
   std::size_t Available() override { return arrived_.size() - taken_; }
@@ -31,18 +30,15 @@ class ScriptedLine : public platform::Line {
   }
   bool CarrierDetect() override { return taken_ < arrived_.size() || next_ < pieces_.size(); }
   bool TransmitterEmpty() override { return true; }
-  // Always ready, so a poll never waits.
-  std::vector<int> WaitDescriptors() override { return {AlwaysReadable()}; }
-  void Service() override {
-    if (next_ < pieces_.size()) arrived_ += pieces_[next_++];
-  }
+  // Nothing to watch: on the fake clock a poll passes at once.
+  void PrepareWait(platform::WaitSet&) override {}
+  void Service(const platform::WaitSet&) override { Deliver(); }
 
   std::string sent;
 
  private:
-  static int AlwaysReadable() {
-    static const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    return fd;
+  void Deliver() {
+    if (next_ < pieces_.size()) arrived_ += pieces_[next_++];
   }
   std::vector<std::string> pieces_;
   std::size_t next_ = 0;
@@ -96,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   if (size < 2) return 0;
   const unsigned char modes = data[0];
   StartCall();
+  platform::FakeClock clock;
+  const platform::ClockInUse fakeTime(clock);
   auto line = std::make_unique<ScriptedLine>(Pieces(fuzz::Bytes(data + 1, size - 1)));
   ScriptedLine& scripted = *line;
   bbs::COMPORT = std::move(line);

@@ -3,26 +3,29 @@
 #include <poll.h>
 
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <random>
 #include <thread>
-#include <vector>
 
-#include "platform/console.h"
-#include "platform/line.h"
+#include "platform/wait_set.h"
 
 namespace platform {
 namespace {
 
 constexpr int kDefaultPollMs = 12;
 
-// time() and localtime_r so that a board run under faketime sees its time.
+Clock*& ClockSlot() {
+  static RealClock real;
+  static Clock* current = &real;
+  return current;
+}
+
+// localtime_r of the clock's time, so that a board run under faketime (or
+// on a fake clock) sees its time.
 std::tm LocalNow() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = TheClock().WallTime();
   std::tm local{};
   localtime_r(&now, &local);
   return local;
@@ -41,6 +44,35 @@ std::mt19937& Generator() {
 
 }  // namespace
 
+Clock::TimePoint RealClock::Now() const { return std::chrono::steady_clock::now(); }
+
+std::time_t RealClock::WallTime() const { return std::time(nullptr); }
+
+void RealClock::SleepFor(Millis duration) { std::this_thread::sleep_for(duration); }
+
+void RealClock::Poll(WaitSet& waits, Millis timeout) {
+  waits.ClearReady();
+  const int ms = timeout.count() < 0 ? 0 : static_cast<int>(timeout.count());
+  // An interrupted wait (EINTR: a signal, a resized terminal) just ends early.
+  ::poll(waits.Entries().data(), waits.Entries().size(), ms);
+}
+
+Clock::Millis RealClock::PollLength() const {
+  const char* text = std::getenv("KORVO_POLL_MS");
+  if (text == nullptr) return Millis(kDefaultPollMs);
+  const char* end = text + std::strlen(text);
+  int ms = 0;
+  const auto [stop, error] = std::from_chars(text, end, ms);
+  if (error != std::errc() || stop != end) return Millis(kDefaultPollMs);
+  return Millis(ms < 1 ? 1 : ms);
+}
+
+Clock& TheClock() { return *ClockSlot(); }
+
+ClockInUse::ClockInUse(Clock& clock) : previous_(ClockSlot()) { ClockSlot() = &clock; }
+
+ClockInUse::~ClockInUse() { ClockSlot() = previous_; }
+
 std::string TimeText() {
   const std::tm t = LocalNow();
   return Format("%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
@@ -56,37 +88,11 @@ std::string ShortDateText() {
   return Format("%02d-%02d-%02d", t.tm_mon + 1, t.tm_mday, (t.tm_year + 1900) % 100);
 }
 
-void SleepSeconds(int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); }
+void SleepSeconds(int seconds) { TheClock().SleepFor(std::chrono::seconds(seconds)); }
 
-void SleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMilliseconds(int ms) { TheClock().SleepFor(Clock::Millis(ms)); }
 
-int PollMilliseconds() {
-  const char* text = std::getenv("KORVO_POLL_MS");
-  if (text == nullptr) return kDefaultPollMs;
-  const char* end = text + std::strlen(text);
-  int ms = 0;
-  const auto [stop, error] = std::from_chars(text, end, ms);
-  if (error != std::errc() || stop != end) return kDefaultPollMs;
-  return ms < 1 ? 1 : ms;
-}
-
-void WaitOnePoll(Line* line, Console* console, int milliseconds) {
-  // Input already taken in by the line or the keyboard would never wake the
-  // poll below.
-  if (console != nullptr && console->KeyWaiting()) return;
-  if (line != nullptr && line->Available() > 0) return;
-
-  std::vector<pollfd> waits;
-  if (line != nullptr) {
-    for (int fd : line->WaitDescriptors()) waits.push_back({fd, POLLIN, 0});
-  }
-  if (console != nullptr && console->InputDescriptor() >= 0) {
-    waits.push_back({console->InputDescriptor(), POLLIN, 0});
-  }
-  // An interrupted wait (EINTR: a signal, a resized terminal) just ends the poll early.
-  poll(waits.data(), waits.size(), milliseconds > 0 ? milliseconds : PollMilliseconds());
-  if (line != nullptr) line->Service();
-}
+int PollMilliseconds() { return static_cast<int>(TheClock().PollLength().count()); }
 
 void SeedRandom(unsigned seed) { Generator().seed(seed); }
 

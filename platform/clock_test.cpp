@@ -14,7 +14,10 @@
 #include <thread>
 
 #include "platform/console.h"
+#include "platform/fake_clock.h"
 #include "platform/line.h"
+#include "platform/main_loop.h"
+#include "platform/wait_set.h"
 
 namespace platform {
 namespace {
@@ -125,8 +128,13 @@ class FakeLine : public Line {
   int ReadByte() override { return -1; }
   bool CarrierDetect() override { return false; }
   bool TransmitterEmpty() override { return true; }
-  std::vector<int> WaitDescriptors() override { return {fd_}; }
-  void Service() override { ++services; }
+  void PrepareWait(WaitSet& waits) override { waits.Watch(fd_, POLLIN); }
+  // Takes in what the connection has, as a real line does.
+  void Service(const WaitSet& ready) override {
+    ++services;
+    char byte;
+    if (ready.Readable(fd_) && read(fd_, &byte, 1) == 1) ++buffered;
+  }
 
   std::size_t buffered = 0;
   int services = 0;
@@ -156,7 +164,7 @@ class FakeConsole : public Console {
   int fd_;
 };
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // With a poll of a minute, coming back within half of it can only mean
 // the wait ended on the input.
@@ -171,9 +179,9 @@ TEST(WaitOnePoll, EndsWhenTheLineReceives) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     connection.Send();
   });
-  const auto start = Clock::now();
+  const auto start = SteadyClock::now();
   WaitOnePoll(&line, nullptr);
-  const auto waited = Clock::now() - start;
+  const auto waited = SteadyClock::now() - start;
   caller.join();
   EXPECT_LT(waited, kWellBeforeThePollEnds);
   EXPECT_EQ(line.services, 1);
@@ -188,9 +196,9 @@ TEST(WaitOnePoll, EndsWhenAKeyIsTyped) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     keyboard.Send();
   });
-  const auto start = Clock::now();
+  const auto start = SteadyClock::now();
   WaitOnePoll(&line, &console);
-  const auto waited = Clock::now() - start;
+  const auto waited = SteadyClock::now() - start;
   sysop.join();
   EXPECT_LT(waited, kWellBeforeThePollEnds);
   EXPECT_EQ(line.services, 1);
@@ -202,15 +210,15 @@ TEST(WaitOnePoll, DoesNotWaitForInputAlreadyTakenIn) {
   FakeLine line(idle.ReadEnd());
   FakeConsole console(-1);
   line.buffered = 3;
-  auto start = Clock::now();
+  auto start = SteadyClock::now();
   WaitOnePoll(&line, &console);
-  EXPECT_LT(Clock::now() - start, kWellBeforeThePollEnds);
+  EXPECT_LT(SteadyClock::now() - start, kWellBeforeThePollEnds);
 
   line.buffered = 0;
   console.key_waiting = true;
-  start = Clock::now();
+  start = SteadyClock::now();
   WaitOnePoll(&line, &console);
-  EXPECT_LT(Clock::now() - start, kWellBeforeThePollEnds);
+  EXPECT_LT(SteadyClock::now() - start, kWellBeforeThePollEnds);
 }
 
 TEST(WaitOnePoll, WaitsOnePollWhenNothingArrives) {
@@ -219,11 +227,53 @@ TEST(WaitOnePoll, WaitsOnePollWhenNothingArrives) {
   FakeLine line(idle.ReadEnd());
   FakeConsole console(-1);
   for (auto [l, c] : {std::pair<Line*, Console*>{&line, &console}, {nullptr, nullptr}}) {
-    const auto start = Clock::now();
+    const auto start = SteadyClock::now();
     WaitOnePoll(l, c);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(35));
+    EXPECT_GE(SteadyClock::now() - start, std::chrono::milliseconds(35));
   }
   EXPECT_EQ(line.services, 1);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// The fake clock: sleeps and polls move its time on and nothing else, and
+// every reading of the time follows it.
+TEST(FakeClock, SleepsAndPollsOnlyMoveItsTimeOn) {
+  FakeClock clock(std::time_t{0}, std::chrono::milliseconds(40));
+  const ClockInUse inUse(clock);
+  ASSERT_EQ(&TheClock(), &clock);
+  const auto start = std::chrono::steady_clock::now();
+  const Clock::TimePoint before = clock.Now();
+  const std::string startText = TimeText();
+  SleepSeconds(3600);
+  EXPECT_EQ(clock.Now() - before, std::chrono::hours(1));
+  EXPECT_NE(TimeText(), startText);
+
+  Pipe idle;
+  FakeLine line(idle.ReadEnd());
+  WaitOnePoll(&line, nullptr);
+  EXPECT_EQ(clock.Elapsed(), std::chrono::hours(1) + std::chrono::milliseconds(40));
+  EXPECT_EQ(PollMilliseconds(), 40);
+  // A wait that finds input ready takes no time.
+  idle.Send();
+  WaitOnePoll(&line, nullptr);
+  EXPECT_EQ(clock.Elapsed(), std::chrono::hours(1) + std::chrono::milliseconds(40));
+  EXPECT_EQ(line.buffered, 1u);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(FakeClock, TheRealClockIsBackAfterwards) {
+  Clock* real = &TheClock();
+  {
+    FakeClock clock;
+    const ClockInUse inUse(clock);
+    EXPECT_EQ(&TheClock(), &clock);
+  }
+  EXPECT_EQ(&TheClock(), real);
 }
 
 }  // namespace

@@ -8,18 +8,20 @@
 #include <list>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/wait_set.h"
+
 namespace platform {
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kLingerLimit{5};
 
 struct Closing {
   UniqueFd fd;
   std::string owed;
   bool shut = false;
-  SteadyClock::time_point giveUpAt;
+  Clock::TimePoint giveUpAt;
 };
 
 std::list<Closing>& Closings() {
@@ -28,7 +30,7 @@ std::list<Closing>& Closings() {
 }
 
 // True when the connection is done with.
-bool MoveOn(Closing& closing, SteadyClock::time_point now) {
+bool MoveOn(Closing& closing, Clock::TimePoint now) {
   const int fd = closing.fd.Get();
   while (!closing.owed.empty()) {
     const ssize_t sent = send(fd, closing.owed.data(), closing.owed.size(), MSG_NOSIGNAL);
@@ -61,25 +63,33 @@ bool MoveOn(Closing& closing, SteadyClock::time_point now) {
 void CloseConnectionGently(UniqueFd connection, std::string owed) {
   if (!connection.Valid()) return;
   Closings().push_back({std::move(connection), std::move(owed), false,
-                        SteadyClock::now() + kLingerLimit});
+                        TheClock().Now() + kLingerLimit});
   ServiceClosingConnections();
 }
 
+std::size_t ClosingConnections() { return Closings().size(); }
+
+void WatchClosingConnections(WaitSet& waits) {
+  for (const Closing& closing : Closings()) {
+    waits.Watch(closing.fd.Get(), static_cast<short>(closing.owed.empty() ? POLLIN : POLLIN | POLLOUT));
+    waits.WakeBy(closing.giveUpAt);
+  }
+}
+
 void ServiceClosingConnections() {
-  const auto now = SteadyClock::now();
+  if (Closings().empty()) return;
+  const auto now = TheClock().Now();
   Closings().remove_if([now](Closing& closing) { return MoveOn(closing, now); });
 }
 
 void FinishClosingConnections(std::chrono::milliseconds limit) {
-  const auto end = SteadyClock::now() + limit;
+  const auto end = TheClock().Now() + limit;
   ServiceClosingConnections();
-  while (!Closings().empty() && SteadyClock::now() < end) {
-    std::vector<pollfd> waits;
-    for (const Closing& closing : Closings()) {
-      waits.push_back({closing.fd.Get(), static_cast<short>(closing.owed.empty() ? POLLIN : POLLIN | POLLOUT), 0});
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now());
-    poll(waits.data(), waits.size(), static_cast<int>(std::max<long>(1, left.count())));
+  while (!Closings().empty() && TheClock().Now() < end) {
+    WaitSet waits;
+    WatchClosingConnections(waits);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - TheClock().Now());
+    TheClock().Poll(waits, std::max(left, std::chrono::milliseconds(1)));
     ServiceClosingConnections();
   }
   Closings().clear();

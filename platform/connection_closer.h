@@ -13,6 +13,12 @@
 namespace platform {
 
 void CloseConnectionGently(UniqueFd connection, std::string owed);
+class WaitSet;
+
+// How many are closing now.
+std::size_t ClosingConnections();
+// Adds the closing connections' descriptors and give-up times.
+void WatchClosingConnections(WaitSet& waits);
 // Moves every closing connection on without waiting.
 void ServiceClosingConnections();
 // Waits (at most `limit`) until every closing connection is closed; the

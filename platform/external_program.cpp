@@ -15,8 +15,10 @@
 #include <system_error>
 
 #include "platform/child_process.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/line.h"
+#include "platform/main_loop.h"
 #include "platform/pty_relay.h"
 #include "platform/serial_line.h"
 #include "platform/unique_fd.h"
@@ -31,7 +33,7 @@ constexpr std::chrono::milliseconds kHangUpGrace{3000};
 // Output a program wrote just before it ended may still be on its way.
 constexpr std::chrono::milliseconds kDrainLimit{500};
 // How often a wait without a relay looks at the program and the line.
-constexpr int kWatchMs = 20;
+constexpr std::chrono::milliseconds kWatch{20};
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
@@ -109,7 +111,7 @@ ProgramEnd RunOnDevice(const std::string& path, const std::vector<std::string>& 
       child->HangUpAndReap(kHangUpGrace);
       return ProgramEnd::kCarrierLost;
     }
-    poll(nullptr, 0, kWatchMs);
+    TheClock().SleepFor(kWatch);
   }
   return ProgramEnd::kEnded;
 }
@@ -129,6 +131,12 @@ ProgramEnd RunOnRelay(const std::string& path, const std::vector<std::string>& w
   // Only the program holds its side now, so the master reports its end.
   pty.slave.Reset();
   PtyRelay relay(line, pty.master.Get());
+  // The program's bytes pass as they are, both ways.
+  struct Untranslated {
+    Line& line;
+    explicit Untranslated(Line& l) : line(l) { line.ProgramHasLine(true); }
+    ~Untranslated() { line.ProgramHasLine(false); }
+  } untranslated(line);
   for (;;) {
     relay.Pump();
     if (!line.CarrierDetect()) {
@@ -139,9 +147,10 @@ ProgramEnd RunOnRelay(const std::string& path, const std::vector<std::string>& w
       relay.DrainOutput(kDrainLimit);
       return ProgramEnd::kEnded;
     }
-    int timeoutMs = 0;
-    std::vector<pollfd> waits = relay.WaitList(timeoutMs);
-    poll(waits.data(), waits.size(), timeoutMs);
+    WaitSet waits;
+    const std::chrono::milliseconds timeout = relay.PrepareWait(waits);
+    TheClock().Poll(waits, timeout);
+    line.Service(waits);
   }
 }
 
@@ -202,8 +211,11 @@ ProgramEnd RunOnConsole(std::string_view commandLine, bool headless, Line* line,
       Start(*path, words, {nothing.Get(), -1, -1}, /*ownSession=*/false);
   if (!child) return ProgramEnd::kNotFound;
   while (child->Running()) {
-    poll(nullptr, 0, kWatchMs);
-    if (line != nullptr) line->Service();
+    if (line != nullptr) {
+      ServiceLineFor(*line, kWatch);
+    } else {
+      TheClock().SleepFor(kWatch);
+    }
   }
   return ProgramEnd::kEnded;
 }

@@ -1,6 +1,9 @@
 #include "platform/external_program.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +20,9 @@
 
 #include "platform/child_process.h"
 #include "platform/line.h"
+#include "platform/line_target.h"
+#include "platform/main_loop.h"
+#include "platform/modem_line.h"
 #include "platform/pty_relay.h"
 #include "platform/serial_line.h"
 #include "platform/unique_fd.h"
@@ -43,8 +49,8 @@ class ScriptedLine : public Line {
   }
   bool CarrierDetect() override { return Clock::now() < carrierUntil; }
   bool TransmitterEmpty() override { return Clock::now() >= busyUntil; }
-  std::vector<int> WaitDescriptors() override { return {}; }
-  void Service() override { ++services; }
+  void PrepareWait(WaitSet&) override {}
+  void Service(const WaitSet&) override { ++services; }
 
   std::string written;
   std::size_t writtenWhileBusy = 0;
@@ -230,7 +236,7 @@ TEST_F(ExternalProgramTest, ASerialLineGivesTheProgramTheDeviceItself) {
   ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
   UniqueFd modem(master);
   UniqueFd keepOpen(slave);
-  formats::PortSettings settings;
+  PortSettings settings;
   settings.port = "COM1:";
   settings.baud = 2400;
   SerialLine line(name, settings);
@@ -255,6 +261,53 @@ TEST_F(ExternalProgramTest, AChildStillRunningIsEndedWithItsOwner) {
     EXPECT_TRUE(child.Running());
   }
   EXPECT_TRUE(Gone(std::stoi(Read("pid"))));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// The relay over a real modem line: the program's output reaches the
+// caller's socket in full, and the caller's bytes reach the program.
+TEST_F(ExternalProgramTest, TheRelayRunsOverTheBuiltInModem) {
+  UniqueFd probe(socket(AF_INET, SOCK_STREAM, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(probe.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(probe.Get(), reinterpret_cast<sockaddr*>(&address), &size);
+  probe.Reset();
+  LineTarget target{LineTarget::Kind::kRaw, "127.0.0.1", ntohs(address.sin_port), ""};
+  ModemLine line(OpenTransport(target, 0), 2400);
+  line.Write("ATZ\rATH0V0S0=1\r");
+  UniqueFd caller(socket(AF_INET, SOCK_STREAM, 0));
+  ASSERT_EQ(connect(caller.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (int i = 0; i < 500 && !line.CarrierDetect(); ++i) {
+    line.ReadAvailable(100);
+    WaitOnePoll(&line, nullptr, 10);
+  }
+  line.ReadAvailable(100);
+  ASSERT_TRUE(line.CarrierDetect());
+  constexpr std::size_t kOutput = 3 * PtyRelay::kWindow;
+  Script("bin/TALKER", "head -c 3 > " + At("heard") + "\nhead -c " + std::to_string(kOutput) + " /dev/zero\n");
+  std::thread reader([&] {
+    send(caller.Get(), "abc", 3, 0);
+    std::size_t got = 0;
+    char buffer[65536];
+    while (got < kOutput) {
+      const ssize_t n = recv(caller.Get(), buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    EXPECT_GE(got, kOutput);
+  });
+  EXPECT_EQ(RunOnLine("TALKER", line), ProgramEnd::kEnded);
+  WaitForTransmitter(line);
+  reader.join();
+  EXPECT_EQ(Read("heard"), "abc");
 }
 
 }  // namespace

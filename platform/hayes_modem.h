@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,11 @@ class HayesModem {
 
   // Time passing: rings and answers fall due. `now` never goes back.
   void AdvanceTo(Millis now);
+  // When the next ring or answer falls due (none: nothing is timed).
+  std::optional<Millis> NextEvent() const {
+    if (call_ != Call::kRinging) return std::nullopt;
+    return nextRing_;
+  }
 
   // Bytes the board writes: AT command lines in command mode (processed
   // at once, so their echo and result are there before this returns), data

@@ -7,7 +7,8 @@
 #include "platform/line_target.h"
 #include "platform/modem_line.h"
 #include "platform/serial_line.h"
-#include "platform/ssh_line.h"
+#include "platform/ssh_transport.h"
+#include "platform/tcp_transport.h"
 
 namespace platform {
 
@@ -104,15 +105,22 @@ std::string Line::ReadAvailable(std::size_t limit) {
   return bytes;
 }
 
-std::unique_ptr<Line> OpenLine(const formats::PortSettings& settings) {
+std::unique_ptr<Transport> OpenTransport(const LineTarget& target, int portIndex) {
+  switch (target.kind) {
+    case LineTarget::Kind::kTelnet: return std::make_unique<TelnetTransport>(target, portIndex);
+    case LineTarget::Kind::kRaw: return std::make_unique<RawTransport>(target, portIndex);
+    case LineTarget::Kind::kSsh: return std::make_unique<SshTransport>(target, portIndex);
+    case LineTarget::Kind::kDevice: break;
+  }
+  throw FileError(kDeviceError, "serial line \"" + target.Name() + "\" is a device, not a call transport");
+}
+
+std::unique_ptr<Line> OpenLine(const PortSettings& settings) {
   const LineTarget target = ConfiguredLineTarget(settings.port);
   if (target.kind == LineTarget::Kind::kDevice) {
     return std::make_unique<SerialLine>(target.device, settings);
   }
-  if (target.kind == LineTarget::Kind::kSsh) {
-    return std::make_unique<SshLine>(target, PortIndex(settings.port), settings.baud);
-  }
-  return std::make_unique<ModemLine>(target, PortIndex(settings.port), settings.baud);
+  return std::make_unique<ModemLine>(OpenTransport(target, PortIndex(settings.port)), settings.baud);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // "telnet:HOST:PORT", "raw:HOST:PORT", "ssh:HOST:PORT" or a device path.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,10 @@ LineTarget ParseLineTarget(std::string_view value);
 // The line of "COM1:" / "COM2:" from the environment; unset (or empty) is
 // telnet on 127.0.0.1 port 2323 for COM1 and 2324 for COM2.
 LineTarget ConfiguredLineTarget(std::string_view port);
+
+class Transport;
+// The call transport of a modem line's target, listening (FileError 57
+// when it cannot). `portIndex` (0: COM1) picks a socket passed in unnamed.
+std::unique_ptr<Transport> OpenTransport(const LineTarget& target, int portIndex);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/line_target.h"
+#include "platform/modem_line.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -109,20 +110,22 @@ TEST_F(LineEnvironment, OpenLineListensWhereThePortIsMapped) {
   probe.Reset();
 
   setenv("KORVO_COM2", ("raw:127.0.0.1:" + std::to_string(port)).c_str(), 1);
-  formats::PortSettings settings;
+  PortSettings settings;
   settings.port = "COM2:";
   settings.baud = 2400;
   auto line = OpenLine(settings);
   ASSERT_NE(line, nullptr);
   sockaddr_in bound{};
   size = sizeof bound;
-  getsockname(line->WaitDescriptors().at(0), reinterpret_cast<sockaddr*>(&bound), &size);
+  auto* modemLine = dynamic_cast<ModemLine*>(line.get());
+  ASSERT_NE(modemLine, nullptr);
+  getsockname(modemLine->ListenDescriptor(), reinterpret_cast<sockaddr*>(&bound), &size);
   EXPECT_EQ(ntohs(bound.sin_port), port);
   EXPECT_FALSE(line->CarrierDetect());
 }
 
 TEST_F(LineEnvironment, PortsThatCannotBeOpenedAreDeviceErrors) {
-  formats::PortSettings settings;
+  PortSettings settings;
   settings.baud = 2400;
   struct Case {
     const char* port;

@@ -1,228 +1,262 @@
 #include "platform/modem_line.h"
 
-#include <linux/sockios.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
 #include "platform/connection_closer.h"
-#include "platform/listen_sockets.h"
+#include "platform/refusals.h"
+#include "platform/wait_set.h"
 
 namespace platform {
 
 namespace {
 
-// Input waiting for the board beyond this is left in the socket, so a
-// flooding caller is held back by the connection's own flow control.
+using Millis = std::chrono::milliseconds;
+
+// Input waiting for the board beyond this is left to the connection, whose
+// flow control then holds a flooding caller back.
 constexpr std::size_t kReceiveLimit = 64 * 1024;
-constexpr int kAcceptsPerService = 16;
-
-void SetNoDelay(int fd) {
-  const int on = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-}
-
-// Closes at once, throwing away what the kernel still holds for the peer.
-void Abandon(UniqueFd& connection) {
-  if (!connection.Valid()) return;
-  const linger abort{1, 0};
-  setsockopt(connection.Get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-  connection.Reset();
-}
+constexpr int kAcceptsPerWake = 16;
+// While the board waits for the socket's queue to empty it looks this often.
+constexpr Millis kDrainLook{1};
+// The last words to callers when the port closes get this long at most.
+constexpr Millis kFarewellLimit{2000};
+constexpr int kBusyExitStatus = 1;
 
 }  // namespace
 
-ModemLine::ModemLine(const LineTarget& target, int portIndex, long portBaud,
-                     std::chrono::milliseconds stallLimit)
-    : telnet_(target.kind == LineTarget::Kind::kTelnet),
-      listener_(ListeningSocket(target.Name(), target.host, target.port, portIndex)),
-      stallLimit_(stallLimit),
-      modem_(portBaud) {}
+ModemLine::ModemLine(std::unique_ptr<Transport> transport, long portBaud, Limits limits)
+    : transport_(std::move(transport)), limits_(limits), epoch_(TheClock().Now()), modem_(portBaud) {}
 
 ModemLine::~ModemLine() {
-  FlushConnection();
   modem_.PortClosed();
   CollectModemOutput();
+  // Half-made connections would have heard BUSY; they are let go.
+  for (Handshake& handshake : handshakes_) handshake.connection->Abandon();
+  handshakes_.clear();
+  FinishClosing(kFarewellLimit);
   ServiceClosingConnections();
 }
-
-void ModemLine::Service() {
-  modem_.AdvanceTo(std::chrono::duration_cast<HayesModem::Millis>(SteadyClock::now() - epoch_));
-  CollectModemOutput();
-  AcceptConnections();
-  ReadConnection();
-  FlushConnection();
-  WatchForStall();
-  ServiceClosingConnections();
-}
-
-void ModemLine::Reopen(const formats::PortSettings&) { Service(); }
 
 void ModemLine::Write(std::string_view bytes) {
-  Service();
+  // A command is the modem's moment to take up a call that waits: one that
+  // arrives while the board has the line off hook hears BUSY then, even if
+  // the board waits on nothing before it puts the line on hook again.
+  if (!modem_.Online()) {
+    WaitSet waits;
+    PrepareWait(waits);
+    TheClock().Poll(waits, Millis(0));
+    Service(waits);
+  }
   modem_.BoardWrite(bytes);
   CollectModemOutput();
-  FlushConnection();
-}
-
-std::size_t ModemLine::Available() {
-  Service();
-  return received_.Size();
-}
-
-int ModemLine::ReadByte() {
-  Service();
-  return received_.TakeByte();
-}
-
-std::string ModemLine::ReadAvailable(std::size_t limit) {
-  Service();
-  return received_.Take(limit);
-}
-
-bool ModemLine::CarrierDetect() {
-  Service();
-  return modem_.CarrierDetect();
 }
 
 bool ModemLine::TransmitterEmpty() {
-  Service();
-  return outgoing_.empty() && (!connection_.Valid() || UnsentBytes() == 0);
+  if (!call_) return true;
+  // Nothing handed on since the socket was last seen empty: still empty.
+  if (call_->Queued() == 0 && !draining_ && call_->Delivered() == deliveredWhenEmpty_) return true;
+  const std::size_t unsent = call_->Unsent();
+  if (unsent == 0) {
+    draining_ = false;
+    deliveredWhenEmpty_ = call_->Delivered();
+    return true;
+  }
+  if (!draining_ || unsent != lastUnsent_) lastProgress_ = TheClock().Now();
+  draining_ = true;
+  drainAsked_ = true;
+  lastUnsent_ = unsent;
+  return false;
 }
 
-std::vector<int> ModemLine::WaitDescriptors() {
-  std::vector<int> descriptors{listener_};
-  if (connection_.Valid()) descriptors.push_back(connection_.Get());
-  return descriptors;
+bool ModemLine::AtCapacity() const {
+  return handshakes_.size() >= limits_.handshakes ||
+         closing_.size() + ClosingConnections() >= limits_.closing;
+}
+
+void ModemLine::PrepareWait(WaitSet& waits) {
+  // Callers beyond what the line takes on at once wait in the listening queue.
+  if (!AtCapacity()) waits.Watch(transport_->ListenDescriptor(), POLLIN);
+  if (const auto ring = modem_.NextEvent()) waits.WakeBy(epoch_ + *ring);
+  for (Handshake& handshake : handshakes_) {
+    handshake.connection->PrepareWait(waits, true);
+    waits.WakeBy(handshake.deadline);
+  }
+  if (call_) {
+    call_->PrepareWait(waits, received_.Size() < kReceiveLimit);
+    if (watching_) waits.WakeBy(lastProgress_ + limits_.stall);
+    if (drainAsked_) waits.WakeBy(TheClock().Now() + kDrainLook);
+    drainAsked_ = false;
+  }
+  for (auto& closing : closing_) closing->PrepareWait(waits, true);
+  WatchClosingConnections(waits);
+}
+
+void ModemLine::Service(const WaitSet& ready) {
+  const Clock::TimePoint now = TheClock().Now();
+  modem_.AdvanceTo(std::chrono::duration_cast<HayesModem::Millis>(now - epoch_));
+  CollectModemOutput();
+  if (ready.Readable(transport_->ListenDescriptor())) AcceptConnections();
+  AdvanceHandshakes(ready, now);
+  if (call_) {
+    call_->Service(ready, received_.Size() < kReceiveLimit);
+    ReadCall();
+    if (call_ && call_->CurrentStage() == Connection::Stage::kGone) DropCall();
+  }
+  WatchForStall(now);
+  for (auto& closing : closing_) closing->Service(ready, true);
+  closing_.remove_if([](const std::unique_ptr<Connection>& closing) { return closing->Done(); });
+  ServiceClosingConnections();
 }
 
 void ModemLine::AcceptConnections() {
-  for (int i = 0; i < kAcceptsPerService; ++i) {
-    const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;
-    }
-    UniqueFd incoming(fd);
-    if (modem_.IncomingConnection() == HayesModem::Verdict::kBusy) {
-      CloseConnectionGently(std::move(incoming), std::string(HayesModem::kBusyText));
+  const Clock::TimePoint now = TheClock().Now();
+  for (int i = 0; i < kAcceptsPerWake && !AtCapacity(); ++i) {
+    std::unique_ptr<Connection> connection = transport_->Accept();
+    if (!connection) return;
+    if (!Admit(*connection)) {
+      connection->Abandon();
       continue;
     }
-    connection_ = std::move(incoming);
-    SetNoDelay(connection_.Get());
-    outgoing_.clear();
-    handedToSocket_ = 0;
-    lastDelivered_ = 0;
-    lastProgress_ = SteadyClock::now();
-    if (telnet_) {
-      codec_.emplace();
-      outgoing_ += codec_->TakeOutput();
+    if (connection->CurrentStage() == Connection::Stage::kHandshake) {
+      handshakes_.push_back({std::move(connection), now + transport_->HandshakeLimit()});
+    } else if (connection->CurrentStage() == Connection::Stage::kCall) {
+      Answer(std::move(connection));
+    }
+  }
+}
+
+bool ModemLine::Admit(const Connection& connection) const {
+  const CallerAddress& address = connection.Address();
+  if (connection.CurrentStage() == Connection::Stage::kHandshake) {
+    const auto unfinished = std::count_if(handshakes_.begin(), handshakes_.end(), [&](const Handshake& handshake) {
+      return handshake.connection->Address() == address;
+    });
+    if (static_cast<std::size_t>(unfinished) >= limits_.handshakesPerAddress) {
+      ReportRefusal(address, "too many unfinished handshakes from this address (" +
+                                 std::to_string(limits_.handshakesPerAddress) + ")");
+      return false;
+    }
+  }
+  return true;
+}
+
+void ModemLine::AdvanceHandshakes(const WaitSet& ready, Clock::TimePoint now) {
+  for (std::size_t i = 0; i < handshakes_.size();) {
+    Connection& connection = *handshakes_[i].connection;
+    connection.Service(ready, true);
+    const Connection::Stage stage = connection.CurrentStage();
+    if (stage == Connection::Stage::kHandshake && now < handshakes_[i].deadline) {
+      ++i;
+      continue;
+    }
+    std::unique_ptr<Connection> finished = std::move(handshakes_[i].connection);
+    handshakes_.erase(handshakes_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (stage == Connection::Stage::kCall) {
+      Answer(std::move(finished));
     } else {
-      codec_.reset();
+      finished->Abandon();
+    }
+  }
+}
+
+void ModemLine::Answer(std::unique_ptr<Connection> connection) {
+  if (modem_.IncomingConnection() == HayesModem::Verdict::kBusy) {
+    Close(std::move(connection), std::string(HayesModem::kBusyText), kBusyExitStatus);
+    return;
+  }
+  call_ = std::move(connection);
+  call_->BeginCall();
+  watching_ = false;
+  draining_ = false;
+  drainAsked_ = false;
+  lastDelivered_ = call_->Delivered();
+  deliveredWhenEmpty_ = lastDelivered_;
+  CollectModemOutput();
+}
+
+void ModemLine::ReadCall() {
+  char buffer[4096];
+  while (call_ && received_.Size() < kReceiveLimit) {
+    const std::size_t got = call_->Read(buffer, sizeof buffer);
+    if (got == 0) break;
+    const std::string_view bytes(buffer, got);
+    if (Translating()) {
+      modem_.CallerData(translation_->FromCaller(bytes));
+    } else {
+      modem_.CallerData(bytes);
     }
     CollectModemOutput();
   }
 }
 
-void ModemLine::ReadConnection() {
-  char buffer[4096];
-  while (connection_.Valid() && received_.Size() < kReceiveLimit) {
-    const ssize_t got = recv(connection_.Get(), buffer, sizeof buffer, 0);
-    if (got > 0) {
-      const std::string_view bytes(buffer, static_cast<std::size_t>(got));
-      if (codec_) {
-        const std::string data = codec_->Decode(bytes);
-        outgoing_ += codec_->TakeOutput();
-        modem_.CallerData(data);
-        if (codec_->Refused()) {
-          DropConnection();
-          return;
-        }
-      } else {
-        modem_.CallerData(bytes);
-      }
-      CollectModemOutput();
-      continue;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    // The caller hung up (or the connection broke).
-    DropConnection();
+void ModemLine::WatchForStall(Clock::TimePoint now) {
+  if (!call_) return;
+  const bool waiting = call_->Queued() > 0 || draining_;
+  if (!waiting) {
+    watching_ = false;
+    return;
   }
-}
-
-void ModemLine::FlushConnection() {
-  while (connection_.Valid() && !outgoing_.empty()) {
-    const ssize_t sent = send(connection_.Get(), outgoing_.data(), outgoing_.size(), MSG_NOSIGNAL);
-    if (sent > 0) {
-      outgoing_.erase(0, static_cast<std::size_t>(sent));
-      handedToSocket_ += static_cast<unsigned long long>(sent);
-      continue;
-    }
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    DropConnection();
-  }
-}
-
-void ModemLine::WatchForStall() {
-  if (!connection_.Valid()) return;
-  const auto now = SteadyClock::now();
-  const std::size_t unsent = UnsentBytes();
-  const unsigned long long delivered = handedToSocket_ - unsent;
-  if (delivered != lastDelivered_ || (outgoing_.empty() && unsent == 0)) {
+  const unsigned long long delivered = call_->Delivered();
+  if (!watching_ || delivered != lastDelivered_) {
+    watching_ = true;
     lastDelivered_ = delivered;
     lastProgress_ = now;
     return;
   }
-  if (now - lastProgress_ >= stallLimit_) {
-    modem_.CallerClosed();
-    Abandon(connection_);
-    codec_.reset();
-    outgoing_.clear();
-    CollectModemOutput();
+  if (now - lastProgress_ < limits_.stall) return;
+  // The board may have stopped asking while the socket's queue drained.
+  if (call_->Queued() == 0) {
+    const std::size_t unsent = call_->Unsent();
+    if (unsent == 0 || unsent != lastUnsent_) {
+      draining_ = unsent != 0;
+      lastUnsent_ = unsent;
+      lastProgress_ = now;
+      return;
+    }
   }
+  call_->Abandon();
+  DropCall();
 }
 
-void ModemLine::DropConnection() {
+void ModemLine::DropCall() {
   modem_.CallerClosed();
-  connection_.Reset();
-  codec_.reset();
-  outgoing_.clear();
+  call_.reset();
+  watching_ = false;
+  draining_ = false;
   CollectModemOutput();
 }
 
 void ModemLine::CollectModemOutput() {
-  std::string forBoard = modem_.TakeForBoard();
-  received_.Append(forBoard);
+  received_.Append(modem_.TakeForBoard());
   const std::string forCaller = modem_.TakeForCaller();
-  if (!forCaller.empty() && connection_.Valid()) {
-    // Output after an idle spell: the stall clock starts now.
-    if (outgoing_.empty() && UnsentBytes() == 0) lastProgress_ = SteadyClock::now();
-    if (codec_) {
-      codec_->Encode(forCaller);
-      outgoing_ += codec_->TakeOutput();
-    } else {
-      outgoing_ += forCaller;
-    }
+  if (!forCaller.empty() && call_) {
+    call_->Write(Translating() ? translation_->ToCaller(forCaller) : forCaller);
   }
-  if (modem_.TakeHangUp()) {
-    CloseConnectionGently(std::move(connection_), std::exchange(outgoing_, {}));
-    codec_.reset();
+  if (modem_.TakeHangUp() && call_) {
+    watching_ = false;
+    draining_ = false;
+    Close(std::move(call_), "", 0);
   }
 }
 
-std::size_t ModemLine::UnsentBytes() const {
-  int unsent = 0;
-  if (!connection_.Valid() || ioctl(connection_.Get(), SIOCOUTQNSD, &unsent) != 0 || unsent < 0) {
-    return 0;
+void ModemLine::Close(std::unique_ptr<Connection> connection, std::string lastWords, int exitStatus) {
+  connection->BeginClose(std::move(lastWords), exitStatus);
+  if (!connection->Done()) closing_.push_back(std::move(connection));
+}
+
+void ModemLine::FinishClosing(std::chrono::milliseconds limit) {
+  Clock& clock = TheClock();
+  const Clock::TimePoint end = clock.Now() + limit;
+  closing_.remove_if([](const std::unique_ptr<Connection>& closing) { return closing->Done(); });
+  while (!closing_.empty() && clock.Now() < end) {
+    WaitSet waits;
+    for (auto& closing : closing_) closing->PrepareWait(waits, true);
+    clock.Poll(waits, Millis(10));
+    for (auto& closing : closing_) closing->Service(waits, true);
+    closing_.remove_if([](const std::unique_ptr<Connection>& closing) { return closing->Done(); });
   }
-  return static_cast<std::size_t>(unsent);
+  closing_.clear();
 }
 
 }  // namespace platform

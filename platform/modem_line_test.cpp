@@ -15,7 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/clock.h"
+#include "platform/line_target.h"
 #include "platform/unique_fd.h"
+#include "platform/wait_set.h"
 
 namespace platform {
 namespace {
@@ -89,11 +92,14 @@ class Board {
  public:
   explicit Board(Line& line) : line_(line) {}
   bool RunUntil(const std::function<bool()>& done, std::initializer_list<Caller*> callers = {},
-                std::chrono::milliseconds limit = 5000ms) {
+                std::chrono::milliseconds limit = 5000ms, bool take = true) {
     const auto end = SteadyClock::now() + limit;
     while (SteadyClock::now() < end) {
-      line_.Service();
-      while (line_.Available() > 0) received += static_cast<char>(line_.ReadByte());
+      WaitSet waits;
+      line_.PrepareWait(waits);
+      TheClock().Poll(waits, 5ms);
+      line_.Service(waits);
+      while (take && line_.Available() > 0) received += static_cast<char>(line_.ReadByte());
       for (Caller* caller : callers) caller->Poll();
       if (done()) return true;
       poll(nullptr, 0, 5);
@@ -112,12 +118,12 @@ class ModemLineTest : public ::testing::Test {
  protected:
   // A line started as the board starts it, its command answers dropped.
   std::unique_ptr<ModemLine> StartLine(LineTarget::Kind kind = LineTarget::Kind::kTelnet,
-                                       std::chrono::milliseconds stallLimit = ModemLine::kStallLimit) {
+                                       ModemLine::Limits limits = {}) {
     LineTarget target;
     target.kind = kind;
     target.host = "127.0.0.1";
     target.port = port_;
-    auto line = std::make_unique<ModemLine>(target, 0, 2400, stallLimit);
+    auto line = std::make_unique<ModemLine>(OpenTransport(target, 0), 2400, limits);
     line->Write("ATZ\r");
     line->Write("ATH1\r");
     line->Write(kInit);
@@ -148,11 +154,12 @@ TEST_F(ModemLineTest, TelnetCallerIsRungAndConnected) {
   EXPECT_TRUE(line->CarrierDetect());
   board.received.clear();
 
-  const std::vector<int> waits = line->WaitDescriptors();
-  ASSERT_EQ(waits.size(), 2u);
+  WaitSet waits;
+  line->PrepareWait(waits);
+  ASSERT_EQ(waits.Entries().size(), 2u);
   int noDelay = 0;
   socklen_t size = sizeof noDelay;
-  getsockopt(waits[1], IPPROTO_TCP, TCP_NODELAY, &noDelay, &size);
+  getsockopt(waits.Entries()[1].fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size);
   EXPECT_NE(noDelay, 0);
 
   caller.Send("JOE\r\n");
@@ -181,14 +188,14 @@ TEST_F(ModemLineTest, ReceivedBytesAreTakenManyAtATimeInOrder) {
   Caller caller(port_);
   Answer(*line, board, caller);
   caller.Send("abcdefgh");
-  for (int i = 0; i < 500 && line->Available() < 8; ++i) poll(nullptr, 0, 10);
+  ASSERT_TRUE(board.RunUntil([&] { return line->Available() >= 8; }, {}, 5000ms, false));
   ASSERT_EQ(line->Available(), 8u);
   EXPECT_EQ(line->ReadAvailable(3), "abc");
   EXPECT_EQ(line->ReadByte(), 'd');
   EXPECT_EQ(line->ReadAvailable(100), "efgh");
   EXPECT_EQ(line->ReadAvailable(100), "");
   // A door or transfer takes the line back afterwards with the call up.
-  line->Reopen(formats::PortSettings{});
+  line->Reopen(PortSettings{});
   EXPECT_TRUE(line->CarrierDetect());
   caller.Send("i");
   ASSERT_TRUE(board.RunUntil([&] { return board.received == "i"; }, {&caller}));
@@ -217,12 +224,14 @@ TEST_F(ModemLineTest, CallerHangingUpDropsTheCarrier) {
   caller.Close();
   ASSERT_TRUE(board.RunUntil([&] { return !line->CarrierDetect(); }));
   ASSERT_TRUE(board.RunUntil([&] { return board.received == "3\r"; }));
-  EXPECT_EQ(line->WaitDescriptors().size(), 1u);
+  WaitSet waits;
+  line->PrepareWait(waits);
+  EXPECT_EQ(waits.Entries().size(), 1u);
 }
 
 TEST_F(ModemLineTest, ClosingThePortHangsUpButKeepsListening) {
   auto line = StartLine();
-  const int listener = line->WaitDescriptors()[0];
+  const int listener = line->ListenDescriptor();
   Board board(*line);
   Caller caller(port_);
   Answer(*line, board, caller);
@@ -237,14 +246,14 @@ TEST_F(ModemLineTest, ClosingThePortHangsUpButKeepsListening) {
 
 TEST_F(ModemLineTest, CallerDiallingBetweenRunsWaitsAndHearsBusy) {
   auto line = StartLine();
-  const int listener = line->WaitDescriptors()[0];
+  const int listener = line->ListenDescriptor();
   line.reset();
   // Nobody has the port open: the call waits in the backlog, not refused.
   Caller caller(port_);
   ASSERT_TRUE(caller.Connected());
   LineTarget target{LineTarget::Kind::kTelnet, "127.0.0.1", port_, ""};
-  ModemLine next(target, 0, 2400);
-  EXPECT_EQ(next.WaitDescriptors()[0], listener);
+  ModemLine next(OpenTransport(target, 0), 2400);
+  EXPECT_EQ(next.ListenDescriptor(), listener);
   next.Write("ATZ\r");
   next.Write("ATH1\r");
   Board board(next);
@@ -254,7 +263,7 @@ TEST_F(ModemLineTest, CallerDiallingBetweenRunsWaitsAndHearsBusy) {
 }
 
 TEST_F(ModemLineTest, StalledCallerHoldsTheTransmitterThenCountsAsGone) {
-  auto line = StartLine(LineTarget::Kind::kRaw, 400ms);
+  auto line = StartLine(LineTarget::Kind::kRaw, {.stall = 400ms});
   Board board(*line);
   Caller caller(port_, 4096);
   Answer(*line, board, caller);
@@ -270,7 +279,7 @@ TEST_F(ModemLineTest, StalledCallerHoldsTheTransmitterThenCountsAsGone) {
 }
 
 TEST_F(ModemLineTest, SlowCallerThatKeepsReadingStaysConnected) {
-  auto line = StartLine(LineTarget::Kind::kRaw, 400ms);
+  auto line = StartLine(LineTarget::Kind::kRaw, {.stall = 400ms});
   Board board(*line);
   Caller caller(port_, 4096);
   Answer(*line, board, caller);
@@ -302,12 +311,12 @@ TEST_F(ModemLineTest, AdoptsAnUnnamedPassedSocketForCom1) {
     try {
       // The configured address is elsewhere; the passed socket wins.
       LineTarget target{LineTarget::Kind::kRaw, "127.0.0.1", port_, ""};
-      ModemLine line(target, 0, 1200);
+      ModemLine line(OpenTransport(target, 0), 1200);
       line.Write("ATZ\rATH0V0S0=1\r");
       Board board(line);
       const bool answered = board.RunUntil([&] { return line.CarrierDetect(); }, {}, 10000ms);
       const bool cleared = getenv("LISTEN_FDS") == nullptr;
-      if (answered && line.WaitDescriptors()[0] == 3 && cleared) code = 0;
+      if (answered && line.ListenDescriptor() == 3 && cleared) code = 0;
     } catch (...) {
     }
     _exit(code);

@@ -5,18 +5,21 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
+
+#include "platform/clock.h"
 
 namespace platform {
 
 namespace {
 
 // While the line still sends earlier output the relay looks again this soon.
-constexpr int kPacingMs = 1;
+constexpr std::chrono::milliseconds kPacing{1};
 // Otherwise a wait ends at the latest after this, so the program's end and
 // the carrier are noticed even when nothing moves.
-constexpr int kIdleMs = 20;
+constexpr std::chrono::milliseconds kIdle{20};
 
 void SetFlags(int fd, int fdFlags, int statusFlags) {
   if (fdFlags != 0) fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | fdFlags);
@@ -107,38 +110,41 @@ std::string PtyRelay::TakeFromProgram() {
   return output;
 }
 
-std::vector<pollfd> PtyRelay::WaitList(int& timeoutMs) {
-  std::vector<pollfd> waits;
-  // While the program has not taken the caller's last bytes, more of them
-  // would only wake the wait at once; the time-out still services the line.
-  if (toProgram_.empty()) {
-    for (int fd : line_.WaitDescriptors()) waits.push_back({fd, POLLIN, 0});
-  }
-  timeoutMs = kIdleMs;
+std::chrono::milliseconds PtyRelay::PrepareWait(WaitSet& waits) {
+  // The line holds back what the relay has not taken, so the caller's
+  // bytes cannot wake the wait for nothing.
+  line_.PrepareWait(waits);
+  std::chrono::milliseconds timeout = kIdle;
   if (!closed_) {
     short events = 0;
     if (!toProgram_.empty()) events |= POLLOUT;
     if (LineHasRoom()) {
       events |= POLLIN;
     } else {
-      timeoutMs = kPacingMs;
+      timeout = kPacing;
     }
-    if (events != 0) waits.push_back({master_, events, 0});
+    waits.Watch(master_, events);
   }
-  return waits;
+  if (waits.WakeTime()) {
+    const auto untilEvent = std::chrono::ceil<std::chrono::milliseconds>(*waits.WakeTime() - TheClock().Now());
+    timeout = std::max(std::chrono::milliseconds(0), std::min(timeout, untilEvent));
+  }
+  return timeout;
 }
 
 void PtyRelay::DrainOutput(std::chrono::milliseconds limit) {
-  const auto giveUpAt = std::chrono::steady_clock::now() + limit;
-  while (!closed_ && std::chrono::steady_clock::now() < giveUpAt) {
+  Clock& clock = TheClock();
+  const auto giveUpAt = clock.Now() + limit;
+  while (!closed_ && clock.Now() < giveUpAt) {
     const std::string output = TakeFromProgram();
     if (!output.empty()) {
       line_.Write(output);
       continue;
     }
     if (closed_) break;
-    pollfd wait{master_, POLLIN, 0};
-    poll(&wait, 1, kIdleMs);
+    WaitSet waits;
+    waits.Watch(master_, POLLIN);
+    clock.Poll(waits, kIdle);
   }
 }
 

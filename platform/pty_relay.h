@@ -14,6 +14,7 @@
 
 #include "platform/line.h"
 #include "platform/unique_fd.h"
+#include "platform/wait_set.h"
 
 namespace platform {
 
@@ -40,8 +41,9 @@ class PtyRelay {
   // program, and the program's output to the call while the line holds
   // less than kWindow of it unsent.
   void Pump();
-  // The poll entries to wait on before the next Pump, and how long.
-  std::vector<pollfd> WaitList(int& timeoutMs);
+  // Adds what to wait on before the next Pump (the line's own waits
+  // included) and returns how long to wait at most.
+  std::chrono::milliseconds PrepareWait(WaitSet& waits);
   // After the program ended: what it wrote before it ended, to the call.
   // Waits up to `limit` for output still on its way through the terminal.
   void DrainOutput(std::chrono::milliseconds limit);

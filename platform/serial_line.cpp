@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -61,7 +62,7 @@ int ModemStatus(int fd, bool& absent) {
 
 }  // namespace
 
-SerialLine::SerialLine(const std::string& device, const formats::PortSettings& settings)
+SerialLine::SerialLine(const std::string& device, const PortSettings& settings)
     : device_(device) {
   fd_.Reset(open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!fd_.Valid()) {
@@ -76,7 +77,7 @@ SerialLine::SerialLine(const std::string& device, const formats::PortSettings& s
   WaitForModemSignals(settings);
 }
 
-void ApplyPortSettings(termios& modes, const formats::PortSettings& settings,
+void ApplyPortSettings(termios& modes, const PortSettings& settings,
                        const std::string& device) {
   cfmakeraw(&modes);
   // CLOCAL: a lost carrier must not hang the descriptor up (the board reads
@@ -109,7 +110,7 @@ void ApplyPortSettings(termios& modes, const formats::PortSettings& settings,
                                       std::to_string(settings.stopBits) + " stop bits");
   }
   // A clear-to-send time-out means output waits for clear-to-send.
-  if (settings.ctsTimeoutMs > 0) modes.c_cflag |= CRTSCTS;
+  if (settings.ctsTimeout.count() > 0) modes.c_cflag |= CRTSCTS;
   if (settings.baud != 0) {
     const speed_t speed = SpeedFor(settings.baud);
     if (speed == B0) {
@@ -123,7 +124,7 @@ void ApplyPortSettings(termios& modes, const formats::PortSettings& settings,
   modes.c_cc[VTIME] = 0;
 }
 
-void SerialLine::Configure(const formats::PortSettings& settings) {
+void SerialLine::Configure(const PortSettings& settings) {
   termios modes{};
   if (tcgetattr(fd_.Get(), &modes) != 0) {
     throw FileError(kDeviceError, "cannot set up serial port " + device_ + ": " + std::strerror(errno));
@@ -135,19 +136,19 @@ void SerialLine::Configure(const formats::PortSettings& settings) {
   tcflush(fd_.Get(), TCIFLUSH);
 }
 
-void SerialLine::WaitForModemSignals(const formats::PortSettings& settings) {
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  const auto ctsBy = start + std::chrono::milliseconds(settings.ctsTimeoutMs);
-  const auto dsrBy = start + std::chrono::milliseconds(settings.dsrTimeoutMs);
+void SerialLine::WaitForModemSignals(const PortSettings& settings) {
+  Clock& clock = TheClock();
+  const auto start = clock.Now();
+  const auto ctsBy = start + settings.ctsTimeout;
+  const auto dsrBy = start + settings.dsrTimeout;
   while (true) {
     bool absent = false;
     const int status = ModemStatus(fd_.Get(), absent);
     if (absent) return;
-    const bool ctsOk = settings.ctsTimeoutMs <= 0 || (status >= 0 && (status & TIOCM_CTS));
-    const bool dsrOk = settings.dsrTimeoutMs <= 0 || (status >= 0 && (status & TIOCM_DSR));
+    const bool ctsOk = settings.ctsTimeout.count() <= 0 || (status >= 0 && (status & TIOCM_CTS));
+    const bool dsrOk = settings.dsrTimeout.count() <= 0 || (status >= 0 && (status & TIOCM_DSR));
     if (ctsOk && dsrOk) return;
-    const auto now = Clock::now();
+    const auto now = clock.Now();
     const char* missing = nullptr;
     if (!ctsOk && now >= ctsBy) missing = "clear-to-send";
     if (!dsrOk && now >= dsrBy) missing = "data-set-ready";
@@ -156,17 +157,18 @@ void SerialLine::WaitForModemSignals(const formats::PortSettings& settings) {
       ioctl(fd_.Get(), TIOCMBIC, &drop);
       throw FileError(kDeviceError, "serial port " + device_ + ": no " + missing + " signal from the modem");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    clock.SleepFor(std::chrono::milliseconds(10));
   }
 }
 
 SerialLine::~SerialLine() {
   // The last line written (the good-bye) should reach the caller before the
   // hang-up, but a stuck port must not hold the board.
-  const auto giveUpAt = std::chrono::steady_clock::now() + kDrainLimit;
-  while (!(outgoing_.empty() && QueueEmpty()) && std::chrono::steady_clock::now() < giveUpAt) {
+  Clock& clock = TheClock();
+  const auto giveUpAt = clock.Now() + kDrainLimit;
+  while (!(outgoing_.empty() && QueueEmpty()) && clock.Now() < giveUpAt) {
     Flush();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    clock.SleepFor(std::chrono::milliseconds(10));
   }
   const int drop = TIOCM_DTR | TIOCM_RTS;
   ioctl(fd_.Get(), TIOCMBIC, &drop);
@@ -198,8 +200,22 @@ bool SerialLine::QueueEmpty() const {
   return true;
 }
 
-void SerialLine::Service() {
-  Flush();
+void SerialLine::PrepareWait(WaitSet& waits) {
+  short events = 0;
+  if (received_.Size() < kReceiveLimit) events |= POLLIN;
+  if (!outgoing_.empty()) events |= POLLOUT;
+  waits.Watch(fd_.Get(), events);
+  if (drainAsked_) waits.WakeBy(TheClock().Now() + std::chrono::milliseconds(1));
+  drainAsked_ = false;
+}
+
+void SerialLine::Service(const WaitSet& ready) {
+  const short events = ready.Ready(fd_.Get());
+  if ((events & POLLOUT) != 0) Flush();
+  if ((events & (POLLIN | POLLHUP | POLLERR)) != 0) ReadDevice();
+}
+
+void SerialLine::ReadDevice() {
   char buffer[4096];
   while (received_.Size() < kReceiveLimit) {
     const ssize_t got = read(fd_.Get(), buffer, sizeof buffer);
@@ -214,18 +230,12 @@ void SerialLine::Service() {
 
 void SerialLine::Write(std::string_view bytes) {
   outgoing_.append(bytes);
-  Service();
+  Flush();
 }
 
-std::size_t SerialLine::Available() {
-  Service();
-  return received_.Size();
-}
+std::size_t SerialLine::Available() { return received_.Size(); }
 
-int SerialLine::ReadByte() {
-  Service();
-  return received_.TakeByte();
-}
+int SerialLine::ReadByte() { return received_.TakeByte(); }
 
 bool DeviceCarrierDetect(int fd) {
   bool absent = false;
@@ -234,27 +244,21 @@ bool DeviceCarrierDetect(int fd) {
   return status >= 0 && (status & TIOCM_CD) != 0;
 }
 
-std::string SerialLine::ReadAvailable(std::size_t limit) {
-  Service();
-  return received_.Take(limit);
-}
+std::string SerialLine::ReadAvailable(std::size_t limit) { return received_.Take(limit); }
 
-bool SerialLine::CarrierDetect() {
-  Service();
-  return DeviceCarrierDetect(fd_.Get());
-}
+bool SerialLine::CarrierDetect() { return DeviceCarrierDetect(fd_.Get()); }
 
-void SerialLine::Reopen(const formats::PortSettings& settings) {
+void SerialLine::Reopen(const PortSettings& settings) {
   Configure(settings);
   // As at a fresh opening, nothing received before counts.
   received_.Clear();
 }
 
 bool SerialLine::TransmitterEmpty() {
-  Service();
-  return outgoing_.empty() && QueueEmpty();
+  Flush();
+  if (outgoing_.empty() && QueueEmpty()) return true;
+  drainAsked_ = true;
+  return false;
 }
-
-std::vector<int> SerialLine::WaitDescriptors() { return {fd_.Get()}; }
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "formats/modem_config.h"
 #include "platform/line.h"
 #include "platform/receive_buffer.h"
 #include "platform/unique_fd.h"
@@ -16,7 +15,7 @@ namespace platform {
 // Raw modes with the speed, parity, data bits, stop bits and handshake of
 // `settings` (speed 0 keeps the current one). FileError 57 for settings the
 // device cannot take; `device` names it in the message.
-void ApplyPortSettings(termios& modes, const formats::PortSettings& settings,
+void ApplyPortSettings(termios& modes, const PortSettings& settings,
                        const std::string& device);
 
 // Carrier detect of an open serial device, read from its modem-status
@@ -29,7 +28,7 @@ class SerialLine : public Line {
   // Opens and sets up the device from the port settings, raises
   // data-terminal-ready and waits the settings' time-outs for clear-to-send
   // and data-set-ready. FileError 57 when any of it fails.
-  SerialLine(const std::string& device, const formats::PortSettings& settings);
+  SerialLine(const std::string& device, const PortSettings& settings);
   SerialLine(const SerialLine&) = delete;
   SerialLine& operator=(const SerialLine&) = delete;
   // Lets the last bytes leave (briefly), then drops data-terminal-ready.
@@ -41,23 +40,26 @@ class SerialLine : public Line {
   std::string ReadAvailable(std::size_t limit) override;
   bool CarrierDetect() override;
   bool TransmitterEmpty() override;
-  std::vector<int> WaitDescriptors() override;
-  void Service() override;
+  void PrepareWait(WaitSet& waits) override;
+  void Service(const WaitSet& ready) override;
   std::string TerminalDevice() const override { return device_; }
   // Sets the device back to `settings` (a program may have changed its
   // modes); data-terminal-ready stays up, so the call does too.
-  void Reopen(const formats::PortSettings& settings) override;
+  void Reopen(const PortSettings& settings) override;
 
  private:
-  void Configure(const formats::PortSettings& settings);
-  void WaitForModemSignals(const formats::PortSettings& settings);
+  void Configure(const PortSettings& settings);
+  void WaitForModemSignals(const PortSettings& settings);
   void Flush();
+  void ReadDevice();
   bool QueueEmpty() const;
 
   std::string device_;
   UniqueFd fd_;
   std::string outgoing_;
   ReceiveBuffer received_;
+  // The board waits for the device's queue to empty, which has no event of its own.
+  bool drainAsked_ = false;
 };
 
 }  // namespace platform

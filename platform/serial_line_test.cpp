@@ -8,24 +8,25 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/files.h"
+#include "platform/main_loop.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
 namespace {
 
-formats::PortSettings Settings(long baud, char parity, int dataBits, int stopBits, int cts = 0,
-                               int dsr = 0) {
-  formats::PortSettings settings;
+PortSettings Settings(long baud, char parity, int dataBits, int stopBits, int cts = 0, int dsr = 0) {
+  PortSettings settings;
   settings.port = "COM1:";
   settings.baud = baud;
   settings.parity = parity;
   settings.dataBits = dataBits;
   settings.stopBits = stopBits;
-  settings.ctsTimeoutMs = cts;
-  settings.dsrTimeoutMs = dsr;
+  settings.ctsTimeout = std::chrono::milliseconds(cts);
+  settings.dsrTimeout = std::chrono::milliseconds(dsr);
   return settings;
 }
 
@@ -67,7 +68,7 @@ class SerialLineTest : public ::testing::Test {
 
 TEST(PortSettings, GiveTheFrameAndSpeedOfTheLine) {
   struct Case {
-    formats::PortSettings settings;
+    PortSettings settings;
     speed_t speed;
     tcflag_t frame;  // size, parity and stop bits
     bool handshake;
@@ -116,14 +117,14 @@ TEST_F(SerialLineTest, CarriesBytesBothWaysUnchanged) {
   EXPECT_EQ(ModemReads(), std::string("ATZ\r\xff\0\n", 7));
   EXPECT_TRUE(line.TransmitterEmpty());
   ASSERT_EQ(write(modem_.Get(), "10\r\x03", 4), 4);
-  poll(nullptr, 0, 50);
+  WaitOnePoll(&line, nullptr, 5000);
   ASSERT_EQ(line.Available(), 4u);
   std::string got;
   for (int byte; (byte = line.ReadByte()) >= 0;) got += static_cast<char>(byte);
   EXPECT_EQ(got, "10\r\x03");
   EXPECT_EQ(line.ReadByte(), -1);
   ASSERT_EQ(write(modem_.Get(), "wxyz", 4), 4);
-  poll(nullptr, 0, 50);
+  WaitOnePoll(&line, nullptr, 5000);
   EXPECT_EQ(line.ReadAvailable(3), "wxy");
   EXPECT_EQ(line.ReadAvailable(3), "z");
   EXPECT_EQ(line.ReadAvailable(3), "");
@@ -158,15 +159,16 @@ TEST_F(SerialLineTest, ReopeningSetsBackWhatAProgramChanged) {
 TEST_F(SerialLineTest, DeviceWithoutModemLinesCountsAsConnected) {
   SerialLine line(device_, Settings(2400, 'N', 8, 1, 2000, 2000));
   EXPECT_TRUE(line.CarrierDetect());
-  const auto waits = line.WaitDescriptors();
-  ASSERT_EQ(waits.size(), 1u);
-  EXPECT_TRUE(isatty(waits[0]));
+  WaitSet waits;
+  line.PrepareWait(waits);
+  ASSERT_EQ(waits.Entries().size(), 1u);
+  EXPECT_TRUE(isatty(waits.Entries()[0].fd));
 }
 
 TEST_F(SerialLineTest, UnusableSettingsOrDevicesAreDeviceErrors) {
   struct Case {
     std::string device;
-    formats::PortSettings settings;
+    PortSettings settings;
   } cases[] = {
       {"/nonexistent/ttyS9", Settings(2400, 'N', 8, 1)},
       {"/dev/null", Settings(2400, 'N', 8, 1)},  // no terminal

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -101,6 +102,8 @@ bool SshConnection::Ready() const {
 
 bool SshConnection::Broken() const {
   if (failed_) return true;
+  // Before the key exchange a broken connection shows as a failed exchange.
+  if (!keysExchanged_) return false;
   if ((ssh_get_status(session_.get()) & (SSH_CLOSED | SSH_CLOSED_ERROR)) != 0) return true;
   return !ssh_is_connected(session_.get());
 }
@@ -127,9 +130,11 @@ std::size_t SshConnection::Read(char* buffer, std::size_t size) {
   return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
-bool SshConnection::OutputPending() const {
+bool SshConnection::OutputPending() const { return WritePending() || UnsentInSocket() > 0; }
+
+bool SshConnection::WritePending() const {
   if (failed_) return false;
-  return (ssh_get_poll_flags(session_.get()) & SSH_WRITE_PENDING) != 0 || UnsentInSocket() > 0;
+  return (ssh_get_poll_flags(session_.get()) & SSH_WRITE_PENDING) != 0;
 }
 
 std::size_t SshConnection::UnsentInSocket() const {
@@ -138,10 +143,11 @@ std::size_t SshConnection::UnsentInSocket() const {
   return static_cast<std::size_t>(unsent);
 }
 
-void SshConnection::BeginFarewell(std::string owed) {
+void SshConnection::BeginFarewell(std::string owed, int exitStatus) {
   owed_ = std::move(owed);
+  exitStatus_ = exitStatus;
   farewell_ = Farewell::kSending;
-  farewellDeadline_ = SteadyClock::now() + kFarewellLimit;
+  farewellDeadline_ = TheClock().Now() + kFarewellLimit;
 }
 
 bool SshConnection::FarewellDone() {
@@ -150,13 +156,15 @@ bool SshConnection::FarewellDone() {
   // Our own close of the channel counts as gone too, so the last step waits
   // for the connection itself to close.
   const bool over = farewell_ == Farewell::kSending ? Gone() : Broken();
-  if (over || SteadyClock::now() >= farewellDeadline_) {
+  if (over || TheClock().Now() >= farewellDeadline_) {
     farewell_ = Farewell::kDone;
     return true;
   }
   if (farewell_ == Farewell::kSending) {
     owed_.erase(0, Write(owed_));
     if (!owed_.empty()) return false;
+    // An OpenSSH client reports a session that ends without one as failed (255).
+    ssh_channel_request_send_exit_status(channel_.get(), exitStatus_);
     ssh_channel_send_eof(channel_.get());
     ssh_channel_close(channel_.get());
     farewell_ = Farewell::kClosingChannel;

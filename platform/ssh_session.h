@@ -1,6 +1,6 @@
 // The SSH layer of the SSH line, on libssh's server API: the server's host
 // keys (SshServer) and one caller's connection (SshConnection). Nothing
-// here blocks; the line drives it from its Service().
+// here blocks; the SSH transport drives it after each wake-up.
 #pragma once
 
 #include <libssh/libssh.h>
@@ -80,13 +80,15 @@ class SshConnection {
   // Bytes taken by Write (or the protocol's own) that have not left the
   // machine yet: in libssh's buffer or still unsent in the socket.
   bool OutputPending() const;
+  // libssh holds output it has not handed to the socket yet.
+  bool WritePending() const;
   std::size_t UnsentInSocket() const;
   // The connection's socket; -1 once it has closed.
   int Descriptor() const;
 
-  // Ends the session once `owed` has been taken: the channel is closed and
-  // the client left to close the connection.
-  void BeginFarewell(std::string owed);
+  // Ends the session once `owed` has been taken: the session's exit status
+  // is sent, the channel is closed and the client left to close the connection.
+  void BeginFarewell(std::string owed, int exitStatus);
   // Moves the farewell on; true once it is over (the client has closed, or
   // the farewell was given up).
   bool FarewellDone();
@@ -112,6 +114,7 @@ class SshConnection {
 
   Farewell farewell_ = Farewell::kNone;
   std::string owed_;
+  int exitStatus_ = 0;
   SteadyClock::time_point farewellDeadline_;
 };
 

@@ -5,7 +5,7 @@
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
-#include "formats/modem_config.h"
+#include "bbs/kernel/line_settings.h"
 
 namespace bbs {
 
@@ -14,7 +14,7 @@ namespace {
 // A step of its own, so that a device failure repeats the reopening and
 // not the door.
 Step TakeLineBack() {
-  if (COMPORT) COMPORT->Reopen(formats::ParsePortSpec(CALLSPEC));
+  if (COMPORT) COMPORT->Reopen(LineSettings(CALLSPEC));
   WaitTxEmpty();
   return Next(FileMenuPrompt);
 }

@@ -9,7 +9,7 @@
 #include "bbs/menus/chat.h"
 #include "bbs/modem/logoff.h"
 #include "formats/items.h"
-#include "platform/clock.h"
+#include "platform/main_loop.h"
 
 namespace bbs {
 

@@ -10,6 +10,7 @@
 #include "formats/items.h"
 #include "formats/text_lines.h"
 #include "platform/clock.h"
+#include "platform/main_loop.h"
 
 namespace bbs {
 
@@ -102,9 +103,7 @@ void SendToPort(std::string_view bytes) {
 }
 
 void WaitTxEmpty() {
-  while (COMPORT && !COMPORT->TransmitterEmpty() && COMPORT->CarrierDetect()) {
-    platform::SleepMilliseconds(1);
-  }
+  if (COMPORT) platform::WaitForTransmitter(*COMPORT);
 }
 
 void ShowMsg() {

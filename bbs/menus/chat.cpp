@@ -7,6 +7,7 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/menus/main_menu.h"
 #include "platform/clock.h"
+#include "platform/main_loop.h"
 
 namespace bbs {
 
@@ -22,7 +23,9 @@ inline constexpr int kRestMs = 250;
 // waits its length; true when a console key was pressed meanwhile.
 bool RingOnce() {
   WriteLocal(kBEL);
-  for (int waited = 0; waited < kToneMs + kRestMs; waited += platform::PollMilliseconds()) {
+  platform::Clock& clock = platform::TheClock();
+  const auto end = clock.Now() + std::chrono::milliseconds(kToneMs + kRestMs);
+  while (clock.Now() < end) {
     if (SCREEN && SCREEN->KeyWaiting()) {
       SCREEN->ReadKey();
       return true;

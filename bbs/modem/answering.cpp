@@ -5,13 +5,13 @@
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/input.h"
+#include "bbs/kernel/line_settings.h"
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/startup.h"
 #include "bbs/kernel/timers.h"
 #include "bbs/users/logon.h"
-#include "formats/modem_config.h"
 #include "platform/clock.h"
 
 namespace bbs {
@@ -41,7 +41,7 @@ constexpr ConnectResult kResults[] = {
 }  // namespace
 
 void ModemOpen() {
-  COMPORT = platform::OpenLine(formats::ParsePortSpec(PORTSPEC));
+  COMPORT = platform::OpenLine(LineSettings(PORTSPEC));
   SendCommand("ATZ");
   SendCommand("ATH1");
 }

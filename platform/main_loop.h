@@ -1,0 +1,25 @@
+// The board's waits: one place where the line and the keyboard are waited
+// on, the line is serviced once per wake-up, and the clock is read.
+#pragma once
+
+#include <chrono>
+
+namespace platform {
+
+class Line;
+class Console;
+
+// Waits one poll (or `milliseconds`, when above 0) by the clock, servicing
+// the line at each wake-up; ends at once when the line has received bytes
+// for the board or the keyboard has input. Either may be null.
+void WaitOnePoll(Line* line, Console* console, int milliseconds = 0);
+
+// Services the line until every byte written has left it or the carrier
+// is gone.
+void WaitForTransmitter(Line& line);
+
+// Keeps the line serviced for `duration` (while the board itself waits on
+// something else, such as a program on the console).
+void ServiceLineFor(Line& line, std::chrono::milliseconds duration);
+
+}  // namespace platform
