@@ -1,10 +1,23 @@
-// bbs: the bulletin board. Started in the data directory, no arguments.
+// bbs: the bulletin board, started in the data directory. `bbs --busy` and
+// `bbs --answer` there set the line switch of the board that runs.
+#include <cstdio>
+#include <string_view>
+
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/startup.h"
 #include "bbs/kernel/steps.h"
+#include "bbs/modem/line_switch.h"
 #include "platform/console.h"
+#include "platform/stop_signals.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--busy") return bbs::SetLineSwitch(true);
+  if (argc == 2 && std::string_view(argv[1]) == "--answer") return bbs::SetLineSwitch(false);
+  if (argc > 1) {
+    std::fprintf(stderr, "usage: bbs [--busy | --answer]\n");
+    return 2;
+  }
+  platform::WatchStopSignals();
   bbs::SCREEN = platform::OpenConsole();
   bbs::RunSteps(bbs::Start);
 }

@@ -6,7 +6,9 @@
 
 #include "check/config_checks.h"
 #include "check/findings.h"
+#include "check/gate_checks.h"
 #include "check/message_checks.h"
+#include "check/privacy_checks.h"
 #include "check/program_checks.h"
 #include "check/record_checks.h"
 #include "check/screen_checks.h"
@@ -35,10 +37,12 @@ int main() {
       check::CheckMessageHeaders(site, findings);
       check::CheckNameIndex(site, findings);
     }
-    check::CheckUserFilePrivacy(findings);
+    check::CheckPrivateFiles(findings);
+    check::CheckSshHostKeys(site, findings);
     check::CheckJokes(findings);
     check::CheckScreens(site, findings);
     check::CheckExternalPrograms(findings);
+    check::CheckGateSettings(findings);
 
     check::PrintFindings(findings, stdout);
     if (findings.Empty()) return kClean;

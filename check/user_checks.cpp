@@ -1,6 +1,5 @@
 #include "check/user_checks.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,27 +11,11 @@ namespace check {
 
 namespace {
 
-constexpr std::uint32_t kOthersBits = 077;
 const char kUserFile[] = "KORVOUSR.HDR";
 const char kIndexFile[] = "KORVOUSR.REF";
 const char kIndexFix[] = "with the board stopped, delete the entry's two lines (name and number) from KORVOUSR.REF";
 
-std::string Octal(std::uint32_t permissions) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(permissions));
-  return text;
-}
-
 }  // namespace
-
-void CheckUserFilePrivacy(Findings& findings) {
-  const auto status = platform::ExamineFile(kUserFile);
-  if (!status || (status->permissions & kOthersBits) == 0) return;
-  findings.Add(kUserFile,
-               "open to others than its owner (mode " + Octal(status->permissions) +
-                   "), and it holds every user's password",
-               "chmod 600 KORVOUSR.HDR");
-}
 
 void CheckNameIndex(const Site& site, Findings& findings) {
   const std::optional<std::string> index = platform::ReadWholeFile(kIndexFile);

@@ -6,9 +6,6 @@
 
 namespace check {
 
-// KORVOUSR.HDR holds the passwords: nobody but its owner may read it.
-void CheckUserFilePrivacy(Findings& findings);
-
 // Every entry of KORVOUSR.REF points at a record from 1 to MAXUSERS that
 // holds a user. Needs a complete KORVOCFG.DAT.
 void CheckNameIndex(const Site& site, Findings& findings);

@@ -1,5 +1,6 @@
 #include "formats/callers_list.h"
 
+#include "formats/caller_text.h"
 #include "formats/items.h"
 
 namespace formats {
@@ -18,7 +19,7 @@ std::vector<CallerEntry> ParseCallersList(std::string_view bytes) {
 }
 
 std::string SerializeCallerEntry(const CallerEntry& entry) {
-  return TextLine(entry.name) + TextLine(entry.logon) + TextLine(entry.logoff);
+  return TextLine(LogText(entry.name)) + TextLine(entry.logon) + TextLine(entry.logoff);
 }
 
 }  // namespace formats

@@ -7,7 +7,7 @@
 namespace formats {
 
 // Every line is one line whatever the caller typed: CR, LF and Ctrl-Z in
-// the parts are written as spaces (AsOneLine).
+// the parts are written as spaces, other control bytes are dropped (LogText).
 
 // date, space, time, event text (which begins with its own space), value, CR LF.
 std::string ActivityLine(std::string_view date, std::string_view time,

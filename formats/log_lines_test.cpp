@@ -20,6 +20,12 @@ TEST(ActivityLine, ATypedValueCannotAddOrHideLines) {
   EXPECT_EQ(line, "10-28-1990 14:05:09 DL: A.ZIP  10-28-1990 14:05:10 Sysop ENTERED his Menu \r\n");
 }
 
+TEST(ActivityLine, ATypedValueCarriesNoControlByte) {
+  EXPECT_EQ(ActivityLine("10-28-1990", "14:05:09", " Logon ", "EVE\x1B[2J\x05\x1B]0;X\x07"),
+            "10-28-1990 14:05:09 Logon EVE[2J]0;X\r\n");
+  EXPECT_EQ(NewUserLine("10-28-1990", "14:07:33", "EVE\x1BZ", "\x05" "555"), "10-28-1990 14:07:33*EVEZ*555\r\n");
+}
+
 TEST(Masked, OneStarPerByte) {
   EXPECT_EQ(Masked(""), "");
   EXPECT_EQ(Masked("PW"), "**");

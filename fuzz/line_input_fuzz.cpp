@@ -2,8 +2,9 @@
 // that delivers the fuzzer's bytes in pieces, one piece per poll, and
 // drops its carrier when they are used up. Every answer stays within the
 // line length, a one-key answer is never more than one byte (the console's
-// function keys are two, so no caller's bytes can stand for one), and a
-// masked line sends nothing of what was typed.
+// function keys are two, so no caller's bytes can stand for one), a
+// masked line sends nothing of what was typed, an answer holds printable
+// characters only and a message line colour sequences besides.
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/steps.h"
+#include "formats/caller_text.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/fake_clock.h"
 #include "platform/files.h"
@@ -70,7 +72,12 @@ void StartCall() {
   bbs::CR = bbs::EOL;
 }
 
-void RequireLineAnswer(std::string_view sentAfterPrompt, bool masked) {
+void RequireLineAnswer(std::string_view sentAfterPrompt, bool masked, bbs::TextKind kind) {
+  if (kind == bbs::TextKind::kAnswer) {
+    fuzz::Require(formats::PrintableOnly(bbs::REPLY) == bbs::REPLY, "an answer holds printable characters only");
+  } else {
+    fuzz::Require(formats::MessageLineText(bbs::REPLY) == bbs::REPLY, "a message line holds colour and text only");
+  }
   fuzz::Require(bbs::REPLY.size() <= bbs::kLineLength + 1, "a line holds at most 75 characters");
   fuzz::Require(bbs::REPLY.find('\r') == std::string::npos, "Enter ends the line and is not part of it");
   fuzz::Require(bbs::CARRY.size() < bbs::kLineLength, "the carried word is shorter than a line");
@@ -107,8 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         bbs::GetOneKeyReply();
         RequireOneKeyAnswer();
       } else {
-        bbs::LineInput();
-        RequireLineAnswer(std::string_view(scripted.sent).substr(before), mode == 1);
+        const auto kind = mode == 2 ? bbs::TextKind::kMessageLine : bbs::TextKind::kAnswer;
+        bbs::LineInput(kind);
+        RequireLineAnswer(std::string_view(scripted.sent).substr(before), mode == 1, kind);
       }
     }
   } catch (const bbs::StepJump&) {

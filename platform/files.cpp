@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include "platform/directory.h"
 
 namespace platform {
 namespace {
@@ -98,6 +101,15 @@ off_t RecordOffset(std::int64_t record, std::int64_t count, std::size_t length,
   const auto limit = std::numeric_limits<off_t>::max() / static_cast<std::int64_t>(length);
   if (record - 1 > limit - count) Fail(EFBIG, "cannot write", path);
   return static_cast<off_t>((record - 1) * static_cast<std::int64_t>(length));
+}
+
+// An older copy of a private file may have been readable by others. Best
+// effort: a file owned by somebody else keeps its bits.
+void KeepToOwner(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) {
+    ::fchmod(fd, st.st_mode & 07700);
+  }
 }
 
 std::string TemporaryName(const std::string& path) {
@@ -205,6 +217,24 @@ std::optional<std::string> ReadWholeFile(std::string_view dosPath) {
   return bytes;
 }
 
+void ProbeWritableDirectory(std::string_view dosDirectory) {
+  std::string directory = HostPath(dosDirectory);
+  if (directory.empty()) directory = ".";
+  const std::string probe = directory + "/.korvo-write-test";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) Fail(errno, "cannot create", probe);
+  try {
+    WriteAll(fd, std::string(512, '\0'), probe);
+    if (::fsync(fd) != 0) Fail(errno, "cannot flush", probe);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(probe.c_str());
+    throw;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+}
+
 void RewriteWholeFile(std::string_view dosPath, std::string_view bytes, bool ownerOnly) {
   const std::string path = HostPath(dosPath);
   struct stat old;
@@ -244,9 +274,36 @@ void RewriteWholeFile(std::string_view dosPath, std::string_view bytes, bool own
   }
 }
 
-void AppendToFile(std::string_view dosPath, std::string_view bytes) {
+std::optional<int> TemporaryWriter(std::string_view name) {
+  const std::size_t mark = name.rfind(".~");
+  if (mark == std::string_view::npos || mark == 0) return std::nullopt;
+  const std::string_view rest = name.substr(mark + 2);
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot > 9 || dot + 1 == rest.size()) return std::nullopt;
+  const auto digits = [](std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1))) return std::nullopt;
+  return std::stoi(std::string(rest.substr(0, dot)));
+}
+
+std::vector<std::string> RemoveLeftoverTemporaries(std::string_view dosDirectory) {
+  std::vector<std::string> removed;
+  const std::string directory = HostPath(dosDirectory);
+  for (const std::string& name : ListDirectory(dosDirectory)) {
+    const std::optional<int> writer = TemporaryWriter(name);
+    if (!writer) continue;
+    // Another live process (a second board, bbssetup) may be writing it.
+    if (*writer != ::getpid() && (::kill(*writer, 0) == 0 || errno == EPERM)) continue;
+    const std::string path = (directory.empty() ? std::string(".") : directory) + "/" + name;
+    if (::unlink(path.c_str()) == 0) removed.push_back(name);
+  }
+  return removed;
+}
+
+void AppendToFile(std::string_view dosPath, std::string_view bytes, bool ownerOnly) {
   AppendFile file;
-  file.Open(dosPath);
+  file.Open(dosPath, ownerOnly);
   file.Write(bytes);
   file.Close();
 }
@@ -292,14 +349,7 @@ void RecordFile::Open(std::string_view dosPath, std::size_t recordLength, bool o
   const std::string path = HostPath(dosPath);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, ownerOnly ? 0600 : 0666);
   if (fd < 0) Fail(errno, "cannot open", path);
-  if (ownerOnly) {
-    // An older copy may have been readable by others. Best effort: a file
-    // owned by somebody else keeps its bits.
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) {
-      ::fchmod(fd, st.st_mode & 07700);
-    }
-  }
+  if (ownerOnly) KeepToOwner(fd);
   fd_ = fd;
   length_ = recordLength;
   path_ = path;
@@ -390,11 +440,12 @@ AppendFile::~AppendFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void AppendFile::Open(std::string_view dosPath) {
+void AppendFile::Open(std::string_view dosPath, bool ownerOnly) {
   Close();
   const std::string path = HostPath(dosPath);
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, ownerOnly ? 0600 : 0666);
   if (fd < 0) Fail(errno, "cannot open", path);
+  if (ownerOnly) KeepToOwner(fd);
   fd_ = fd;
   path_ = path;
 }

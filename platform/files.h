@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -45,13 +46,27 @@ std::optional<std::string> ReadWholeFile(std::string_view dosPath);
 // renames it over the old one, so a crash leaves the old or the new file.
 // `ownerOnly` creates it readable and writable by its owner alone.
 void RewriteWholeFile(std::string_view dosPath, std::string_view bytes, bool ownerOnly = false);
-// Appends, creating the file when missing.
-void AppendToFile(std::string_view dosPath, std::string_view bytes);
+// The process that wrote `name` as the temporary file of a whole-file
+// rewrite ("KORVOCFG.DAT.~1234.0" gives 1234); nullopt for any other name.
+std::optional<int> TemporaryWriter(std::string_view name);
+// Removes the temporary files of rewrites in the directory that no running
+// process is writing: their writer was killed before its rename, or is
+// this very process in an earlier run (a restart keeps the process id).
+// Returns the names removed.
+std::vector<std::string> RemoveLeftoverTemporaries(std::string_view dosDirectory);
+
+// Appends, creating the file when missing (owner-only: see AppendFile).
+void AppendToFile(std::string_view dosPath, std::string_view bytes, bool ownerOnly = false);
 // False when there was no such file.
 bool RemoveFile(std::string_view dosPath);
 // False when `from` does not exist; a file already named `to` is replaced.
 bool RenameFile(std::string_view from, std::string_view to);
 bool ChangeDirectory(std::string_view dosPath);
+// Whether a file can be made in the directory as a rewrite makes its
+// temporary file: creates, writes and removes a small file of its own
+// there. FileError (61 disk full, 75 no access or a read-only file system)
+// when it cannot.
+void ProbeWritableDirectory(std::string_view dosDirectory);
 
 // A file of fixed-length records numbered from 1, open for the whole run.
 // A record beyond the end of the file reads as zero bytes; writing one
@@ -65,7 +80,9 @@ class RecordFile {
   RecordFile& operator=(RecordFile&& other) noexcept;
   ~RecordFile();
 
-  // Opens or creates the file (never shortens it).
+  // Opens or creates the file (never shortens it). `ownerOnly` creates it
+  // readable and writable by its owner alone and takes the group's and
+  // others' bits off an older copy.
   void Open(std::string_view dosPath, std::size_t recordLength, bool ownerOnly = false);
   // Opens an existing file for reading only (a check that must change
   // nothing): FileError 53 when it does not exist; writes fail.
@@ -99,7 +116,8 @@ class AppendFile {
   AppendFile(const AppendFile&) = delete;
   AppendFile& operator=(const AppendFile&) = delete;
   ~AppendFile();
-  void Open(std::string_view dosPath);
+  // `ownerOnly` as for RecordFile::Open.
+  void Open(std::string_view dosPath, bool ownerOnly = false);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   void Write(std::string_view bytes);

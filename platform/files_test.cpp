@@ -1,10 +1,12 @@
 #include "platform/files.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -214,6 +216,48 @@ TEST_F(FilesTest, OwnerOnlyRecordFileIsPrivate) {
   ::chmod(At("old.hdr").c_str(), 0644);
   file.Open(Dos("OLD.HDR"), 76, /*ownerOnly=*/true);
   EXPECT_EQ(Mode("old.hdr"), 0600u);
+}
+
+TEST_F(FilesTest, OwnerOnlyAppendFileIsPrivate) {
+  AppendToFile(Dos("NEWUSER.LOG"), "line\r\n", /*ownerOnly=*/true);
+  EXPECT_EQ(Mode("NEWUSER.LOG"), 0600u);
+
+  Put("activity.log", "old\r\n");
+  ::chmod(At("activity.log").c_str(), 0644);
+  AppendFile log;
+  log.Open(Dos("ACTIVITY.LOG"), /*ownerOnly=*/true);
+  log.Write("new\r\n");
+  log.Close();
+  EXPECT_EQ(Mode("activity.log"), 0600u);
+  EXPECT_EQ(Get("activity.log"), "old\r\nnew\r\n");
+}
+
+TEST(TemporaryWriter, NamesTheWriterOfARewritesTemporaryFile) {
+  const struct {
+    const char* name;
+    std::optional<int> writer;
+  } cases[] = {
+      {"KORVOCFG.DAT.~1234.0", 1234}, {"TEMPUSER.~7.12", 7},  {"KORVOCFG.DAT", std::nullopt},
+      {"A.~12", std::nullopt},        {"A.~.1", std::nullopt}, {"A.~12.", std::nullopt},
+      {"A.~1x.2", std::nullopt},      {".~1.2", std::nullopt}, {"A.~1234567890.1", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TemporaryWriter(c.name), c.writer) << c.name;
+}
+
+TEST_F(FilesTest, LeftoverTemporariesOfDeadWritersAndOfThisProcessGo) {
+  const pid_t dead = ::fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::string own = "KORVOCFG.DAT.~" + std::to_string(::getpid()) + ".0";
+  const std::string killed = "KORVOCON.DAT.~" + std::to_string(dead) + ".3";
+  const std::string running = "FILESDIR.TXT.~" + std::to_string(::getppid()) + ".1";
+  for (const std::string& name : {own, killed, running, std::string("KORVOCFG.DAT"), std::string("NOTES.~1")}) {
+    Put(name, "x");
+  }
+  const std::vector<std::string> removed = RemoveLeftoverTemporaries(Dos(""));
+  EXPECT_EQ(std::set<std::string>(removed.begin(), removed.end()), (std::set<std::string>{own, killed}));
+  EXPECT_EQ(Entries(), (std::set<std::string>{running, "KORVOCFG.DAT", "NOTES.~1"}));
 }
 
 TEST_F(FilesTest, ErrorsCarryTheBoardsConditionCodes) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/files.h"
+#include "platform/line_gate.h"
 #include "platform/line_target.h"
 #include "platform/modem_line.h"
 #include "platform/serial_line.h"
@@ -120,7 +121,9 @@ std::unique_ptr<Line> OpenLine(const PortSettings& settings) {
   if (target.kind == LineTarget::Kind::kDevice) {
     return std::make_unique<SerialLine>(target.device, settings);
   }
-  return std::make_unique<ModemLine>(OpenTransport(target, PortIndex(settings.port)), settings.baud);
+  ModemLine::Limits limits;
+  limits.silence = std::chrono::seconds(LineGateSettings().silenceSeconds);
+  return std::make_unique<ModemLine>(OpenTransport(target, PortIndex(settings.port)), settings.baud, limits);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/connection_closer.h"
+#include "platform/line_gate.h"
 #include "platform/refusals.h"
 #include "platform/wait_set.h"
 
@@ -26,7 +27,11 @@ constexpr int kBusyExitStatus = 1;
 }  // namespace
 
 ModemLine::ModemLine(std::unique_ptr<Transport> transport, long portBaud, Limits limits)
-    : transport_(std::move(transport)), limits_(limits), epoch_(TheClock().Now()), modem_(portBaud) {}
+    : transport_(std::move(transport)),
+      limits_(limits),
+      epoch_(TheClock().Now()),
+      modem_(portBaud),
+      firstByte_(limits.silence) {}
 
 ModemLine::~ModemLine() {
   modem_.PortClosed();
@@ -86,6 +91,7 @@ void ModemLine::PrepareWait(WaitSet& waits) {
     call_->PrepareWait(waits, received_.Size() < kReceiveLimit);
     if (watching_) waits.WakeBy(lastProgress_ + limits_.stall);
     if (drainAsked_) waits.WakeBy(TheClock().Now() + kDrainLook);
+    if (const auto deadline = firstByte_.Deadline()) waits.WakeBy(*deadline);
     drainAsked_ = false;
   }
   for (auto& closing : closing_) closing->PrepareWait(waits, true);
@@ -104,6 +110,7 @@ void ModemLine::Service(const WaitSet& ready) {
     if (call_ && call_->CurrentStage() == Connection::Stage::kGone) DropCall();
   }
   WatchForStall(now);
+  WatchForSilence(now);
   for (auto& closing : closing_) closing->Service(ready, true);
   closing_.remove_if([](const std::unique_ptr<Connection>& closing) { return closing->Done(); });
   ServiceClosingConnections();
@@ -128,6 +135,8 @@ void ModemLine::AcceptConnections() {
 
 bool ModemLine::Admit(const Connection& connection) const {
   const CallerAddress& address = connection.Address();
+  // Refused here, before the modem hears of it: no ring, and the call on the line goes on.
+  if (!AdmitConnection(address)) return false;
   if (connection.CurrentStage() == Connection::Stage::kHandshake) {
     const auto unfinished = std::count_if(handshakes_.begin(), handshakes_.end(), [&](const Handshake& handshake) {
       return handshake.connection->Address() == address;
@@ -166,6 +175,7 @@ void ModemLine::Answer(std::unique_ptr<Connection> connection) {
     return;
   }
   call_ = std::move(connection);
+  firstByte_.Begin();
   call_->BeginCall();
   watching_ = false;
   draining_ = false;
@@ -181,6 +191,10 @@ void ModemLine::ReadCall() {
     const std::size_t got = call_->Read(buffer, sizeof buffer);
     if (got == 0) break;
     const std::string_view bytes(buffer, got);
+    if (firstByte_.Holding()) {
+      call_->Write(firstByte_.Heard());
+      continue;
+    }
     if (Translating()) {
       modem_.CallerData(translation_->FromCaller(bytes));
     } else {
@@ -219,6 +233,14 @@ void ModemLine::WatchForStall(Clock::TimePoint now) {
   DropCall();
 }
 
+void ModemLine::WatchForSilence(Clock::TimePoint now) {
+  if (!call_) return;
+  if (modem_.Online()) firstByte_.Connected(now);
+  if (!firstByte_.GivenUp(now)) return;
+  call_->Abandon();
+  DropCall();
+}
+
 void ModemLine::DropCall() {
   modem_.CallerClosed();
   call_.reset();
@@ -231,7 +253,12 @@ void ModemLine::CollectModemOutput() {
   received_.Append(modem_.TakeForBoard());
   const std::string forCaller = modem_.TakeForCaller();
   if (!forCaller.empty() && call_) {
-    call_->Write(Translating() ? translation_->ToCaller(forCaller) : forCaller);
+    std::string bytes = Translating() ? translation_->ToCaller(forCaller) : forCaller;
+    if (firstByte_.Holding()) {
+      firstByte_.Hold(bytes);
+    } else {
+      call_->Write(bytes);
+    }
   }
   if (modem_.TakeHangUp() && call_) {
     watching_ = false;

@@ -4,7 +4,7 @@
 // the stall watch, and which connections are let in at all.
 //
 // A connection goes: accepted (only when the listener polls readable) ->
-// judged (Admit) -> its handshake, if the transport has one, within the
+// judged (Admit: the gate, line_gate.h, then the handshake bound) -> its handshake, if the transport has one, within the
 // transport's limit -> answered (Answer): it rings and becomes the call, or
 // hears BUSY when the line is off hook or a call is up.
 //
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/first_byte_wait.h"
 #include "platform/hayes_modem.h"
 #include "platform/line.h"
 #include "platform/receive_buffer.h"
@@ -38,6 +39,8 @@ class ModemLine : public Line {
     std::size_t handshakesPerAddress = 8;
     std::size_t handshakes = 64;
     std::size_t closing = 64;
+    // How long a connected caller has to send his first byte (0: no wait).
+    std::chrono::seconds silence{0};
   };
 
   ModemLine(std::unique_ptr<Transport> transport, long portBaud, Limits limits);
@@ -78,6 +81,7 @@ class ModemLine : public Line {
   void Answer(std::unique_ptr<Connection> connection);
   void ReadCall();
   void WatchForStall(Clock::TimePoint now);
+  void WatchForSilence(Clock::TimePoint now);
   void CollectModemOutput();
   void DropCall();
   void Close(std::unique_ptr<Connection> connection, std::string lastWords, int exitStatus);
@@ -88,6 +92,7 @@ class ModemLine : public Line {
   Limits limits_;
   Clock::TimePoint epoch_;
   HayesModem modem_;
+  FirstByteWait firstByte_;
 
   std::vector<Handshake> handshakes_;
   std::list<std::unique_ptr<Connection>> closing_;  // BUSY callers, hung-up calls

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/connection_closer.h"
+#include "platform/line_gate.h"
 #include "platform/listen_sockets.h"
 
 namespace platform {
@@ -51,6 +52,7 @@ void ExecuteSelfAgain() {
   std::cout.flush();
   std::fflush(nullptr);
   PrepareListeningSocketsForExec();
+  PrepareLineGateForExec();
   execv("/proc/self/exe", argv.data());
   std::fprintf(stderr, "cannot restart %s: %s\n", arguments[0].c_str(), std::strerror(errno));
   std::_Exit(EXIT_FAILURE);

@@ -32,10 +32,8 @@ SshKey MakeKey(const HostKeyKind& kind, const std::string& path) {
 }
 
 SshKey ReadKey(const HostKeyKind& kind, const std::string& path, const std::string& pem) {
-  ssh_key read = nullptr;
-  const int rc = ssh_pki_import_privkey_base64(pem.c_str(), nullptr, nullptr, nullptr, &read);
-  SshKey key(read);
-  if (rc != SSH_OK || !key || !ssh_key_is_private(key.get()) || ssh_key_type(key.get()) != kind.type) {
+  SshKey key = ImportHostKey(kind, pem);
+  if (!key) {
     throw FileError(kDeviceError, "the SSH host key " + path +
                                       " cannot be read (move it away to have a new one made)");
   }
@@ -52,6 +50,16 @@ SshKey LoadHostKey(const HostKeyKind& kind, const std::string& path) {
 }
 
 }  // namespace
+
+SshKey ImportHostKey(const HostKeyKind& kind, const std::string& pem) {
+  ssh_key read = nullptr;
+  const int rc = ssh_pki_import_privkey_base64(pem.c_str(), nullptr, nullptr, nullptr, &read);
+  SshKey key(read);
+  if (rc != SSH_OK || !key || !ssh_key_is_private(key.get()) || ssh_key_type(key.get()) != kind.type) return {};
+  return key;
+}
+
+const char* HostKeyTypeName(const HostKeyKind& kind) { return kind.type == SSH_KEYTYPE_ED25519 ? "Ed25519" : "RSA"; }
 
 std::vector<SshKey> LoadHostKeys(const std::string& directory) {
   std::vector<SshKey> keys;

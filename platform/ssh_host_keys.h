@@ -36,4 +36,10 @@ inline constexpr HostKeyKind kHostKeyKinds[] = {
 // is, since a new key would make every caller's client refuse the board.
 std::vector<SshKey> LoadHostKeys(const std::string& directory);
 
+// The key of `kind` in the text of a key file; null when the text holds no
+// private key of that kind that the line can load.
+SshKey ImportHostKey(const HostKeyKind& kind, const std::string& pem);
+// "Ed25519", "RSA".
+const char* HostKeyTypeName(const HostKeyKind& kind);
+
 }  // namespace platform

@@ -31,7 +31,7 @@ std::int64_t LoopCount(double limit) {
 
 void WriteMessageHeaders(std::int64_t messages) {
   platform::RecordFile headers;
-  headers.Open("KORVOMSG.HDR", formats::kMessageHeaderLength);
+  headers.Open("KORVOMSG.HDR", formats::kMessageHeaderLength, /*ownerOnly=*/true);
   headers.WriteRun(1, messages, formats::EmptyMessageHeader());
   headers.Close();
 }
@@ -41,7 +41,7 @@ void WriteMessageText(std::int64_t messages, std::int64_t lines) {
                                    ? std::numeric_limits<std::int64_t>::max()
                                    : messages * lines;
   platform::RecordFile text;
-  text.Open("KORVOMSG.DAT", formats::kMessageTextLength);
+  text.Open("KORVOMSG.DAT", formats::kMessageTextLength, /*ownerOnly=*/true);
   text.WriteRun(1, records, formats::FreeTextRecord());
   text.Close();
 }
@@ -104,7 +104,7 @@ void CreateSupportFiles(platform::LineTerminal& terminal, const SetupAnswers& an
   platform::RewriteWholeFile("KORVOCON.DAT", formats::SerializeConferenceList(conferences));
 
   platform::RewriteWholeFile("KORVOLOG.DAT", formats::SerializeCallerEntry(
-      {std::string(formats::kFirstLogName), "00:00:00", "00:00:00"}));
+      {std::string(formats::kFirstLogName), "00:00:00", "00:00:00"}), /*ownerOnly=*/true);
   terminal.Clear();
   platform::RewriteWholeFile("KORVOBUL.DAT", formats::SerializeBulletin(formats::MasterBulletin()));
   terminal.Clear();

@@ -5,9 +5,11 @@
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
+#include "bbs/kernel/stop.h"
 #include "bbs/kernel/timers.h"
 #include "bbs/menus/chat.h"
 #include "bbs/modem/logoff.h"
+#include "formats/caller_text.h"
 #include "formats/items.h"
 #include "platform/main_loop.h"
 
@@ -118,11 +120,13 @@ std::string ReadPortItem() {
 
 void PollWait() {
   platform::WaitOnePoll(COMPORT.get(), SCREEN.get());
+  StopCheck();
   if (SCREEN && SCREEN->TakeHotKey()) JumpTo(Chat);
 }
 
 void IdleWait() {
   platform::WaitOnePoll(COMPORT.get(), SCREEN.get(), kIdleWaitMs);
+  StopCheck();
   if (SCREEN && SCREEN->TakeHotKey()) JumpTo(Chat);
 }
 
@@ -132,7 +136,8 @@ void UpperReply() {
   }
 }
 
-void LineInput() {
+void LineInput(TextKind kind) {
+  formats::MessageLineFilter filter;
   KEY = "";
   REPLY = "";
   WriteLocal(MSG + kInputMark);
@@ -166,7 +171,11 @@ void LineInput() {
       }
       // Backspace; DEL too, which is what today's terminals send for it.
       if (KEY == "\b" || KEY == "\x7F") {
-        if (!REPLY.empty()) {
+        filter.Reset();
+        // A colour sequence shows nothing: it goes whole, unseen.
+        if (std::size_t colour = formats::TrailingColourLength(REPLY); colour > 0) {
+          REPLY.resize(REPLY.size() - colour);
+        } else if (!REPLY.empty()) {
           EraseLastEcho(" " + kCursorLeft + kCursorLeft + kInputMark);
           REPLY.pop_back();
         }
@@ -178,6 +187,16 @@ void LineInput() {
         return;
       }
       if (KEY == "\t" && REPLY.size() < kTabLimit) KEY = "    ";
+      // A console function key (0 and its scan code) types nothing here.
+      if (KEY.size() == 2 && KEY[0] == '\0') KEY = "";
+      if (kind == TextKind::kMessageLine) {
+        std::string kept;
+        for (char c : KEY) kept += filter.Take(c);
+        KEY = kept;
+      } else {
+        KEY = formats::PrintableOnly(KEY);
+      }
+      if (KEY.empty()) continue;
     }
     carried = false;
     REPLY += KEY;
@@ -235,9 +254,9 @@ void GetOneKeyReply() {
   FinishOneKeyReply();
 }
 
-void AskLine(std::string_view prompt) {
+void AskLine(std::string_view prompt, TextKind kind) {
   MSG = prompt;
-  LineInput();
+  LineInput(kind);
 }
 
 void AskLineUpper(std::string_view prompt) {

@@ -13,8 +13,13 @@ inline constexpr int kOneKeyWarningPolls = 15000;
 inline constexpr int kOneKeyLogoffPolls = 20000;
 inline constexpr std::size_t kLineLength = 74;
 
+// What a typed line may hold. An answer takes printable characters only;
+// a message line (and a chat line) keeps colour sequences too. Other bytes
+// are dropped as they are typed, without echo.
+enum class TextKind { kAnswer, kMessageLine };
+
 // Prompts with MSG and reads a line into REPLY (case as typed).
-void LineInput();
+void LineInput(TextKind kind = TextKind::kAnswer);
 // LineInput, then UpperReply.
 void LineInputUpper();
 // Prompts with MSG and reads one key into REPLY, upper-cased; Enter gives "".
@@ -22,7 +27,7 @@ void GetOneKeyReply();
 void UpperReply();
 
 // Shorthands: set MSG to the prompt and ask.
-void AskLine(std::string_view prompt);
+void AskLine(std::string_view prompt, TextKind kind = TextKind::kAnswer);
 void AskLineUpper(std::string_view prompt);
 void AskOneKey(std::string_view prompt);
 

@@ -8,6 +8,7 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/menus/sysop_menu.h"
 #include "bbs/users/current_user.h"
+#include "formats/caller_text.h"
 #include "formats/callers_list.h"
 #include "formats/log_lines.h"
 #include "platform/clock.h"
@@ -25,12 +26,13 @@ std::string NowLine(std::string_view event) {
 
 void LogNewUser() {
   NEWUSERLOG.Close();
-  NEWUSERLOG.Open(DataPath("NEWUSER.LOG"));
+  NEWUSERLOG.Open(DataPath("NEWUSER.LOG"), /*ownerOnly=*/true);
   NEWUSERLOG.Write(formats::NewUserLine(platform::DateText(), platform::TimeText(), UNM, UPH));
 }
 
 void AppendCallerEntry(const std::string& name, const std::string& logon, const std::string& logoff) {
-  platform::AppendToFile(DataPath("KORVOLOG.DAT"), formats::SerializeCallerEntry({name, logon, logoff}));
+  platform::AppendToFile(DataPath("KORVOLOG.DAT"), formats::SerializeCallerEntry({name, logon, logoff}),
+                         /*ownerOnly=*/true);
 }
 
 void ResetDailyLog() {
@@ -38,17 +40,20 @@ void ResetDailyLog() {
   // One rewrite in place of delete-then-append, so a crash never leaves the
   // list missing.
   platform::RewriteWholeFile(DataPath("KORVOLOG.DAT"), formats::SerializeCallerEntry(
-                                                           {std::string(formats::kWaitingFirstCallName), now, now}));
+                                                           {std::string(formats::kWaitingFirstCallName), now, now}),
+                             /*ownerOnly=*/true);
 }
 
 Step ShowActivityLog() {
   ACTIVITYLOG.Close();
   Show(" ");
   Show("Dumping Activity Log.......");
-  ShowFile(DataPath("ACTIVITY.LOG"));
+  // Lines written before logs were kept free of control bytes are shown
+  // without them.
+  ShowFile(DataPath("ACTIVITY.LOG"), formats::LogText);
   Show(" ");
   Show("End of Activity Log Display");
-  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"));
+  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"), /*ownerOnly=*/true);
   AskOneKey("Press any key to Continue.....");
   Show(" ");
   return Next(SysopMenu);
@@ -58,7 +63,7 @@ Step ResetActivityLog() {
   ACTIVITYLOG.Close();
   platform::RemoveFile(DataPath("ACTIVITY.LOG"));
   Show("Old Log Deleted, New Log Opened !");
-  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"));
+  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"), /*ownerOnly=*/true);
   ACTIVITYLOG.Write(NowLine(" Start of New Log"));
   return Next(SysopMenu);
 }
@@ -66,7 +71,7 @@ Step ResetActivityLog() {
 Step ShowNewUserLog() {
   Show(" ");
   Show("Displaying New User Log");
-  ShowFile(DataPath("NEWUSER.LOG"));
+  ShowFile(DataPath("NEWUSER.LOG"), formats::LogText);
   Show(" ");
   Show("End of New User Log");
   return Next(SysopMenu);
@@ -88,7 +93,7 @@ Step ResetNewUserLog() {
   platform::RemoveFile(DataPath("NEWUSER.LOG"));
   Show(" " + CR);
   Show("Old User Log Deleted, New Log Started !" + CR);
-  platform::AppendToFile(DataPath("NEWUSER.LOG"), NowLine(" Start of New User Log"));
+  platform::AppendToFile(DataPath("NEWUSER.LOG"), NowLine(" Start of New User Log"), /*ownerOnly=*/true);
   return Next(SysopMenu);
 }
 

@@ -139,12 +139,12 @@ void ShowSecret(std::string_view label, std::string_view secret) {
   Show(std::string(label) + std::string(secret));
 }
 
-void ShowFile(const std::string& dosPath) {
+void ShowFile(const std::string& dosPath, std::string (*lineFilter)(std::string_view)) {
   DF = dosPath;
-  ShowTextFile();
+  ShowTextFile(lineFilter);
 }
 
-void ShowTextFile() {
+void ShowTextFile(std::string (*lineFilter)(std::string_view)) {
   MSG = "";
   PAUSE = "";
   int lineCount = 0;
@@ -157,7 +157,7 @@ void ShowTextFile() {
   for (const std::string& line : lines) {
     ++lineCount;
     if (lineCount > kPageLength - 1) PAUSE = pageMode;
-    MSG = line;
+    MSG = lineFilter ? lineFilter(line) : line;
     ShowMsg();
     PAUSE = "";
     if (lineCount > kPageLength - 1) lineCount = 0;

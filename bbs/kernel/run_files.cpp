@@ -4,6 +4,7 @@
 #include "bbs/kernel/failures.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/messages/conferences.h"
+#include "formats/caller_text.h"
 #include "formats/callers_list.h"
 #include "formats/message_header.h"
 #include "formats/message_text.h"
@@ -19,7 +20,9 @@ void ReadLastCaller() {
   if (!bytes) return;
   std::vector<formats::CallerEntry> entries = formats::ParseCallersList(*bytes);
   if (entries.empty()) return;
-  LASTNAME = entries.back().name;
+  // A name stored before names were held to printable characters still
+  // reaches the next caller without its control bytes; the file keeps them.
+  LASTNAME = formats::PrintableOnly(entries.back().name);
   LASTON = entries.back().logon;
   LASTOFF = entries.back().logoff;
 }
@@ -46,10 +49,10 @@ void OpenFiles() {
   LoadConferenceTables();
   CR = kCR;
   USERFILE.Open(DataPath("KORVOUSR.HDR"), formats::kUserRecordLength, /*ownerOnly=*/true);
-  MSGHEADERS.Open(DataPath("KORVOMSG.HDR"), formats::kMessageHeaderLength);
-  MSGTEXT.Open(DataPath("KORVOMSG.DAT"), formats::kMessageTextLength);
+  MSGHEADERS.Open(DataPath("KORVOMSG.HDR"), formats::kMessageHeaderLength, /*ownerOnly=*/true);
+  MSGTEXT.Open(DataPath("KORVOMSG.DAT"), formats::kMessageTextLength, /*ownerOnly=*/true);
   ACTIVITYLOG.Close();
-  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"));
+  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"), /*ownerOnly=*/true);
   ReadLastCaller();
   LoadJokes();
 }

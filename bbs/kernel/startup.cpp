@@ -7,12 +7,15 @@
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
+#include "bbs/kernel/stop.h"
 #include "bbs/modem/answering.h"
 #include "bbs/kernel/logs.h"
 #include "bbs/kernel/timers.h"
+#include "bbs/kernel/trouble.h"
 #include "bbs/messages/message_repair.h"
 #include "bbs/users/index_repair.h"
 #include "formats/board_config.h"
+#include "formats/caller_text.h"
 #include "formats/modem_config.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -40,6 +43,16 @@ void RequireSetupFiles() {
   }
 }
 
+// A rewrite killed before its rename leaves its temporary file beside the
+// old one; nothing reads it, so it goes before the first call.
+void RemoveLeftoverTemporaries() {
+  for (const std::string& name : platform::RemoveLeftoverTemporaries(DATADIR)) {
+    // Any local account may name a file here: no control byte to the journal.
+    std::fprintf(stderr, "bbs: %s removed, the temporary file of a rewrite cut off\n",
+                 formats::LogText(name).c_str());
+  }
+}
+
 }  // namespace
 
 void InitGlobals() {
@@ -56,10 +69,19 @@ Step Start() {
   InitGlobals();
   ReadModemConfig();
   ModemOpen();
-  OpenFiles();
-  RepairMessageBase();
-  RepairNameIndex();
-  LogActivity(" System Reset/Run");
+  // From here the line is busy; a board that cannot write its files keeps
+  // it so rather than answer calls it would drop.
+  try {
+    OpenFiles();
+    platform::ProbeWritableDirectory(DATADIR);
+    RemoveLeftoverTemporaries();
+    RepairMessageBase();
+    RepairNameIndex();
+    LogActivity(" System Reset/Run");
+  } catch (const platform::FileError& failure) {
+    CannotServe(failure);
+  }
+  ServingAgain();
   WaitingScreen();
   return Next(WaitForCall);
 }
@@ -67,6 +89,7 @@ Step Start() {
 void Restart() {
   CloseAllFiles();
   platform::SleepSeconds(1);
+  StopIfRequested();
   SCREEN.reset();
   platform::ExecuteSelfAgain();
 }
@@ -89,6 +112,8 @@ void MidnightReset() {
   LogActivity(" ** MidNight Reset **");
   CloseAllFiles();
   platform::SleepSeconds(1);
+  // The day's list is reset already: a stop needs no wait for the window's end.
+  StopIfRequested();
   // The machine is not rebooted: the program starts afresh, as it would
   // after the reboot, with the callers list reset. The window lasts fifteen
   // seconds, so the new run waits until it has passed before it looks.

@@ -5,6 +5,7 @@
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
+#include "bbs/kernel/stop.h"
 #include "bbs/menus/main_menu.h"
 #include "platform/clock.h"
 #include "platform/main_loop.h"
@@ -31,6 +32,7 @@ bool RingOnce() {
       return true;
     }
     platform::WaitOnePoll(nullptr, SCREEN.get());
+    StopCheck();
   }
   return false;
 }
@@ -76,7 +78,7 @@ Step Chat() {
   ClrTheScreenAnReSetStatusBar();
   Show("Sysop ENTERING CHAT Mode...!" + CR);
   do {
-    AskLine("");
+    AskLine("", TextKind::kMessageLine);
   } while (REPLY.find("Bye.") == std::string::npos);
   LogActivity(" Chat Finished");
   return Next(MainMenu);

@@ -96,8 +96,7 @@ Step ConsoleKey(char scanCode) {
     case platform::kScanF2:
       return Next(Chat);
     case platform::kScanF9:
-      Show("Sorry, System Failure, SHUTTING DOWN, call back later.");
-      return Next(Goodbye);
+      return Next(ShutdownGoodbye);
     case platform::kScanF10:
       Restart();
     case platform::kScanF3:

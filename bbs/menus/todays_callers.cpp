@@ -6,6 +6,7 @@
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/menus/main_menu.h"
+#include "formats/caller_text.h"
 #include "formats/callers_list.h"
 #include "platform/clock.h"
 
@@ -28,7 +29,7 @@ Step ListTodaysCallers() {
   for (const formats::CallerEntry& entry : entries) {
     ++pageCount;
     if (pageCount > kEntriesPerPage - 1 && pausing) PAUSE = "P";
-    Show(entry.logon + " - " + entry.logoff + " == " + entry.name);
+    Show(entry.logon + " - " + entry.logoff + " == " + formats::PrintableOnly(entry.name));
     PAUSE = "";
     if (pageCount > kEntriesPerPage - 1) pageCount = 0;
     if (KEY == "N" || KEY == "n") pausing = false;

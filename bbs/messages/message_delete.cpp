@@ -9,6 +9,7 @@
 #include "bbs/messages/conference_selection.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/users/current_user.h"
+#include "formats/caller_text.h"
 #include "formats/items.h"
 
 namespace bbs {
@@ -47,8 +48,8 @@ Step DeleteMessage() {
   }
   Show(" ");
   Show("Message Number : " + formats::NumberDisplay(MNUM));
-  Show("Subject        : " + MSUBJ);
-  Show("To             : " + MTO);
+  Show("Subject        : " + formats::PrintableOnly(MSUBJ));
+  Show("To             : " + formats::PrintableOnly(MTO));
   if (MCONF > 0) Show("Conference Area: " + ConferenceName(MCONF));
   Show(" ");
   AskOneKey("Delete (Y/N) => ");

@@ -73,7 +73,7 @@ Step EditCommand() {
   Show("Line now reads : " + CR);
   Show(ELINE[static_cast<std::size_t>(ELN)]);
   Show("Re-type, Blank line leaves the same");
-  AskLine("");
+  AskLine("", TextKind::kMessageLine);
   if (!REPLY.empty()) ELINE[static_cast<std::size_t>(ELN)] = REPLY;
   return Next(EditCommandPrompt);
 }
@@ -186,7 +186,7 @@ Step BeginLineEntry() {
 }
 
 Step EnterLine() {
-  AskLine(LinePromptText(ELN));
+  AskLine(LinePromptText(ELN), TextKind::kMessageLine);
   if (REPLY.empty()) {
     if (ELN == 1) return LeaveMessageEntry(EntryEnd::kAfterLines);
     return Next(EditCommandPrompt);

@@ -10,6 +10,7 @@
 #include "bbs/messages/mail_statistics.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/users/current_user.h"
+#include "formats/caller_text.h"
 #include "formats/items.h"
 
 namespace bbs {
@@ -22,12 +23,12 @@ std::string Number(int value) { return formats::NumberDisplay(value); }
 void ShowHeaderFields() {
   Show(" ");
   Show("    Message   #:" + Number(MNUM));
-  ShowTrimmed("(1) From       : " + MFROM);
-  ShowTrimmed("(2) To         : " + MTO);
-  Show("(3) Date       : " + MDATE);
-  Show("(4) Time       : " + MTIME);
+  ShowTrimmed("(1) From       : " + formats::PrintableOnly(MFROM));
+  ShowTrimmed("(2) To         : " + formats::PrintableOnly(MTO));
+  Show("(3) Date       : " + formats::PrintableOnly(MDATE));
+  Show("(4) Time       : " + formats::PrintableOnly(MTIME));
   Show("(5) Conference : " + ConferenceLabel(MCONF, "Received & Marked for Deletion"));
-  ShowTrimmed("(6) Subject    : " + MSUBJ);
+  ShowTrimmed("(6) Subject    : " + formats::PrintableOnly(MSUBJ));
   Show("    Reference #:" + Number(MSER));
 }
 

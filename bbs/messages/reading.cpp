@@ -15,6 +15,7 @@
 #include "bbs/messages/message_delete.h"
 #include "bbs/messages/message_entry.h"
 #include "bbs/users/current_user.h"
+#include "formats/caller_text.h"
 #include "formats/items.h"
 
 namespace bbs {
@@ -71,15 +72,16 @@ StepRoutine AfterLineKey() {
 // A header line of a space-filled field, without the trailing spaces; a
 // blank field gives no line at all.
 void AddFieldLine(std::vector<std::string>& lines, std::string_view label, const std::string& field) {
-  std::size_t end = field.find_last_not_of(' ');
-  if (end != std::string::npos) lines.push_back(std::string(label) + field.substr(0, end + 1));
+  const std::string shown = formats::PrintableOnly(field);
+  std::size_t end = shown.find_last_not_of(' ');
+  if (end != std::string::npos) lines.push_back(std::string(label) + shown.substr(0, end + 1));
 }
 
 std::vector<std::string> HeaderLines() {
   std::vector<std::string> lines{" ", "Msg Number :" + formats::NumberDisplay(MNUM)};
   AddFieldLine(lines, "From       : ", MFROM);
   AddFieldLine(lines, "To         : ", MTO);
-  lines.push_back("Left on    : " + MDATE + " At " + MTIME);
+  lines.push_back("Left on    : " + formats::PrintableOnly(MDATE) + " At " + formats::PrintableOnly(MTIME));
   lines.push_back("Conference : " + ConferenceLabel(MCONF, "Mail Received & Marked for Deletion"));
   AddFieldLine(lines, "Subject    : ", MSUBJ);
   return lines;
@@ -106,8 +108,10 @@ Step ShowMessage() {
   // A damaged block number names no text rather than records outside the file.
   std::vector<std::string> text;
   if (MBLK >= 0 && MBLK < MAXMSGS) text = ReadMessageLines(MBLK);
+  // Lines stored before typed text was filtered are shown as a new line
+  // would be kept: colour only.
   for (const std::string& line : text) {
-    Show(line);
+    Show(formats::MessageLineText(line));
     if (StepRoutine next = AfterLineKey()) return Next(next);
   }
   Show(" ");

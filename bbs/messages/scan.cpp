@@ -12,6 +12,7 @@
 #include "bbs/messages/conferences.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/users/current_user.h"
+#include "formats/caller_text.h"
 #include "formats/items.h"
 
 namespace bbs {
@@ -53,7 +54,7 @@ Step ListFromMessage() {
     Show("Message Number  :" + formats::NumberDisplay(MNUM));
     Show("Conference Area : " + ConferenceLabel(MCONF, "Received & Marked for Deletion"));
     if (listed > kMessagesPerPage - 1) PAUSE = pauseMode;
-    Show("Subject Matter  : " + MSUBJ);
+    Show("Subject Matter  : " + formats::PrintableOnly(MSUBJ));
     PAUSE = "";
     if (listed > kMessagesPerPage - 1) listed = 0;
     // The key that ends a pause comes as typed, in either case.

@@ -1,5 +1,6 @@
 #include "bbs/modem/answering.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "bbs/kernel/activity_log.h"
@@ -11,6 +12,8 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/startup.h"
 #include "bbs/kernel/timers.h"
+#include "bbs/kernel/trouble.h"
+#include "bbs/modem/line_switch.h"
 #include "bbs/users/logon.h"
 #include "platform/clock.h"
 
@@ -41,13 +44,24 @@ constexpr ConnectResult kResults[] = {
 }  // namespace
 
 void ModemOpen() {
-  COMPORT = platform::OpenLine(LineSettings(PORTSPEC));
+  try {
+    COMPORT = platform::OpenLine(LineSettings(PORTSPEC));
+  } catch (const platform::FileError& failure) {
+    // Trying again at once would not help: the service manager starts the
+    // board again after a pause.
+    SCREEN.reset();
+    std::fprintf(stderr, "bbs: cannot open the line: %s. Free the port or mend the line setting; exit status %d\n",
+                 failure.what(), kLineUnavailableStatus);
+    std::exit(kLineUnavailableStatus);
+  }
   SendCommand("ATZ");
   SendCommand("ATH1");
 }
 
 void WaitingScreen() {
-  SendCommand(MINIT);
+  // Switched off, the modem stays off hook as ModemOpen left it.
+  const bool off = LineSwitchedOff();
+  if (!off) SendCommand(MINIT);
   WaitTxEmpty();
   DropReceivedBytes();
   if (SCREEN) SCREEN->Clear();
@@ -55,11 +69,15 @@ void WaitingScreen() {
   WriteLocal("Esc/Local Logon; [+]/Exit................" + CR + kCR);
   WriteLocal("Last Call :" + LASTON + " Logon :" + LASTNAME + CR + kCR);
   WriteLocal("Now Waiting for a Call..................." + CR + kCR);
+  DrawLineSwitch(off);
 }
 
 Step WaitForCall() {
   ONLINE = "W";
   for (;;) {
+    // Before the port is read, so that no result read is left unacted on.
+    FollowLineSwitch();
+    WatchDataDirectory();
     if (SCREEN && SCREEN->KeyWaiting()) KEY = SCREEN->ReadKey();
     if (PortHasBytes()) {
       // Let the whole result line arrive before reading it.

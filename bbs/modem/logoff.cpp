@@ -46,6 +46,11 @@ Step Goodbye() {
   return Next(EndOfCall);
 }
 
+Step ShutdownGoodbye() {
+  Show("Sorry, System Failure, SHUTTING DOWN, call back later.");
+  return Next(Goodbye);
+}
+
 void LogHangupCall() {
   std::string now = platform::TimeText();
   AppendCallerEntry(std::string(formats::kHangupCallName), now, now);

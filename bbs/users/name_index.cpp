@@ -17,7 +17,7 @@ std::vector<formats::NameIndexEntry> ReadNameIndex() {
   std::string path = DataPath(kIndexName);
   std::optional<std::string> bytes = platform::ReadWholeFile(path);
   if (!bytes) {
-    platform::AppendToFile(path, "");
+    platform::AppendToFile(path, "", /*ownerOnly=*/true);
     return {};
   }
   return formats::ParseNameIndex(*bytes);
@@ -31,12 +31,13 @@ std::optional<int> LookUpName(const std::string& name) {
 }
 
 void AppendToNameIndex(const std::string& name, int record) {
-  platform::AppendToFile(DataPath(kIndexName), formats::SerializeNameIndexEntry({name, double(record)}));
+  platform::AppendToFile(DataPath(kIndexName), formats::SerializeNameIndexEntry({name, double(record)}),
+                         /*ownerOnly=*/true);
 }
 
 void RewriteNameIndex(const std::vector<formats::NameIndexEntry>& entries) {
   std::string temporary = DataPath("TEMPUSER");
-  platform::RewriteWholeFile(temporary, formats::SerializeNameIndex(entries));
+  platform::RewriteWholeFile(temporary, formats::SerializeNameIndex(entries), /*ownerOnly=*/true);
   platform::RenameFile(temporary, DataPath(kIndexName));
 }
 

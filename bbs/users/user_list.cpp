@@ -5,6 +5,7 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/menus/main_menu.h"
 #include "bbs/users/name_index.h"
+#include "formats/caller_text.h"
 #include "formats/items.h"
 
 namespace bbs {
@@ -38,7 +39,7 @@ Step ListUsers() {
     ++read;
     ++pageCount;
     if (pageCount > kNamesPerPage - 1 && pausing) PAUSE = "P";
-    if (match.empty() || entry.name.find(match) != std::string::npos) Show(entry.name);
+    if (match.empty() || entry.name.find(match) != std::string::npos) Show(formats::PrintableOnly(entry.name));
     PAUSE = "";
     if (pageCount > kNamesPerPage - 1) pageCount = 0;
     if (KEY == "N" || KEY == "n") pausing = false;

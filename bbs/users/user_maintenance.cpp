@@ -11,6 +11,7 @@
 #include "bbs/users/current_user.h"
 #include "bbs/users/name_index.h"
 #include "bbs/users/user_file.h"
+#include "formats/caller_text.h"
 #include "formats/fields.h"
 #include "formats/items.h"
 #include "formats/user_record.h"
@@ -56,9 +57,9 @@ std::string MaskedPassword() {
 
 void ShowEditedUser() {
   Show("");
-  ShowTrimmed("    Name           : " + edited.name);
+  ShowTrimmed("    Name           : " + formats::PrintableOnly(edited.name));
   ShowTrimmed("(1) Password       : " + MaskedPassword());
-  ShowTrimmed("(2) Phone Number   : " + edited.phone);
+  ShowTrimmed("(2) Phone Number   : " + formats::PrintableOnly(edited.phone));
   Show("(3) Last Ref Num   :" + formats::NumberDisplay(edited.refNumber));
   Show("    Date Last on   : " + edited.lastDate);
   Show("    Time Last on   : " + edited.lastTime);

@@ -50,13 +50,15 @@ def snapshot(root):
     return entries
 
 
-def run_check(site, path=None):
-    """Runs bbscheck in the site; checks that it changed nothing there and
-    that each finding names a file and carries a fix. Returns the exit
-    status and the set of files named."""
+def run_check(site, path=None, line=None):
+    """Runs bbscheck in the site (with KORVO_COM1 set to `line`, if given);
+    checks that it changed nothing there and that each finding names a file
+    and carries a fix. Returns the exit status and the set of files named."""
     before = snapshot(site)
-    result = subprocess.run([str(BUILD / "bbscheck")], cwd=site,
-                            env={"PATH": path if path is not None else board_path()},
+    env = {"PATH": path if path is not None else board_path()}
+    if line:
+        env["KORVO_COM1"] = line
+    result = subprocess.run([str(BUILD / "bbscheck")], cwd=site, env=env,
                             capture_output=True, timeout=60)
     assert snapshot(site) == before, "bbscheck changed the site"
     out = result.stdout.decode("cp437")
@@ -177,6 +179,26 @@ def chmod(name, mode):
     return damage
 
 
+def host_keys(site):
+    """The two host keys of an SSH line, owner-only, as the board keeps them."""
+    keygen = shutil.which("ssh-keygen")
+    assert keygen, "ssh-keygen is not installed (openssh-client)"
+    for name, kind in (("KORVOSSH.KEY", ["-t", "ed25519"]), ("KORVORSA.KEY", ["-t", "rsa", "-b", "2048"])):
+        subprocess.run([keygen, "-q", "-N", "", "-f", str(site / name)] + kind, check=True)
+        (site / (name + ".pub")).unlink()
+
+
+def keys_then(damage):
+    return both(host_keys, damage)
+
+
+def logs(site):
+    """The logs a board's first calls leave, owner-only."""
+    for name in ("ACTIVITY.LOG", "NEWUSER.LOG"):
+        (site / name).write_bytes(b"10-28-1990 14:05:09 System Reset/Run\r\n")
+        os.chmod(site / name, 0o600)
+
+
 def both(*damages):
     def damage(site):
         for each in damages:
@@ -218,6 +240,22 @@ DAMAGED = [
     ("text file long", resize("KORVOMSG.DAT", TEXT), {"KORVOMSG.DAT"}, "truncate -s 80000"),
     ("user file readable by others", chmod("KORVOUSR.HDR", 0o644), {"KORVOUSR.HDR"}, "mode 0644"),
     ("user file open to its group", chmod("KORVOUSR.HDR", 0o660), {"KORVOUSR.HDR"}, "chmod 600"),
+    ("mail headers readable by others", chmod("KORVOMSG.HDR", 0o644), {"KORVOMSG.HDR"},
+     "chmod 600 KORVOMSG.HDR"),
+    ("mail text open to its group", chmod("KORVOMSG.DAT", 0o640), {"KORVOMSG.DAT"}, "mode 0640"),
+    ("callers list readable by others", chmod("KORVOLOG.DAT", 0o644), {"KORVOLOG.DAT"},
+     "chmod 600 KORVOLOG.DAT"),
+    ("logs readable by others", both(logs, chmod("NEWUSER.LOG", 0o644), chmod("ACTIVITY.LOG", 0o604)),
+     {"NEWUSER.LOG", "ACTIVITY.LOG"}, "chmod 600 ACTIVITY.LOG"),
+    ("SSH key readable by others", keys_then(chmod("KORVOSSH.KEY", 0o644)), {"KORVOSSH.KEY"},
+     "chmod 600 KORVOSSH.KEY"),
+    ("SSH key damaged", keys_then(write("KORVORSA.KEY", b"-----BEGIN OPENSSH PRIVATE KEY-----\nAAAA\n")),
+     {"KORVORSA.KEY"}, "no RSA private key that the SSH line can load"),
+    ("SSH key of the wrong kind",
+     keys_then(lambda site: shutil.copyfile(site / "KORVORSA.KEY", site / "KORVOSSH.KEY")),
+     {"KORVOSSH.KEY"}, "no Ed25519 private key"),
+    ("SSH key not a file", both(lambda site: (site / "KORVOSSH.KEY").mkdir(mode=0o700)),
+     {"KORVOSSH.KEY"}, "cannot be read"),
     ("jokes missing", remove("JOKES.TXT"), {"JOKES.TXT"}, "missing"),
     ("jokes empty", write("JOKES.TXT", b""), {"JOKES.TXT"}, "holds no joke"),
     ("jokes blank", write("JOKES.TXT", b"\r\n  \r\n\x1a"), {"JOKES.TXT"}, "holds no joke"),
@@ -234,6 +272,10 @@ DAMAGED = [
      "change line 11 of KORVOCFG.DAT to 3"),
     ("NEXTMSG below the serials", messages((5, 0), (9, 1), next_msg=1), {"KORVOCFG.DAT"},
      "message 2 has the serial 9"),
+    ("gate setting not understood", write("GATE.CFG", b"limit = 3\nbans = 10\n"), {"GATE.CFG"},
+     'line 2: unknown setting "bans"'),
+    ("gate entry no address", write("GATE.CFG", b"deny = evil.example\n"), {"GATE.CFG"},
+     'deny "evil.example" is not an address'),
 ] + [
     (f"plain {screen} missing", remove(screen), {screen}, "plain screens") for screen in SCREENS
 ] + [
@@ -274,6 +316,24 @@ def test_programs_missing_from_the_path(site, tmp_path, case, directories, missi
     assert named == missing, out
 
 
+def test_an_ssh_line_needs_a_directory_where_it_can_make_its_keys(site):
+    """Without keys an ssh: line makes them on its first start: nothing to
+    report, unless the board may not write the data directory."""
+    line = "ssh:127.0.0.1:2222"
+    assert run_check(site, line=line)[:2] == (0, set())
+    chattr = shutil.which("chattr")
+    if chattr is None or subprocess.run([chattr, "+i", str(site)]).returncode != 0:
+        pytest.skip("chattr +i is not available here, so no directory is closed to root")
+    try:
+        status, named, out = run_check(site, line=line)
+        assert (status, named) == (1, {"KORVOSSH.KEY", "KORVORSA.KEY"}), out
+        assert "the board may not write this directory" in out
+        # A telnet line makes no keys: nothing to report.
+        assert run_check(site)[:2] == (0, set())
+    finally:
+        subprocess.run([chattr, "-i", str(site)])
+
+
 # --- sound sites -----------------------------------------------------------
 
 def lower_case_names(site):
@@ -295,7 +355,9 @@ SOUND = [
     ("quoted init string with a comma", modem_line(8, b'"ATZ,ATH0M1V0"'), None),
     ("users and their index", users, None),
     ("messages in order", messages((1, 0), (2, 3), (7, 1)), None),
+    ("gate settings", write("GATE.CFG", b"# the gate\r\nlimit = 5\r\nallow = 192.0.2.0/24\r\n"), None),
     ("private and marked messages", messages((3, 0, 0), (4, 1, -1)), None),
+    ("SSH host keys and logs owner-only", both(host_keys, logs), None),
 ]
 
 

@@ -8,6 +8,7 @@ import re
 import shutil
 import stat
 import subprocess
+import time
 from pathlib import Path
 
 import pytest
@@ -15,6 +16,7 @@ import pytest
 from lib.board import SOURCE, Board, free_port
 from lib.programs import need
 from lib.site import BUILD, setup_answers
+from lib.ssh_caller import ssh_dial
 
 TOOLS_DIR = Path("lib/korvo-bbs/tools")
 SITE_DIR = Path("share/korvo-bbs/site")
@@ -90,7 +92,7 @@ def test_the_installed_tree(prefix):
         assert executable(installed), name
         assert installed.read_bytes() == (SOURCE / "tools" / name).read_bytes()
 
-    for part in ("data", "ansi"):
+    for part in ("data", "ansi", "files"):
         source = SOURCE / "site" / part
         assert files_below(prefix / SITE_DIR / part) == files_below(source)
         for name in files_below(source):
@@ -165,17 +167,42 @@ def unit_setting(path, key):
     raise AssertionError(f"{key}= not in {path}")
 
 
+<<<<<<< HEAD
 def test_the_socket_passed_as_the_socket_unit_passes_it_serves_the_calls(prefix, tmp_path):
+=======
+def wait_listening(port, timeout=20):
+    """Waits until something listens on the loopback TCP port, without
+    connecting to it (a connection would be a call)."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        for line in Path("/proc/net/tcp").read_text().splitlines()[1:]:
+            local, state = line.split()[1], line.split()[3]
+            if int(local.split(":")[1], 16) == port and state == "0A":
+                return
+        time.sleep(0.05)
+    raise AssertionError(f"nothing listens on port {port}")
+
+
+@pytest.mark.skipif(shutil.which("systemd-socket-activate") is None,
+                    reason="systemd-socket-activate is not installed (Debian package systemd)")
+@pytest.mark.parametrize("kind", ["telnet", "ssh"])
+def test_the_socket_passed_as_the_socket_unit_passes_it_serves_the_calls(prefix, tmp_path, kind):
+>>>>>>> main
     """As korvo-bbs.socket does: the port is listened on before the board
     runs and handed to it under the socket unit's name. The board answers
-    on it although KORVO_COM1 names another port, and hands it on across
-    its restart."""
+    on it, as the line KORVO_COM1 names (telnet or SSH) although that names
+    another port, and hands it on across its restart."""
     site = installed_site(prefix, tmp_path / "site")
     port = free_port()
     service = units(prefix)[1]
     environment = {"PATH": board_path(prefix), "KORVO_POLL_MS": "4",
+<<<<<<< HEAD
                    "KORVO_COM1": f"telnet:127.0.0.1:{free_port()}"}
     command = [need("systemd-socket-activate", "systemd"), "--listen", f"127.0.0.1:{port}",
+=======
+                   "KORVO_COM1": f"{kind}:127.0.0.1:{free_port()}"}
+    command = ["systemd-socket-activate", "--listen", f"127.0.0.1:{port}",
+>>>>>>> main
                "--fdname=korvo-bbs.socket"]
     command += [f"--setenv={key}={value}" for key, value in environment.items()]
     command.append(unit_setting(service, "ExecStart"))
@@ -186,8 +213,12 @@ def test_the_socket_passed_as_the_socket_unit_passes_it_serves_the_calls(prefix,
                                      stderr=open(board.stderr_path, "ab"),
                                      start_new_session=True)
     with board:
+        wait_listening(port)
         for run in (1, 2):
-            caller = board.dial()       # the first call starts the board
+            # The first call starts the board; an SSH caller knows it again
+            # by its key on the second.
+            caller = (ssh_dial(board, tmp_path / "known_hosts", strict="yes" if run == 2 else "accept-new")
+                      if kind == "ssh" else board.dial())
             caller.expect("Use ANSI Color ? ")
             caller.close()              # carrier lost: the board starts afresh
             board.wait_runs(run + 1)

@@ -2,6 +2,9 @@
 the message base, found by killing the board at random moments: the next
 start finishes what was cut off, and no caller is shown a mixed message."""
 
+import os
+import subprocess
+
 from lib import dialogues as d
 from lib.board import Board
 from lib.messages import HEADER, TEXT, Message, put_messages, read_header, text_record
@@ -109,3 +112,32 @@ def test_a_deletion_cut_off_before_the_index_was_rewritten_is_finished_by_the_ne
         caller.close()
     assert (site / "KORVOUSR.REF").read_bytes() == (b"THE OPERATOR\r\n 1 \r\n"
                                                      b"ANN SMITH\r\n 3 \r\n")
+
+
+def dead_process_id():
+    child = subprocess.Popen(["true"])
+    child.wait()
+    return child.pid
+
+
+def test_the_start_removes_temporary_files_of_rewrites_nobody_is_writing(tmp_path):
+    site = make_site(tmp_path / "site")
+    killed = f"KORVOCON.DAT.~{dead_process_id()}.0"
+    # A live process's rewrite in progress stays (the test itself stands in).
+    writing = f"FILESDIR.TXT.~{os.getpid()}.0"
+    for name in (killed, writing, "KORVOCFG.DAT.~notes"):
+        (site / name).write_bytes(b"x")
+    with Board(site) as board:
+        assert not (site / killed).exists()
+        # A restart runs in the same process: what the run before it left
+        # is this process's own and goes too.
+        own = f"KORVOCFG.DAT.~{board.process.pid}.0"
+        (site / own).write_bytes(b"x")
+        caller = board.dial()
+        caller.expect("Use ANSI Color ? ")
+        caller.close()
+        board.wait_runs(2)
+        assert not (site / own).exists()
+    assert (site / writing).exists() and (site / "KORVOCFG.DAT.~notes").exists()
+    stderr = board.read("bbs.stderr").decode()
+    assert f"bbs: {killed} removed" in stderr and f"bbs: {own} removed" in stderr

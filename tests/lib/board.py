@@ -71,9 +71,10 @@ class Board:
     runs another bbs than the one of KORVO_BUILD (an installed one)."""
 
     def __init__(self, site, port=None, poll_ms=4, faketime=None, env=None,
-                 com_value=None, movable_clock=False, program=None):
+                 com_value=None, movable_clock=False, program=None, wrapper=()):
         self.site = Path(site)
         self.program = Path(program) if program else BUILD / "bbs"
+        self.wrapper = list(wrapper)    # a command that runs the board
         self.port = port or free_port()
         self.poll_ms = poll_ms
         self.faketime = faketime
@@ -108,7 +109,7 @@ class Board:
 
     def start(self, wait=True):
         self.process = subprocess.Popen(
-            [str(self.program)], cwd=self.site, env=self.environment(),
+            self.wrapper + [str(self.program)], cwd=self.site, env=self.environment(),
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=open(self.stderr_path, "ab"), start_new_session=True)
         if wait:
@@ -190,27 +191,49 @@ class Board:
         return self.process.wait(timeout)
 
     # --- callers ---------------------------------------------------------
-    def dial(self, binary=True, timeout=DEFAULT_TIMEOUT):
+    def dial(self, binary=True, timeout=DEFAULT_TIMEOUT, host="127.0.0.1", source=None):
         """Dials in and waits until the call is answered (the sign-on
         banner arrives). A board still starting answers BUSY: dial again,
-        for up to `timeout` seconds."""
+        for up to `timeout` seconds (0: once only). `source` is the
+        caller's own address (the gate judges it)."""
         deadline = time.time() + timeout
-        while time.time() < deadline:
-            caller = Caller(self.port, binary=binary)
+        while True:
+            caller = Caller(self.port, binary=binary, host=host, source=source)
             try:
                 caller.expect("*K*B*B*S*", timeout=DEFAULT_TIMEOUT)
                 return caller
             except Timeout:
                 busy = "BUSY" in caller.text()
                 caller.close()
-                if not busy:
+                if not busy or time.time() >= deadline:
                     raise
                 time.sleep(0.05)
-        raise Timeout("the line stayed busy")
 
-    def connect(self, binary=True):
+    def connect(self, binary=True, host="127.0.0.1", source=None):
         """A raw connection, for tests of what the modem itself answers."""
-        return Caller(self.port, binary=binary)
+        return Caller(self.port, binary=binary, host=host, source=source)
+
+    def probe(self, source, host="127.0.0.1", timeout=DEFAULT_TIMEOUT):
+        """Connects from `source` while the line is busy and hangs up: "BUSY"
+        when the modem answered it so, "refused" when the gate closed it
+        without a word (a reset that comes before the connect is complete
+        is such a refusal too, and is not dialled again)."""
+        try:
+            caller = Caller(self.port, host=host, source=source, retry=False)
+        except ConnectionResetError:
+            return "refused"
+        try:
+            heard = caller.expect_closed(timeout)
+        finally:
+            caller.close()
+        if "BUSY" in heard:
+            return "BUSY"
+        assert heard == "", f"unexpected answer {heard!r}"
+        return "refused"
+
+    def journal(self):
+        """The board's error output: its own trouble and the gate's refusals."""
+        return self.stderr_path.read_text(errors="replace") if self.stderr_path.exists() else ""
 
 
 def find_libfaketime():
@@ -225,12 +248,14 @@ def find_libfaketime():
 class Caller:
     """A telnet client with a transcript of the data it received."""
 
-    def __init__(self, port, binary=True, host="127.0.0.1"):
+    def __init__(self, port, binary=True, host="127.0.0.1", source=None, retry=True):
         self.binary = binary
-        deadline = time.time() + DEFAULT_TIMEOUT
+        deadline = time.time() + (DEFAULT_TIMEOUT if retry else 0)
         while True:
             try:
-                self.sock = socket.create_connection((host, port), timeout=2)
+                self.sock = socket.create_connection(
+                    (host, port), timeout=2,
+                    source_address=(source, 0) if source else None)
                 break
             except OSError:
                 if time.time() > deadline:

@@ -151,9 +151,9 @@ class SshCaller(Caller):
 def ssh_dial(board, known_hosts, strict="accept-new", timeout=DEFAULT_TIMEOUT, **options):
     """Dials the board's SSH line and waits until the call is answered (the
     sign-on banner arrives). A board still starting answers BUSY: dial
-    again, for up to `timeout` seconds."""
+    again, for up to `timeout` seconds (0: once only)."""
     deadline = time.time() + timeout
-    while time.time() < deadline:
+    while True:
         caller = SshCaller(board.port, known_hosts, strict=strict, **options)
         try:
             caller.expect(BANNER, timeout=DEFAULT_TIMEOUT)
@@ -162,7 +162,6 @@ def ssh_dial(board, known_hosts, strict="accept-new", timeout=DEFAULT_TIMEOUT, *
         except Timeout:
             busy = "BUSY" in caller.text()
             caller.close()
-            if not busy:
+            if not busy or time.time() >= deadline:
                 raise
             time.sleep(0.1)
-    raise Timeout("the line stayed busy")

@@ -1,6 +1,7 @@
 """Users put straight into a site's KORVOUSR.HDR and KORVOUSR.REF, so a test
 can log on without registering through the dialogue first."""
 
+import os
 import struct
 from pathlib import Path
 
@@ -23,7 +24,9 @@ def add_user(site, record, name, password, level, **fields):
     with open(site / "KORVOUSR.HDR", "r+b") as users:
         users.seek((record - 1) * RECORD)
         users.write(user_record(name, password, level, **fields))
-    with open(site / "KORVOUSR.REF", "ab") as index:
+    # Owner-only, as the board creates the index.
+    fd = os.open(site / "KORVOUSR.REF", os.O_WRONLY | os.O_APPEND | os.O_CREAT, 0o600)
+    with open(fd, "ab") as index:
         index.write(name.upper().encode("cp437") + b"\r\n" + f" {record} \r\n".encode())
 
 

@@ -1,7 +1,7 @@
 # cmake -DSOURCE=... -DBINARY=... -DCOMPILER=clang++ -P run_fuzz.cmake:
 # configures and builds the fuzzing build and runs every fuzz target.
 if(NOT COMPILER)
-  message(FATAL_ERROR "no clang++ found: the fuzz targets need clang and libFuzzer (scripts/install-packages)")
+  message(FATAL_ERROR "no clang++ found: the fuzz targets need clang and libFuzzer (scripts/install-packages --fuzz)")
 endif()
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)

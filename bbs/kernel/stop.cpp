@@ -1,0 +1,45 @@
+#include "bbs/kernel/stop.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/kernel/steps.h"
+#include "bbs/modem/logoff.h"
+#include "platform/stop_signals.h"
+
+namespace bbs {
+
+namespace {
+
+bool shuttingDown = false;
+
+[[noreturn]] void StopNow() {
+  std::fprintf(stderr, "bbs: stopped on request\n");
+  CloseAllFiles();
+  SCREEN.reset();
+  std::exit(0);
+}
+
+}  // namespace
+
+void StopCheck() {
+  if (shuttingDown || !platform::StopRequested()) return;
+  if (LOCAL == 0 && ONLINE == "W") StopNow();
+  if (LOCAL == 0 && ONLINE.empty()) {
+    // Past the good-bye the call is ending, and its end stops the board;
+    // in the sysop's take-over (F1) the caller is still on and is told.
+    if (SAVMODE != "O" || !COMPORT || !COMPORT->CarrierDetect()) return;
+    ONLINE = SAVMODE;
+  }
+  shuttingDown = true;
+  JumpTo(ShutdownGoodbye);
+}
+
+void StopIfRequested() {
+  platform::HoldStopSignals();
+  if (platform::StopRequested()) StopNow();
+}
+
+}  // namespace bbs

@@ -1,0 +1,28 @@
+// A board that cannot serve: its data directory cannot be written (a full
+// disk, a read-only file system, no access). It says once what is wrong
+// and what to do, keeps the line busy (callers hear BUSY), and tries again
+// with a growing pause until the cause is gone; "+" at the console and a
+// stop from outside end it meanwhile. Its trouble goes to the console and
+// the error output, never into ACTIVITY.LOG.
+#pragma once
+
+#include "platform/files.h"
+
+namespace bbs {
+
+// The board's exit status when its line cannot be opened at all (the port
+// is held by another program, the device is missing): the service manager
+// starts it again after a pause.
+inline constexpr int kLineUnavailableStatus = 75;
+
+// Waits and restarts; never returns.
+[[noreturn]] void CannotServe(const platform::FileError& failure);
+// While waiting for a call, now and then: a data directory that can no
+// longer be written takes the line off hook before a call is answered that
+// could not be served, and the board waits as above.
+void WatchDataDirectory();
+// At a start that got through: tells that the board serves again, when a
+// run before it could not.
+void ServingAgain();
+
+}  // namespace bbs

@@ -1,0 +1,97 @@
+#include "formats/gate_settings.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace formats {
+
+namespace {
+
+constexpr int kMaxSeconds = 7 * 24 * 3600;
+// A single line has no use for more; it bounds what the gate keeps per address.
+constexpr int kMaxLimit = 100;
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return text;
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+bool ReadNumber(std::string_view text, int low, int high, int& value) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || number < low || number > high) return false;
+  value = number;
+  return true;
+}
+
+}  // namespace
+
+GateSettings ParseGateSettings(std::string_view text, std::vector<SettingsProblem>* problems) {
+  GateSettings settings;
+  bool allowGiven = false;
+  int number = 0;
+  const auto problem = [&](std::string why) {
+    if (problems) problems->push_back({number, std::move(why)});
+  };
+  while (!text.empty()) {
+    ++number;
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    line = Trim(line);
+    if (line.empty()) continue;
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      problem("expected NAME = VALUE");
+      continue;
+    }
+    const std::string name = Lower(Trim(line.substr(0, equals)));
+    const std::string_view value = Trim(line.substr(equals + 1));
+    if (value.empty()) {
+      problem("no value for \"" + name + "\"");
+      continue;
+    }
+    struct Number {
+      const char* name;
+      int* target;
+      int low;
+      int high;
+    };
+    const Number numbers[] = {
+        {"limit", &settings.limit, 1, kMaxLimit},
+        {"window", &settings.windowSeconds, 1, kMaxSeconds},
+        {"ban", &settings.banSeconds, 0, kMaxSeconds},
+        {"silence", &settings.silenceSeconds, 0, 3600},
+    };
+    bool known = false;
+    for (const Number& entry : numbers) {
+      if (name != entry.name) continue;
+      known = true;
+      if (!ReadNumber(value, entry.low, entry.high, *entry.target)) {
+        problem("\"" + name + "\" must be a whole number from " + std::to_string(entry.low) + " to " +
+                std::to_string(entry.high));
+      }
+    }
+    if (known) continue;
+    if (name == "allow") {
+      if (!allowGiven) settings.allow.clear();
+      allowGiven = true;
+      settings.allow.emplace_back(value);
+    } else if (name == "deny") {
+      settings.deny.emplace_back(value);
+    } else {
+      problem("unknown setting \"" + name + "\"");
+    }
+  }
+  return settings;
+}
+
+}  // namespace formats

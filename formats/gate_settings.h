@@ -1,0 +1,46 @@
+// GATE.CFG: the settings of the gate in front of the built-in modem, which
+// judges every incoming connection by its address before the modem rings.
+// A small text file of the sysop's, one setting a line:
+//
+//   # connections from one address (an IPv6 /64) within the window that
+//   # are answered; the next one within it starts a ban
+//   limit = 3
+//   window = 180        # seconds
+//   ban = 1800          # seconds
+//   silence = 0         # seconds a new call has to send its first byte; 0: no wait
+//   allow = 127.0.0.1   # never refused; each allow line replaces the default list
+//   allow = ::1
+//   deny = 192.0.2.0/24 # always refused
+//
+// Blank lines and text from "#" on are ignored; names are case-insensitive.
+// Addresses are checked by the gate itself, which knows what an address is.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace formats {
+
+inline constexpr std::string_view kGateSettingsFile = "GATE.CFG";
+
+struct GateSettings {
+  int limit = 3;
+  int windowSeconds = 180;
+  int banSeconds = 1800;
+  int silenceSeconds = 0;
+  std::vector<std::string> allow{"127.0.0.1", "::1"};
+  std::vector<std::string> deny;
+};
+
+// A line that could not be read, and why; the setting keeps its value.
+struct SettingsProblem {
+  int line = 0;  // from 1
+  std::string why;
+};
+
+// Reads the text of the file; every line not understood is reported in
+// `problems` (when given) and skipped.
+GateSettings ParseGateSettings(std::string_view text, std::vector<SettingsProblem>* problems = nullptr);
+
+}  // namespace formats
