@@ -36,8 +36,8 @@ def install_tree(build, copy):
         script = scripts.pop()
         files.add(script)
         for name in re.findall(re.escape(str(build)) + r'/[^"\s;]+', script.read_text()):
-            path = Path(name)
-            if not path.is_file() or path in files:
+            path = Path(name.rstrip("/"))
+            if not path.exists() or path in files:
                 continue
             if path.suffix == ".cmake":
                 scripts.append(path)
@@ -48,6 +48,8 @@ def install_tree(build, copy):
         target.parent.mkdir(parents=True, exist_ok=True)
         if path.suffix == ".cmake":
             target.write_text(path.read_text().replace(str(build), str(copy)))
+        elif path.is_dir():
+            shutil.copytree(path, target, symlinks=True, dirs_exist_ok=True)
         else:
             shutil.copy2(path, target)
     return copy
@@ -167,9 +169,6 @@ def unit_setting(path, key):
     raise AssertionError(f"{key}= not in {path}")
 
 
-<<<<<<< HEAD
-def test_the_socket_passed_as_the_socket_unit_passes_it_serves_the_calls(prefix, tmp_path):
-=======
 def wait_listening(port, timeout=20):
     """Waits until something listens on the loopback TCP port, without
     connecting to it (a connection would be a call)."""
@@ -183,11 +182,8 @@ def wait_listening(port, timeout=20):
     raise AssertionError(f"nothing listens on port {port}")
 
 
-@pytest.mark.skipif(shutil.which("systemd-socket-activate") is None,
-                    reason="systemd-socket-activate is not installed (Debian package systemd)")
 @pytest.mark.parametrize("kind", ["telnet", "ssh"])
 def test_the_socket_passed_as_the_socket_unit_passes_it_serves_the_calls(prefix, tmp_path, kind):
->>>>>>> main
     """As korvo-bbs.socket does: the port is listened on before the board
     runs and handed to it under the socket unit's name. The board answers
     on it, as the line KORVO_COM1 names (telnet or SSH) although that names
@@ -196,13 +192,8 @@ def test_the_socket_passed_as_the_socket_unit_passes_it_serves_the_calls(prefix,
     port = free_port()
     service = units(prefix)[1]
     environment = {"PATH": board_path(prefix), "KORVO_POLL_MS": "4",
-<<<<<<< HEAD
-                   "KORVO_COM1": f"telnet:127.0.0.1:{free_port()}"}
-    command = [need("systemd-socket-activate", "systemd"), "--listen", f"127.0.0.1:{port}",
-=======
                    "KORVO_COM1": f"{kind}:127.0.0.1:{free_port()}"}
-    command = ["systemd-socket-activate", "--listen", f"127.0.0.1:{port}",
->>>>>>> main
+    command = [need("systemd-socket-activate", "systemd"), "--listen", f"127.0.0.1:{port}",
                "--fdname=korvo-bbs.socket"]
     command += [f"--setenv={key}={value}" for key, value in environment.items()]
     command.append(unit_setting(service, "ExecStart"))
