@@ -7,9 +7,12 @@
 #include "platform/line_gate.h"
 #include "platform/line_target.h"
 #include "platform/modem_line.h"
+#include "platform/rlogin_transport.h"
 #include "platform/serial_line.h"
 #include "platform/ssh_transport.h"
 #include "platform/tcp_transport.h"
+#include "platform/utf8_translation.h"
+#include "platform/web_transport.h"
 
 namespace platform {
 
@@ -25,7 +28,8 @@ std::string Upper(std::string_view text) {
 
 [[noreturn]] void Malformed(std::string_view value, std::string_view why) {
   throw FileError(kDeviceError, "serial line \"" + std::string(value) + "\": " + std::string(why) +
-                                    " (expected telnet:HOST:PORT, raw:HOST:PORT, ssh:HOST:PORT or a device path)");
+                                    " (expected telnet:HOST:PORT, raw:HOST:PORT, ssh:HOST:PORT, rlogin:HOST:PORT or web:HOST:PORT,"
+                                    " each with ,utf8 or ,cp437 at the end if wanted, or a device path)");
 }
 
 }  // namespace
@@ -33,7 +37,11 @@ std::string Upper(std::string_view text) {
 std::string LineTarget::Name() const {
   if (kind == Kind::kDevice) return device;
   const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-  const char* scheme = kind == Kind::kTelnet ? "telnet" : kind == Kind::kRaw ? "raw" : "ssh";
+  const char* scheme = kind == Kind::kTelnet ? "telnet"
+                       : kind == Kind::kRaw    ? "raw"
+                       : kind == Kind::kSsh    ? "ssh"
+                       : kind == Kind::kRlogin ? "rlogin"
+                                               : "web";
   return std::string(scheme) + ":" + shownHost + ":" + std::to_string(port);
 }
 
@@ -53,8 +61,12 @@ LineTarget ParseLineTarget(std::string_view value) {
     target.device = std::string(value);
     return target;
   }
+  const std::string_view whole = value;
+  const auto comma = value.find(',');
+  const std::string option = comma == std::string_view::npos ? "" : Upper(value.substr(comma + 1));
+  value = value.substr(0, comma);
   const auto schemeEnd = value.find(':');
-  if (schemeEnd == std::string_view::npos) Malformed(value, "no line kind");
+  if (schemeEnd == std::string_view::npos) Malformed(whole, "no line kind");
   const std::string scheme = Upper(value.substr(0, schemeEnd));
   if (scheme == "TELNET") {
     target.kind = LineTarget::Kind::kTelnet;
@@ -62,29 +74,43 @@ LineTarget ParseLineTarget(std::string_view value) {
     target.kind = LineTarget::Kind::kRaw;
   } else if (scheme == "SSH") {
     target.kind = LineTarget::Kind::kSsh;
+  } else if (scheme == "RLOGIN") {
+    target.kind = LineTarget::Kind::kRlogin;
+  } else if (scheme == "WEB") {
+    target.kind = LineTarget::Kind::kWeb;
+    target.charset = LineTarget::Charset::kUtf8;
   } else {
-    Malformed(value, "unknown line kind \"" + std::string(value.substr(0, schemeEnd)) + "\"");
+    Malformed(whole, "unknown line kind \"" + std::string(value.substr(0, schemeEnd)) + "\"");
   }
   const std::string_view rest = value.substr(schemeEnd + 1);
   const auto portStart = rest.rfind(':');
-  if (portStart == std::string_view::npos) Malformed(value, "no port number");
+  if (portStart == std::string_view::npos) Malformed(whole, "no port number");
   std::string_view host = rest.substr(0, portStart);
   const std::string_view port = rest.substr(portStart + 1);
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
     host = host.substr(1, host.size() - 2);
   } else if (host.find(':') != std::string_view::npos) {
-    Malformed(value, "an IPv6 address must stand in brackets");
+    Malformed(whole, "an IPv6 address must stand in brackets");
   }
-  if (host.empty()) Malformed(value, "no host");
-  if (port.empty() || port.size() > 5) Malformed(value, "port number must be 1 to 65535");
+  if (host.empty()) Malformed(whole, "no host");
+  if (port.empty() || port.size() > 5) Malformed(whole, "port number must be 1 to 65535");
   long number = 0;
   for (char c : port) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) Malformed(value, "port number must be 1 to 65535");
+    if (!std::isdigit(static_cast<unsigned char>(c))) Malformed(whole, "port number must be 1 to 65535");
     number = number * 10 + (c - '0');
   }
-  if (number < 1 || number > 65535) Malformed(value, "port number must be 1 to 65535");
+  if (number < 1 || number > 65535) Malformed(whole, "port number must be 1 to 65535");
   target.host = std::string(host);
   target.port = static_cast<int>(number);
+  if (option == "UTF8") {
+    target.charset = LineTarget::Charset::kUtf8;
+  } else if (option == "CP437" && target.kind != LineTarget::Kind::kWeb) {
+    target.charset = LineTarget::Charset::kCp437;
+  } else if (option == "AUTO" && target.kind == LineTarget::Kind::kRlogin) {
+    target.charset = LineTarget::Charset::kByTerminal;
+  } else if (comma != std::string_view::npos) {
+    Malformed(whole, "no character set \"" + std::string(whole.substr(comma + 1)) + "\" on this line kind");
+  }
   return target;
 }
 
@@ -111,6 +137,10 @@ std::unique_ptr<Transport> OpenTransport(const LineTarget& target, int portIndex
     case LineTarget::Kind::kTelnet: return std::make_unique<TelnetTransport>(target, portIndex);
     case LineTarget::Kind::kRaw: return std::make_unique<RawTransport>(target, portIndex);
     case LineTarget::Kind::kSsh: return std::make_unique<SshTransport>(target, portIndex);
+    case LineTarget::Kind::kRlogin:
+      return std::make_unique<RloginTransport>(target, portIndex,
+                                               target.charset == LineTarget::Charset::kByTerminal);
+    case LineTarget::Kind::kWeb: return std::make_unique<WebTransport>(target, portIndex);
     case LineTarget::Kind::kDevice: break;
   }
   throw FileError(kDeviceError, "serial line \"" + target.Name() + "\" is a device, not a call transport");
@@ -123,7 +153,9 @@ std::unique_ptr<Line> OpenLine(const PortSettings& settings) {
   }
   ModemLine::Limits limits;
   limits.silence = std::chrono::seconds(LineGateSettings().silenceSeconds);
-  return std::make_unique<ModemLine>(OpenTransport(target, PortIndex(settings.port)), settings.baud, limits);
+  auto line = std::make_unique<ModemLine>(OpenTransport(target, PortIndex(settings.port)), settings.baud, limits);
+  if (target.charset == LineTarget::Charset::kUtf8) line->SetTranslation(std::make_unique<Utf8Translation>());
+  return line;
 }
 
 }  // namespace platform

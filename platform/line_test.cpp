@@ -33,6 +33,8 @@ TEST(LineTarget, ReadsTheLineKinds) {
       {"telnet:[::1]:2323", Kind::kTelnet, "::1", 2323, "telnet:[::1]:2323"},
       {"ssh:0.0.0.0:2222", Kind::kSsh, "0.0.0.0", 2222, "ssh:0.0.0.0:2222"},
       {"SSH:[::1]:22", Kind::kSsh, "::1", 22, "ssh:[::1]:22"},
+      {"rlogin:0.0.0.0:513", Kind::kRlogin, "0.0.0.0", 513, "rlogin:0.0.0.0:513"},
+      {"web:[::1]:8080", Kind::kWeb, "::1", 8080, "web:[::1]:8080"},
       {"/dev/ttyUSB0", Kind::kDevice, "", 0, "/dev/ttyUSB0"},
   };
   for (const Case& c : cases) {
@@ -44,10 +46,34 @@ TEST(LineTarget, ReadsTheLineKinds) {
   }
 }
 
+// The option picks the character set; the socket's name stays the same.
+TEST(LineTarget, ReadsTheCharacterSet) {
+  using Charset = LineTarget::Charset;
+  struct Case {
+    const char* value;
+    Charset charset;
+  } cases[] = {
+      {"telnet:127.0.0.1:2323", Charset::kCp437},
+      {"telnet:127.0.0.1:2323,utf8", Charset::kUtf8},
+      {"telnet:127.0.0.1:2323,UTF8", Charset::kUtf8},
+      {"telnet:127.0.0.1:2323,cp437", Charset::kCp437},
+      {"raw:127.0.0.1:2323,utf8", Charset::kUtf8},
+      {"ssh:127.0.0.1:2323,utf8", Charset::kUtf8},
+      {"rlogin:127.0.0.1:2323,auto", Charset::kByTerminal},
+      {"web:127.0.0.1:2323", Charset::kUtf8},
+  };
+  for (const Case& c : cases) {
+    const LineTarget target = ParseLineTarget(c.value);
+    EXPECT_EQ(target.charset, c.charset) << c.value;
+    EXPECT_EQ(target.Name().find(','), std::string::npos) << c.value;
+  }
+}
+
 TEST(LineTarget, MalformedValuesAreDeviceErrors) {
   for (const char* value : {"telnet", "telnet:127.0.0.1", "telnet::2323", "telnet:host:0",
                             "telnet:host:65536", "telnet:host:23x", "telnet:::1:23", "modem:host:23",
-                            "ttyS0", "ssh:127.0.0.1", "ssh:host:0"}) {
+                            "ttyS0", "ssh:127.0.0.1", "ssh:host:0", "telnet:host:23,latin1",
+                            "telnet:host:23,", "telnet:host:23,auto", "web:host:80,cp437"}) {
     try {
       ParseLineTarget(value);
       ADD_FAILURE() << value << " was taken";

@@ -175,6 +175,7 @@ void ModemLine::Answer(std::unique_ptr<Connection> connection) {
     return;
   }
   call_ = std::move(connection);
+  callTranslation_ = call_->ChosenTranslation();
   firstByte_.Begin();
   call_->BeginCall();
   watching_ = false;
@@ -196,7 +197,7 @@ void ModemLine::ReadCall() {
       continue;
     }
     if (Translating()) {
-      modem_.CallerData(translation_->FromCaller(bytes));
+      modem_.CallerData(CallTranslation()->FromCaller(bytes));
     } else {
       modem_.CallerData(bytes);
     }
@@ -244,6 +245,7 @@ void ModemLine::WatchForSilence(Clock::TimePoint now) {
 void ModemLine::DropCall() {
   modem_.CallerClosed();
   call_.reset();
+  callTranslation_.reset();
   watching_ = false;
   draining_ = false;
   CollectModemOutput();
@@ -253,7 +255,7 @@ void ModemLine::CollectModemOutput() {
   received_.Append(modem_.TakeForBoard());
   const std::string forCaller = modem_.TakeForCaller();
   if (!forCaller.empty() && call_) {
-    std::string bytes = Translating() ? translation_->ToCaller(forCaller) : forCaller;
+    std::string bytes = Translating() ? CallTranslation()->ToCaller(forCaller) : forCaller;
     if (firstByte_.Holding()) {
       firstByte_.Hold(bytes);
     } else {
@@ -261,6 +263,7 @@ void ModemLine::CollectModemOutput() {
     }
   }
   if (modem_.TakeHangUp() && call_) {
+    callTranslation_.reset();
     watching_ = false;
     draining_ = false;
     Close(std::move(call_), "", 0);

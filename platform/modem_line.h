@@ -86,7 +86,10 @@ class ModemLine : public Line {
   void DropCall();
   void Close(std::unique_ptr<Connection> connection, std::string lastWords, int exitStatus);
   void FinishClosing(std::chrono::milliseconds limit);
-  bool Translating() const { return translation_ && !programHasLine_; }
+  CharacterTranslation* CallTranslation() const {
+    return callTranslation_ ? callTranslation_.get() : translation_.get();
+  }
+  bool Translating() const { return CallTranslation() != nullptr && !programHasLine_; }
 
   std::unique_ptr<Transport> transport_;
   Limits limits_;
@@ -110,6 +113,7 @@ class ModemLine : public Line {
   unsigned long long deliveredWhenEmpty_ = 0;
 
   std::unique_ptr<CharacterTranslation> translation_;
+  std::unique_ptr<CharacterTranslation> callTranslation_;  // the caller's choice
   bool programHasLine_ = false;
   ReceiveBuffer received_;  // for the board
 };

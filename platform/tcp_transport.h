@@ -80,6 +80,8 @@ class StreamConnection : public Connection {
   virtual bool Refused() const { return false; }
   void Queue(std::string_view bytes) { queued_.append(bytes); }
   void Flush();
+  bool Connected() const { return socket_.Valid(); }
+  int Socket() const { return socket_.Get(); }
 
  private:
   bool TakesInput(bool wantInput) const;

@@ -63,6 +63,10 @@ class Connection {
   // The connection is the call now (it rings): a transport that greets its
   // callers does so from here, so that a busy line's callers hear BUSY alone.
   virtual void BeginCall() {}
+  // The translation the caller's handshake asked for (rlogin's terminal
+  // type, where the sysop lets it choose): it is the call's, instead of the
+  // line's. Null: the line's own.
+  virtual std::unique_ptr<CharacterTranslation> ChosenTranslation() { return nullptr; }
 
   // What to wait for before the next Service. `wantInput` is false while
   // the board has enough of the caller's bytes waiting already.

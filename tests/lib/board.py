@@ -191,14 +191,15 @@ class Board:
         return self.process.wait(timeout)
 
     # --- callers ---------------------------------------------------------
-    def dial(self, binary=True, timeout=DEFAULT_TIMEOUT, host="127.0.0.1", source=None):
+    def dial(self, binary=True, timeout=DEFAULT_TIMEOUT, host="127.0.0.1", source=None,
+             encoding="cp437"):
         """Dials in and waits until the call is answered (the sign-on
         banner arrives). A board still starting answers BUSY: dial again,
         for up to `timeout` seconds (0: once only). `source` is the
         caller's own address (the gate judges it)."""
         deadline = time.time() + timeout
         while True:
-            caller = Caller(self.port, binary=binary, host=host, source=source)
+            caller = Caller(self.port, binary=binary, host=host, source=source, encoding=encoding)
             try:
                 caller.expect("*K*B*B*S*", timeout=DEFAULT_TIMEOUT)
                 return caller
@@ -246,10 +247,16 @@ def find_libfaketime():
 
 
 class Caller:
-    """A telnet client with a transcript of the data it received."""
+    """A telnet client with a transcript of the data it received. Texts
+    are code page 437 bytes, or with encoding="utf-8" those of a caller on
+    a line that translates for a UTF-8 terminal."""
 
-    def __init__(self, port, binary=True, host="127.0.0.1", source=None, retry=True):
+    encoding = "cp437"
+
+    def __init__(self, port, binary=True, host="127.0.0.1", source=None, retry=True,
+                 encoding="cp437"):
         self.binary = binary
+        self.encoding = encoding
         deadline = time.time() + (DEFAULT_TIMEOUT if retry else 0)
         while True:
             try:
@@ -329,7 +336,7 @@ class Caller:
         return True
 
     def text(self, start=0):
-        return self.data[start:].decode("cp437")
+        return self.data[start:].decode(self.encoding, errors="replace")
 
     def transcript(self):
         return "\n--- transcript ---\n" + self.text() + "\n--- end ---"
@@ -337,13 +344,13 @@ class Caller:
     def expect(self, wanted, timeout=DEFAULT_TIMEOUT):
         """Waits until `wanted` (str or bytes) arrives after the mark; moves
         the mark past it and returns the text received up to its end."""
-        wanted_bytes = wanted.encode("cp437") if isinstance(wanted, str) else wanted
+        wanted_bytes = wanted.encode(self.encoding) if isinstance(wanted, str) else wanted
         deadline = time.time() + timeout
         while True:
             at = self.data.find(wanted_bytes, self.mark)
             if at >= 0:
                 start, self.mark = self.mark, at + len(wanted_bytes)
-                return self.data[start:self.mark].decode("cp437")
+                return self.data[start:self.mark].decode(self.encoding, errors="replace")
             if time.time() > deadline:
                 raise Timeout(f"expected {wanted!r}" + self.transcript())
             if not self.pump() and self.data.find(wanted_bytes, self.mark) < 0:
@@ -354,11 +361,11 @@ class Caller:
         moves the mark past it and returns it."""
         deadline = time.time() + timeout
         while True:
-            found = [(self.data.find(w.encode("cp437"), self.mark), w) for w in wanted]
+            found = [(self.data.find(w.encode(self.encoding), self.mark), w) for w in wanted]
             found = [(at, w) for at, w in found if at >= 0]
             if found:
                 at, w = min(found)
-                self.mark = at + len(w.encode("cp437"))
+                self.mark = at + len(w.encode(self.encoding))
                 return w
             if time.time() > deadline or not self.pump():
                 raise Timeout(f"expected one of {wanted!r}" + self.transcript())
@@ -380,7 +387,7 @@ class Caller:
     # --- sending ---------------------------------------------------------
     def send(self, data):
         if isinstance(data, str):
-            data = data.encode("cp437")
+            data = data.encode(self.encoding)
         self.sock.sendall(data.replace(b"\xff", b"\xff\xff"))
 
     def key(self, ch):

@@ -8,6 +8,8 @@ wait_prompt(prompt) once the prompt ends at the cursor, wait_input() once
 the cursor stands on the input mark of a line being typed.
 """
 
+import itertools
+import os
 import shlex
 import subprocess
 import time
@@ -16,6 +18,8 @@ from lib.board import Board, BUILD, DEFAULT_TIMEOUT, Timeout
 from lib.programs import need
 
 INPUT_MARK = "\u2593"   # the block that marks the position of a line being typed
+
+_clients = itertools.count()
 
 
 class ConsoleBoard(Board):
@@ -119,3 +123,50 @@ class ConsoleBoard(Board):
         """The exit status of bbs once it has ended."""
         text = self.wait_screen("BBS-ENDED", timeout)
         return int(text.split("BBS-ENDED", 1)[1].split()[0])
+
+
+class ClientTerminal:
+    """A caller's own terminal program (telnet, rlogin) in a detached tmux
+    session of 80x25 that speaks UTF-8: its screen is read with
+    capture-pane, its keyboard is send-keys."""
+
+    def __init__(self, command, term="xterm-256color"):
+        self.socket = f"korvo-client-{os.getpid()}-{next(_clients)}"
+        self.tmux("-u", "new-session", "-d", "-x", "80", "-y", "25", "-s", "client",
+                  "-e", f"TERM={term}", "-e", "LC_ALL=C.UTF-8", command)
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, *args], check=True,
+                              capture_output=True, text=True,
+                              env={**os.environ, "LC_ALL": "C.UTF-8"}).stdout
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def stop(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p", "-t", "client")
+
+    def type(self, text):
+        self.tmux("send-keys", "-t", "client", "-l", text)
+
+    def keys(self, *keys):
+        self.tmux("send-keys", "-t", "client", *keys)
+
+    def resize(self, columns, rows):
+        self.tmux("resize-window", "-t", "client", "-x", str(columns), "-y", str(rows))
+
+    def wait_screen(self, *wanted, timeout=DEFAULT_TIMEOUT):
+        """Waits until the screen shows every one of the texts."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            text = self.screen()
+            if all(w in text for w in wanted):
+                return text
+            time.sleep(0.1)
+        raise Timeout(f"screen never showed {wanted!r}:\n" + self.screen())
