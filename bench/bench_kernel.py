@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""The waiting and answering board: idle processor use, keystroke echo
-latency over telnet against a minimal echo server as the floor, echo latency
-over SSH against the telnet echo, and the time from a restart to answering
-again.
+"""The waiting and answering board: idle processor use against a minimal C
+program polling as often; keystroke echo over telnet against a minimal C
+echo server in its own process, with the system calls each echoed key
+costs; echo over SSH against the echo over telnet.
 
 Prints table lines: name | figure | floor | ratio | conditions.
 
@@ -12,41 +12,35 @@ Prints table lines: name | figure | floor | ratio | conditions.
 import argparse
 import os
 import select
-import selectors
+import signal
 import socket
-import statistics
+import subprocess
 import sys
 import tempfile
-import threading
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
-from lib.board import Board, Caller, free_port  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from common import floor_program, percentile, row, schedstat  # noqa: E402
+from lib.board import Board, free_port  # noqa: E402
 from lib.site import make_site  # noqa: E402
 from lib.ssh_caller import ssh_dial  # noqa: E402
 
-TICKS = os.sysconf("SC_CLK_TCK")
+POLL_MS = 12
+ROUNDS = 4
 
 
-def cpu_seconds(pid):
-    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
+def key_and_echo(n):
+    """A letter, then a backspace that erases it, so the line never fills."""
+    return (b"a", b"a") if n % 2 == 0 else (b"\b", b"\b \b")
 
 
-def idle_cpu(board, seconds):
-    start_cpu, start = cpu_seconds(board.process.pid), time.time()
-    time.sleep(seconds)
-    used = cpu_seconds(board.process.pid) - start_cpu
-    return 100.0 * used / (time.time() - start)
-
-
-def echo_latencies(sock, count, echo_of):
+def echo_latencies(sock, count):
     """Sends one key at a time and waits for its echo; seconds per key."""
     sock.settimeout(5)
     times = []
     for n in range(count):
-        key, echo = echo_of(n)
+        key, echo = key_and_echo(n)
         start = time.perf_counter()
         sock.sendall(key)
         got = b""
@@ -56,26 +50,78 @@ def echo_latencies(sock, count, echo_of):
     return times
 
 
-def board_echo(board, count):
-    caller = board.dial()
-    caller.answer("Use ANSI Color ? ", "n", line=False)
-    caller.expect("Your Full Name -> ")
-    # A letter, then a backspace that erases it, so the line never fills.
-    times = echo_latencies(caller.sock, count,
-                           lambda n: (b"a", b"a") if n % 2 == 0 else (b"\b", b"\b \b"))
-    caller.close()
-    return times
+def idle_use(board_pid, seconds):
+    """Processor use of the waiting board, and of the floor waking as often
+    as the board did, each over `seconds`, in per cent of one core; and the
+    board's wake-ups per second."""
+    start_ns, start_slices, start = *schedstat(board_pid), time.monotonic_ns()
+    time.sleep(seconds)
+    wall = time.monotonic_ns() - start
+    end_ns, end_slices = schedstat(board_pid)
+    used_board = end_ns - start_ns
+    wakes = (end_slices - start_slices) / (wall / 1e9)
+    interval_ms = max(1, round(1000 / max(wakes, 0.1)))
+    floor = subprocess.Popen([str(floor_program("idle_poll")), str(interval_ms)])
+    try:
+        time.sleep(min(1.0, seconds))  # past its start
+        floor_start, start = schedstat(floor.pid)[0], time.monotonic_ns()
+        time.sleep(seconds)
+        floor_wall = time.monotonic_ns() - start
+        used_floor = schedstat(floor.pid)[0] - floor_start
+    finally:
+        floor.kill()
+        floor.wait()
+    return 100.0 * used_board / wall, 100.0 * used_floor / floor_wall, wakes, interval_ms
+
+
+class EchoFloor:
+    """The C echo server, its own process, and one connection to it."""
+
+    def __init__(self):
+        self.process = subprocess.Popen([str(floor_program("echo_server"))], stdout=subprocess.PIPE)
+        port = int(self.process.stdout.readline())
+        self.sock = socket.create_connection(("127.0.0.1", port))
+        self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+
+    def close(self):
+        self.sock.close()
+        self.process.wait(5)
+
+
+def system_calls_per_key(pid, sock, keys):
+    """strace -c -f on a running process while `keys` keys are echoed:
+    every system call of every thread, the ones that find nothing
+    included, divided by the keys."""
+    with tempfile.NamedTemporaryFile(prefix="korvo-strace-") as counts:
+        tracer = subprocess.Popen(["strace", "-f", "-c", "-o", counts.name, "-p", str(pid)],
+                                  stderr=subprocess.PIPE)
+        threads = len(os.listdir(f"/proc/{pid}/task"))
+        attached = 0
+        while attached < threads:
+            line = tracer.stderr.readline()
+            if not line:
+                raise RuntimeError("strace ended before it attached")
+            attached += b"attached" in line
+        echo_latencies(sock, keys)
+        tracer.send_signal(signal.SIGINT)
+        tracer.wait(10)
+        summary = Path(counts.name).read_text()
+    # % time, seconds, usecs/call, calls, [errors], "total"
+    totals = [line.split() for line in summary.splitlines() if line.endswith(" total")]
+    if not totals:
+        raise RuntimeError("no total in strace's summary:\n" + summary)
+    return int(totals[-1][3]) / keys
 
 
 def ssh_board_echo(board, count, known_hosts):
-    """board_echo over SSH: the keys go through the OpenSSH client's
+    """The echo over SSH: the keys go through the OpenSSH client's
     pseudo-terminal, as a caller's would."""
     caller = ssh_dial(board, known_hosts)
     caller.answer("Use ANSI Color ? ", "n", line=False)
     caller.expect("Your Full Name -> ")
     times = []
     for n in range(count):
-        key, echo = (b"a", b"a") if n % 2 == 0 else (b"\b", b"\b \b")
+        key, echo = key_and_echo(n)
         start = time.perf_counter()
         os.write(caller.fd, key)
         got = b""
@@ -89,92 +135,55 @@ def ssh_board_echo(board, count, known_hosts):
     return times
 
 
-def floor_echo(count):
-    """A minimal single-threaded echo server on loopback, the same poll
-    pattern (select and echo each byte at once) without a board behind it."""
-    server = socket.socket()
-    server.bind(("127.0.0.1", 0))
-    server.listen(1)
-    port = server.getsockname()[1]
-
-    def serve():
-        conn, _ = server.accept()
-        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        sel = selectors.DefaultSelector()
-        sel.register(conn, selectors.EVENT_READ)
-        while True:
-            sel.select()
-            data = conn.recv(4096)
-            if not data:
-                return
-            conn.sendall(b"\b \b" if data == b"\b" else data)
-
-    thread = threading.Thread(target=serve, daemon=True)
-    thread.start()
-    sock = socket.create_connection(("127.0.0.1", port))
-    sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-    times = echo_latencies(sock, count,
-                           lambda n: (b"a", b"a") if n % 2 == 0 else (b"\b", b"\b \b"))
-    sock.close()
-    thread.join(2)
-    return times
-
-
-def restart_to_waiting(board):
-    """Seconds from the end of a call until the next run has loaded its
-    files and logged its start, the step before the waiting screen, without
-    the designed one-second wait of the restart."""
-    caller = board.dial()
-    caller.expect("Use ANSI Color ? ")
-    runs = board.runs()
-    caller.close()
-    ended = time.perf_counter()
-    while board.runs() <= runs:
-        time.sleep(0.001)
-    started = time.perf_counter()
-    board.wait_runs(runs + 1)
-    return started - ended - 1.0
-
-
-def percentile(values, fraction):
-    ordered = sorted(values)
-    return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--seconds", type=float, default=10)
-    parser.add_argument("--keys", type=int, default=400)
-    parser.add_argument("--restarts", type=int, default=5)
+    parser.add_argument("--keys", type=int, default=2000)
     args = parser.parse_args()
+    per_round = args.keys // ROUNDS
     with tempfile.TemporaryDirectory() as tmp:
         site = make_site(Path(tmp) / "site")
-        with Board(site, poll_ms=12) as board:
-            cpu = idle_cpu(board, args.seconds)
-            print(f"idle processor use | {cpu:.2f} % of a core | 0 % | - | waiting board, "
-                  f"12 ms polls, {args.seconds:.0f} s")
-            ours = board_echo(board, args.keys)
-            floor = floor_echo(args.keys)
+        with Board(site, poll_ms=POLL_MS) as board:
+            ours, floor, wakes, interval = idle_use(board.process.pid, args.seconds)
+            row("idle processor use", f"{ours:.3f} % of a core", f"{floor:.3f} %", f"{ours / floor:.2f}",
+                f"waiting board ({POLL_MS} ms polls), {args.seconds:.0f} s of the scheduler's run time "
+                f"(/proc/PID/schedstat), {wakes:.1f} wake-ups a second; floor a minimal C program "
+                f"polling a listening socket every {interval} ms, as often, for as long")
+
+            caller = board.dial()
+            caller.answer("Use ANSI Color ? ", "n", line=False)
+            caller.expect("Your Full Name -> ")
+            echo = EchoFloor()
+            board_times, floor_times = [], []
+            for _ in range(ROUNDS):
+                board_times += echo_latencies(caller.sock, per_round)
+                floor_times += echo_latencies(echo.sock, per_round)
+            conditions = (f"telnet on loopback, {per_round * ROUNDS} keys in {ROUNDS} rounds taking turns "
+                          f"with the floor, a minimal C echo server (poll, recv, send) in its own process")
             for label, fraction in (("median", 0.5), ("99th percentile", 0.99)):
-                a, b = percentile(ours, fraction) * 1e3, percentile(floor, fraction) * 1e3
-                print(f"echo latency {label} | {a:.3f} ms | {b:.3f} ms | {a / b:.1f} | telnet on "
-                      f"loopback, {args.keys} keys, floor a minimal select echo server")
-            board.wait_runs(board.runs() + 1)
-            restarts = [restart_to_waiting(board) for _ in range(args.restarts)]
-            print(f"restart to waiting | {statistics.median(restarts) * 1e3:.0f} ms | - | - | "
-                  f"median of {args.restarts}, without the designed 1 s wait, includes "
-                  f"noticing the dropped carrier")
+                a, b = percentile(board_times, fraction) * 1e3, percentile(floor_times, fraction) * 1e3
+                row(f"echo latency {label}", f"{a:.3f} ms", f"{b:.3f} ms", f"{a / b:.2f}", conditions)
+            keys = 400
+            ours = system_calls_per_key(board.process.pid, caller.sock, keys)
+            floor = system_calls_per_key(echo.process.pid, echo.sock, keys)
+            row("system calls per echoed key", f"{ours:.1f}", f"{floor:.1f}", f"{ours / floor:.2f}",
+                f"strace -c -f on the waiting call over {keys} keys, every call counted (those that "
+                f"find nothing too); floor the C echo server under the same count")
+            echo.close()
+            caller.close()
+            board.wait_runs(2)
+
         port = free_port()
-        board = Board(site, port=port, poll_ms=12, com_value=f"ssh:127.0.0.1:{port}")
+        board = Board(site, port=port, poll_ms=POLL_MS, com_value=f"ssh:127.0.0.1:{port}")
         runs = board.runs()
         with board.start(wait=False):
             board.wait_runs(runs + 1)
-            over_ssh = ssh_board_echo(board, args.keys, Path(tmp) / "known_hosts")
+            over_ssh = ssh_board_echo(board, per_round, Path(tmp) / "known_hosts")
             for label, fraction in (("median", 0.5), ("99th percentile", 0.99)):
-                a, b = percentile(over_ssh, fraction) * 1e3, percentile(ours, fraction) * 1e3
-                print(f"echo latency over ssh {label} | {a:.3f} ms | {b:.3f} ms | {a / b:.1f} | "
-                      f"ssh on loopback through the OpenSSH client on a pseudo-terminal, "
-                      f"{args.keys} keys, floor the board's echo over telnet")
+                a, b = percentile(over_ssh, fraction) * 1e3, percentile(board_times, fraction) * 1e3
+                row(f"echo latency over ssh {label}", f"{a:.3f} ms", f"{b:.3f} ms", f"{a / b:.2f}",
+                    f"ssh on loopback through the OpenSSH client on a pseudo-terminal, {per_round} "
+                    f"keys; floor the board's echo over telnet above")
 
 
 if __name__ == "__main__":

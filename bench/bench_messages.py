@@ -2,8 +2,9 @@
 """The passes over every message slot, timed end to end from the caller's
 keystroke to the last line of their answer over loopback telnet: the mail
 statistics, the scan and the reader's walk past messages the caller may not
-see, on a full base of 32,767 slots. The floor is the same dialogue on a base
-that holds a single message, so the ratio is what the pass itself costs.
+see, on full bases of 1,000, 8,000 and 32,767 slots. The floor is the same
+pass over the full base of 1,000 slots; the three sizes give the pass's
+cost curve.
 
 Prints table lines: name | figure | floor | ratio | conditions.
 
@@ -12,29 +13,29 @@ Prints table lines: name | figure | floor | ratio | conditions.
 
 import argparse
 import statistics
-import struct
 import sys
 import tempfile
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from common import row  # noqa: E402
 from lib import dialogues as d  # noqa: E402
 from lib.board import Board  # noqa: E402
 from lib.messages import PRIVATE, header_bytes, text_record  # noqa: E402
 from lib.site import make_site, set_config_line  # noqa: E402
 from lib.users import add_user  # noqa: E402
 
-SLOTS = 32767
+SIZES = (1000, 8000, 32767)
 RULE_END = "=" * 36 + "\r\n"
 SCAN_START = "Start Scan at Mssg # (or <CR>/Exit) => "
 READ_START = "Begin Reading Mssg # (or <CR>/Exit) => "
 
 
 def site_with(directory, used):
-    """A base of SLOTS slots whose first `used` hold private mail between two
-    other users: the caller counts them all and may see none."""
-    site = make_site(directory, max_lines=1, max_msgs=SLOTS)
+    """A base of `used` slots, all holding private mail between two other
+    users: the caller counts them all and may see none."""
+    site = make_site(directory, max_lines=1, max_msgs=used)
     add_user(site, 1, "SYSOP", "pw", 6000)
     add_user(site, 2, "DAN DOE", "pw", 20)
     headers = b"".join(header_bytes("ANN ADAMS", "BOB BROWN", PRIVATE, f"Number {n}", n, n - 1)
@@ -54,10 +55,9 @@ def timed(caller, keys, last):
     return time.perf_counter() - start
 
 
-def measure(site, runs, full):
-    """Median seconds of each pass, over `runs` repetitions in one call. On
-    the full base the scan and the reader run to the last slot; on the base
-    of one message they stop at the first unused slot and ask for a key."""
+def measure(site, runs):
+    """Median seconds of each pass, over `runs` repetitions in one call; the
+    scan and the reader run to the last slot."""
     with Board(site) as board:
         caller = board.dial()
         d.log_on(caller, "dan doe", "pw")
@@ -71,16 +71,12 @@ def measure(site, runs, full):
             caller.expect(SCAN_START)
             # The scan ends with a line holding a space.
             scans.append(timed(caller, "1\r", " \r\n\r\r\n\r"))
-            if not full:
-                caller.answer(d.ANY_KEY, "x", line=False)
             caller.expect(d.MENU_PROMPT)
 
             caller.send("r")
             caller.answer("<CR>=Quit => ", "g", line=False)
             caller.expect(READ_START)
-            walks.append(timed(caller, "1\r", "End of Messages" if full else "Sorry, Private Mail"))
-            if not full:
-                caller.answer("<CR>=Quit => ", "\r", line=False)
+            walks.append(timed(caller, "1\r", "End of Messages"))
             caller.expect(d.MENU_PROMPT)
         caller.close()
     return statistics.median(stats), statistics.median(scans), statistics.median(walks)
@@ -91,13 +87,14 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as tmp:
-        full = measure(site_with(Path(tmp) / "full", SLOTS), args.runs, full=True)
-        floor = measure(site_with(Path(tmp) / "one", 1), args.runs, full=False)
-    conditions = (f"{SLOTS} slots all used, keystroke to last line over loopback telnet, "
-                  f"median of {args.runs}; floor: the same with one message")
-    for name, figure, base in zip(("mail statistics pass", "scan pass", "reader walk"), full, floor):
-        print(f"{name} | {figure * 1000:.1f} ms | {base * 1000:.1f} ms | "
-              f"{figure / base:.1f} | {conditions}")
+        curves = [measure(site_with(Path(tmp) / str(slots), slots), args.runs) for slots in SIZES]
+    for number, name in enumerate(("mail statistics pass", "scan pass", "reader walk")):
+        small, middle, full = (curve[number] * 1000 for curve in curves)
+        row(f"{name}, {SIZES[-1]} slots", f"{full:.1f} ms", f"{small:.1f} ms ({SIZES[0]} slots)",
+            f"{full / small:.1f}",
+            f"every slot used, keystroke to last line over loopback telnet, median of {args.runs}; "
+            f"{' / '.join(f'{s:,}' for s in SIZES)} slots: {small:.1f} / {middle:.1f} / {full:.1f} ms, "
+            f"the last step x{full / middle:.1f} for x{SIZES[2] / SIZES[1]:.1f} the slots")
 
 
 if __name__ == "__main__":

@@ -90,7 +90,7 @@ def main():
 
     conditions = (f"median of {args.runs} alternating runs after a warm-up; "
                   f"{size / 1e6:.1f} MB per site ({MAX_MSGS} msgs x {MAX_LINES} lines, "
-                  f"{MAX_USERS} users); {file_system(args.dir)} at {args.dir}, "
+                  f"{MAX_USERS} users); {file_system(args.dir)}, "
                   f"page cache, no fsync of record files; {os.cpu_count()} cpus; "
                   f"setup {min(setups):.3f}-{max(setups):.3f} s, "
                   f"dd {min(floors):.3f}-{max(floors):.3f} s")

@@ -1,13 +1,16 @@
 #!/usr/bin/python3
-"""ZMODEM throughput through the board: a 10 MB file sent by the tools'
-DSZ (lrzsz's sz) on the board's pseudo-terminal relay, over telnet on
-loopback, to a caller's rz, and the same file uploaded back; beside them
-the floor, the same transfer between sz and rz joined directly by a
-socket pair.
+"""ZMODEM through the board against lrzsz joined directly. The board's DSZ
+(lrzsz on the board's pseudo-terminal relay) sends a file to a caller's rz
+and takes it back from a caller's sz, over loopback TCP: on a raw line
+the caller's program sits on the socket itself, on a telnet line it goes
+through the test library's telnet caller. The floor is sz and rz joined
+by loopback TCP with TCP_NODELAY, as the board's calls are; a socket pair
+is the second floor. Files of 20 MB and 80 MB give the throughput; a
+64 KiB file gives the fixed cost of one transfer.
 
 Prints table lines: name | figure | floor | ratio | conditions.
 
-    /usr/bin/python3 bench/bench_transfer.py [--megabytes N] [--runs N]
+    /usr/bin/python3 bench/bench_transfer.py [--runs N]
 """
 
 import argparse
@@ -20,117 +23,160 @@ import tempfile
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from common import row  # noqa: E402
 from lib import dialogues as d  # noqa: E402
-from lib.board import SOURCE, Board  # noqa: E402
+from lib.board import SOURCE, Board, free_port  # noqa: E402
 from lib.site import make_site  # noqa: E402
 from lib.transfers import run_on_call  # noqa: E402
 from lib.users import add_user  # noqa: E402
 
 FILE_PROMPT = " Command [ D,G,L,Q,R,U,V,X,? ] => "
+MB = 1024 * 1024
+FILES = {"64 KiB": 64 * 1024, "20 MB": 20 * MB, "80 MB": 80 * MB}
 
 
-def through_board(board, caller_dir, name, runs):
-    caller = board.dial()
-    d.log_on(caller, "john doe", "secret")
-    caller.key("f")
+def on_socket(caller, argv, cwd):
+    """Runs an lrzsz program with the call's socket as its line."""
+    caller.sock.setblocking(True)
+    try:
+        return subprocess.run(argv, cwd=cwd, stdin=caller.sock.fileno(), stdout=caller.sock.fileno(),
+                              stderr=subprocess.DEVNULL, timeout=600).returncode
+    finally:
+        caller.sock.settimeout(0.05)
+
+
+def run_caller_program(caller, argv, cwd, raw):
+    start = time.perf_counter()
+    code = on_socket(caller, argv, cwd) if raw else run_on_call(caller, argv, cwd=cwd, timeout=600)
+    if code != 0:
+        raise RuntimeError(f"{argv[0]} failed through the board")
+    return time.perf_counter() - start
+
+
+def download(caller, caller_dir, name, raw):
+    received = caller_dir / name
+    if received.exists():
+        received.unlink()
+    caller.key("d")
+    caller.answer("[A]bort : \r\n", "z", line=False)
+    caller.answer("<Cr> to Begin]: ", name)
+    caller.answer("<Cr> to Begin]: ", "")
+    caller.expect("Begin File Download NOW on YOUR end:")
+    seconds = run_caller_program(caller, ["rz", "-q"], caller_dir, raw)
+    caller.expect(FILE_PROMPT, timeout=60)
+    return seconds
+
+
+def upload(caller, site, caller_dir, name, raw):
+    stored = site / "UPLOAD" / name
+    if stored.exists():
+        stored.unlink()  # nothing to resume: the whole file goes up every time
+    caller.key("u")
+    caller.answer("[A]bort: \r\n", "z", line=False)
+    caller.expect("Begin File UpLoad NOW on YOUR end:")
+    seconds = run_caller_program(caller, ["sz", "-q", "-y", name], caller_dir, raw)
+    caller.expect("INSTRUCTIONS ON PUTTING OUT SOME FIRES", timeout=60)
+    caller.answer("> ", "/q")
     caller.expect(FILE_PROMPT)
-    seconds = []
-    for _ in range(runs):
-        received = caller_dir / name
-        if received.exists():
-            received.unlink()
-        caller.key("d")
-        caller.answer("[A]bort : \r\n", "z", line=False)
-        caller.answer("<Cr> to Begin]: ", name)
-        caller.answer("<Cr> to Begin]: ", "")
-        caller.expect("Begin File Download NOW on YOUR end:")
-        start = time.perf_counter()
-        if run_on_call(caller, ["rz", "-q"], cwd=caller_dir, timeout=600) != 0:
-            raise RuntimeError("rz failed through the board")
-        seconds.append(time.perf_counter() - start)
+    return seconds
+
+
+def through_board(site, caller_dir, kind, runs):
+    """{(direction, file): seconds per run} over one call on a `kind` line."""
+    port = free_port()
+    path = f"{SOURCE / 'tools'}:{os.environ['PATH']}"
+    raw = kind == "raw"
+    seconds = {}
+    with Board(site, port=port, poll_ms=12, env={"PATH": path}, com_value=f"{kind}:127.0.0.1:{port}") as board:
+        caller = board.dial()
+        d.log_on(caller, "john doe", "secret")
+        caller.key("f")
         caller.expect(FILE_PROMPT)
-    caller.close()
+        for label in FILES:
+            name = f"{label.replace(' ', '')}.BIN"
+            for _ in range(runs):
+                seconds.setdefault(("download", label), []).append(download(caller, caller_dir, name, raw))
+                seconds.setdefault(("upload", label), []).append(upload(caller, site, caller_dir, name, raw))
+            if (caller_dir / name).read_bytes() != (site / "FILES" / name).read_bytes():
+                raise RuntimeError("the download arrived changed")
+            if (site / "UPLOAD" / name).read_bytes() != (caller_dir / name).read_bytes():
+                raise RuntimeError("the upload arrived changed")
+        caller.close()
     return seconds
 
 
-def upload_through_board(board, caller_dir, name, runs):
-    stored = board.site / "UPLOAD" / name
-    caller = board.dial()
-    d.log_on(caller, "john doe", "secret")
-    caller.key("f")
-    caller.expect(FILE_PROMPT)
-    seconds = []
-    for _ in range(runs):
-        # Nothing to resume: the whole file goes up every time.
-        if stored.exists():
-            stored.unlink()
-        caller.key("u")
-        caller.answer("[A]bort: \r\n", "z", line=False)
-        caller.expect("Begin File UpLoad NOW on YOUR end:")
-        start = time.perf_counter()
-        if run_on_call(caller, ["sz", "-q", "-y", name], cwd=caller_dir, timeout=600) != 0:
-            raise RuntimeError("sz failed through the board")
-        seconds.append(time.perf_counter() - start)
-        caller.expect("INSTRUCTIONS ON PUTTING OUT SOME FIRES")
-        caller.answer("> ", "/q")
-        caller.expect(FILE_PROMPT)
-    caller.close()
-    return seconds
+def tcp_pair():
+    """Both ends of a loopback TCP connection, TCP_NODELAY on both."""
+    with socket.socket() as server:
+        server.bind(("127.0.0.1", 0))
+        server.listen(1)
+        ours = socket.create_connection(server.getsockname())
+        theirs, _ = server.accept()
+    for end in (ours, theirs):
+        end.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    return ours, theirs
 
 
-def direct(source_dir, caller_dir, name, runs):
-    seconds = []
-    for _ in range(runs):
-        received = caller_dir / name
-        if received.exists():
-            received.unlink()
-        ours, theirs = socket.socketpair()
-        start = time.perf_counter()
-        sender = subprocess.Popen(["sz", "-q", name], cwd=source_dir, stdin=ours, stdout=ours,
-                                  stderr=subprocess.DEVNULL)
-        receiver = subprocess.Popen(["rz", "-q"], cwd=caller_dir, stdin=theirs, stdout=theirs,
-                                    stderr=subprocess.DEVNULL)
-        ours.close()
-        theirs.close()
-        if receiver.wait(600) != 0 or sender.wait(600) != 0:
-            raise RuntimeError("direct transfer failed")
-        seconds.append(time.perf_counter() - start)
-    return seconds
+def direct(source_dir, caller_dir, name, join):
+    received = caller_dir / name
+    if received.exists():
+        received.unlink()
+    ours, theirs = join()
+    start = time.perf_counter()
+    sender = subprocess.Popen(["sz", "-q", name], cwd=source_dir, stdin=ours, stdout=ours,
+                              stderr=subprocess.DEVNULL)
+    receiver = subprocess.Popen(["rz", "-q"], cwd=caller_dir, stdin=theirs, stdout=theirs,
+                                stderr=subprocess.DEVNULL)
+    ours.close()
+    theirs.close()
+    if receiver.wait(600) != 0 or sender.wait(600) != 0:
+        raise RuntimeError("direct transfer failed")
+    return time.perf_counter() - start
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--megabytes", type=int, default=10)
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
-    size = args.megabytes * 1024 * 1024
     with tempfile.TemporaryDirectory() as tmp:
         site = make_site(Path(tmp) / "site")
         add_user(site, 1, "JOHN DOE", "secret", 2000)
-        name = "BIG.BIN"
-        (site / "FILES" / name).write_bytes(os.urandom(size))
+        for label, size in FILES.items():
+            (site / "FILES" / f"{label.replace(' ', '')}.BIN").write_bytes(os.urandom(size))
         caller_dir = Path(tmp) / "caller"
         caller_dir.mkdir()
-        path = f"{SOURCE / 'tools'}:{os.environ['PATH']}"
-        with Board(site, poll_ms=12, env={"PATH": path}) as board:
-            board_seconds = through_board(board, caller_dir, name, args.runs)
-            if (caller_dir / name).read_bytes() != (site / "FILES" / name).read_bytes():
-                raise RuntimeError("the download arrived changed")
-            board.wait_runs(2)
-            upload_seconds = upload_through_board(board, caller_dir, name, args.runs)
-            if (site / "UPLOAD" / name).read_bytes() != (caller_dir / name).read_bytes():
-                raise RuntimeError("the upload arrived changed")
-        floor_seconds = direct(site / "FILES", caller_dir, name, args.runs)
-    ours = size / statistics.median(board_seconds) / 1e6
-    floor = size / statistics.median(floor_seconds) / 1e6
-    print(f"zmodem download through the relay | {ours:.1f} MB/s | {floor:.1f} MB/s | "
-          f"{ours / floor:.2f} | {args.megabytes} MB of random bytes, median of {args.runs}, "
-          f"telnet on loopback to a scripted caller's rz; floor sz and rz on a socket pair")
-    up = size / statistics.median(upload_seconds) / 1e6
-    print(f"zmodem upload through the relay | {up:.1f} MB/s | {floor:.1f} MB/s | "
-          f"{up / floor:.2f} | the same file back from a scripted caller's sz to the tools' "
-          f"DSZ (rz -r); floor as above")
+        board = {kind: through_board(site, caller_dir, kind, args.runs) for kind in ("raw", "telnet")}
+        floors = {}
+        for label in FILES:
+            name = f"{label.replace(' ', '')}.BIN"
+            for join_name, join in (("tcp", tcp_pair), ("socketpair", socket.socketpair)):
+                floors[(join_name, label)] = [direct(site / "FILES", caller_dir, name, join)
+                                              for _ in range(args.runs)]
+
+    def median(values):
+        return statistics.median(values)
+
+    for label, size in FILES.items():
+        tcp, pair = median(floors[("tcp", label)]), median(floors[("socketpair", label)])
+        for kind in ("raw", "telnet"):
+            for direction in ("download", "upload"):
+                ours = median(board[kind][(direction, label)])
+                caller = "rz" if direction == "download" else "sz"
+                conditions = (f"{label} of random bytes, median of {args.runs}, the caller's {caller} "
+                              + ("on the call's socket (raw line)" if kind == "raw"
+                                 else "behind the test library's telnet caller (telnet line)")
+                              + f"; floor sz and rz joined by loopback TCP with TCP_NODELAY; on a socket "
+                                f"pair {pair * 1e3:.0f} ms")
+                if label == "64 KiB":
+                    row(f"zmodem {direction} of 64 KiB, {kind} line", f"{ours * 1e3:.0f} ms",
+                        f"{tcp * 1e3:.0f} ms", f"{ours / tcp:.2f}",
+                        conditions.replace("random bytes", "random bytes, the fixed cost of one transfer"))
+                else:
+                    row(f"zmodem {direction} of {label}, {kind} line", f"{size / ours / 1e6:.1f} MB/s",
+                        f"{size / tcp / 1e6:.1f} MB/s", f"{tcp / ours:.2f}",
+                        conditions.replace(f"on a socket pair {pair * 1e3:.0f} ms",
+                                           f"on a socket pair {size / pair / 1e6:.1f} MB/s"))
 
 
 if __name__ == "__main__":

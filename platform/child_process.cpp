@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <system_error>
-#include <thread>
 
+#include "platform/clock.h"
 #include "platform/unique_fd.h"
 
 extern char** environ;
@@ -120,14 +120,15 @@ void ChildProcess::HangUp() {
 
 void ChildProcess::HangUpAndReap(std::chrono::milliseconds grace) {
   HangUp();
-  const auto giveUpAt = std::chrono::steady_clock::now() + grace;
+  Clock& clock = TheClock();
+  const auto giveUpAt = clock.Now() + grace;
   while (Running()) {
-    if (std::chrono::steady_clock::now() >= giveUpAt) {
+    if (clock.Now() >= giveUpAt) {
       Signal(SIGKILL);
       Wait();
       return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    clock.SleepFor(std::chrono::milliseconds(5));
   }
 }
 

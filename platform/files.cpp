@@ -103,6 +103,16 @@ off_t RecordOffset(std::int64_t record, std::int64_t count, std::size_t length,
   return static_cast<off_t>((record - 1) * static_cast<std::int64_t>(length));
 }
 
+// Flushes the directory entry changes around `path` (best effort).
+void SyncDirectoryOf(const std::string& path) {
+  std::string directory = path.substr(0, path.rfind('/') + 1);
+  int dirFd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
 // An older copy of a private file may have been readable by others. Best
 // effort: a file owned by somebody else keeps its bits.
 void KeepToOwner(int fd) {
@@ -190,6 +200,8 @@ std::optional<FileStatus> ExamineFile(std::string_view dosPath) {
   status.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
   status.device = static_cast<std::uint64_t>(st.st_dev);
   status.inode = static_cast<std::uint64_t>(st.st_ino);
+  status.size = static_cast<std::int64_t>(st.st_size);
+  status.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return status;
 }
 
@@ -266,12 +278,7 @@ void RewriteWholeFile(std::string_view dosPath, std::string_view bytes, bool own
 
   // Makes the rename itself durable; a file system that cannot flush a
   // directory still holds the complete new file.
-  std::string directory = path.substr(0, path.rfind('/') + 1);
-  int dirFd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  SyncDirectoryOf(path);
 }
 
 std::optional<int> TemporaryWriter(std::string_view name) {
@@ -315,6 +322,12 @@ bool RemoveFile(std::string_view dosPath) {
   Fail(errno, "cannot remove", path);
 }
 
+bool RemoveFileDurably(std::string_view dosPath) {
+  if (!RemoveFile(dosPath)) return false;
+  SyncDirectoryOf(HostPath(dosPath));
+  return true;
+}
+
 bool RenameFile(std::string_view from, std::string_view to) {
   const std::string source = HostPath(from);
   if (::rename(source.c_str(), HostPath(to).c_str()) == 0) return true;
@@ -327,7 +340,10 @@ bool ChangeDirectory(std::string_view dosPath) {
 }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), length_(other.length_), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      length_(other.length_),
+      path_(std::move(other.path_)),
+      writes_(other.writes_) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
@@ -335,6 +351,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     length_ = other.length_;
     path_ = std::move(other.path_);
+    writes_ = other.writes_;
   }
   return *this;
 }
@@ -375,28 +392,36 @@ void RecordFile::Close() {
 std::string RecordFile::Read(std::int64_t record) const { return ReadRun(record, 1); }
 
 std::string RecordFile::ReadRun(std::int64_t first, std::int64_t count) const {
+  std::string bytes;
+  ReadRun(first, count, bytes);
+  return bytes;
+}
+
+void RecordFile::ReadRun(std::int64_t first, std::int64_t count, std::string& buffer) const {
   if (fd_ < 0) FailNotOpen("reading a record");
   if (count < 0) count = 0;
   off_t offset = RecordOffset(first, count, length_, path_);
   const std::size_t total = length_ * static_cast<std::size_t>(count);
-  std::string bytes(total, '\0');
+  buffer.resize(total);
   std::size_t got = 0;
   while (got < total) {
-    ssize_t n = ::pread(fd_, bytes.data() + got, total - got, offset + static_cast<off_t>(got));
+    ssize_t n = ::pread(fd_, buffer.data() + got, total - got, offset + static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(errno, "cannot read", path_);
     }
-    if (n == 0) break;  // the rest lies beyond the end and stays zero
+    if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  return bytes;
+  // The rest lies beyond the end and reads as zero bytes.
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), '\0');
 }
 
 void RecordFile::Write(std::int64_t record, std::string_view bytes) {
   if (fd_ < 0) FailNotOpen("writing a record");
   if (bytes.size() > length_) throw std::invalid_argument("record longer than its file's records");
   off_t offset = RecordOffset(record, 1, length_, path_);
+  ++writes_;
   if (bytes.size() == length_) {
     WriteAllAt(fd_, bytes, offset, path_);
   } else {
@@ -411,6 +436,7 @@ void RecordFile::WriteRun(std::int64_t first, std::int64_t count, std::string_vi
   if (count <= 0) return;
   if (bytes.size() > length_) throw std::invalid_argument("record longer than its file's records");
   off_t offset = RecordOffset(first, count, length_, path_);
+  ++writes_;
 
   std::string record(bytes);
   record.resize(length_, '\0');
@@ -434,6 +460,11 @@ std::int64_t RecordFile::RecordCount() const {
   struct stat st;
   if (::fstat(fd_, &st) != 0) Fail(errno, "cannot examine", path_);
   return static_cast<std::int64_t>(st.st_size) / static_cast<std::int64_t>(length_);
+}
+
+void RecordFile::Flush() {
+  if (fd_ < 0) FailNotOpen("flushing records");
+  if (::fdatasync(fd_) != 0) Fail(errno, "cannot flush", path_);
 }
 
 AppendFile::~AppendFile() {

@@ -36,6 +36,8 @@ struct FileStatus {
   std::uint32_t permissions = 0;  // the 07777 bits of the mode
   std::uint64_t device = 0;       // device and inode tell whether two
   std::uint64_t inode = 0;        // paths name the same file
+  std::int64_t size = 0;
+  std::int64_t modified = 0;      // last change of the contents, ns since 1970
 };
 // nullopt when it does not exist.
 std::optional<FileStatus> ExamineFile(std::string_view dosPath);
@@ -59,6 +61,9 @@ std::vector<std::string> RemoveLeftoverTemporaries(std::string_view dosDirectory
 void AppendToFile(std::string_view dosPath, std::string_view bytes, bool ownerOnly = false);
 // False when there was no such file.
 bool RemoveFile(std::string_view dosPath);
+// RemoveFile, made durable before it returns (the directory is flushed),
+// for a file whose absence later writes rely on.
+bool RemoveFileDurably(std::string_view dosPath);
 // False when `from` does not exist; a file already named `to` is replaced.
 bool RenameFile(std::string_view from, std::string_view to);
 bool ChangeDirectory(std::string_view dosPath);
@@ -94,6 +99,8 @@ class RecordFile {
   std::string Read(std::int64_t record) const;
   // `count` records from `first` on in one read (passes over a whole file).
   std::string ReadRun(std::int64_t first, std::int64_t count) const;
+  // The same into `buffer`, whose memory is used again from run to run.
+  void ReadRun(std::int64_t first, std::int64_t count, std::string& buffer) const;
   // `bytes` shorter than a record is filled with zero bytes.
   void Write(std::int64_t record, std::string_view bytes);
   // Writes `count` copies of `bytes` as records first, first+1, ... in
@@ -101,11 +108,16 @@ class RecordFile {
   void WriteRun(std::int64_t first, std::int64_t count, std::string_view bytes);
   // Records the file holds now (its size divided by the record length).
   std::int64_t RecordCount() const;
+  // Every record written so far is on the disk when this returns.
+  void Flush();
+  // Writes made through this object since it was made (Write, WriteRun).
+  std::uint64_t WriteCount() const { return writes_; }
 
  private:
   int fd_ = -1;
   std::size_t length_ = 0;
   std::string path_;
+  std::uint64_t writes_ = 0;
 };
 
 // A log open for appending for the whole run; each line reaches the file

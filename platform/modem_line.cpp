@@ -90,6 +90,7 @@ void ModemLine::PrepareWait(WaitSet& waits) {
   if (call_) {
     call_->PrepareWait(waits, received_.Size() < kReceiveLimit);
     if (watching_) waits.WakeBy(lastProgress_ + limits_.stall);
+    if (over_) waits.WakeBy(overSince_ + limits_.stall);
     if (drainAsked_) waits.WakeBy(TheClock().Now() + kDrainLook);
     if (const auto deadline = firstByte_.Deadline()) waits.WakeBy(*deadline);
     drainAsked_ = false;
@@ -181,6 +182,7 @@ void ModemLine::Answer(std::unique_ptr<Connection> connection) {
   watching_ = false;
   draining_ = false;
   drainAsked_ = false;
+  over_ = false;
   lastDelivered_ = call_->Delivered();
   deliveredWhenEmpty_ = lastDelivered_;
   CollectModemOutput();
@@ -207,6 +209,7 @@ void ModemLine::ReadCall() {
 
 void ModemLine::WatchForStall(Clock::TimePoint now) {
   if (!call_) return;
+  if (WatchOverLimit(now)) return;
   const bool waiting = call_->Queued() > 0 || draining_;
   if (!waiting) {
     watching_ = false;
@@ -234,6 +237,26 @@ void ModemLine::WatchForStall(Clock::TimePoint now) {
   DropCall();
 }
 
+// True when the call was dropped.
+bool ModemLine::WatchOverLimit(Clock::TimePoint now) {
+  if (call_->Queued() <= kCallerQueueLimit) {
+    over_ = false;
+    return false;
+  }
+  const unsigned long long delivered = call_->Delivered();
+  if (!over_ || now - overSince_ >= limits_.stall) {
+    if (over_ && delivered - deliveredWhenOver_ < kCallerQueueLimit) {
+      call_->Abandon();
+      DropCall();
+      return true;
+    }
+    over_ = true;
+    overSince_ = now;
+    deliveredWhenOver_ = delivered;
+  }
+  return false;
+}
+
 void ModemLine::WatchForSilence(Clock::TimePoint now) {
   if (!call_) return;
   if (modem_.Online()) firstByte_.Connected(now);
@@ -248,6 +271,7 @@ void ModemLine::DropCall() {
   callTranslation_.reset();
   watching_ = false;
   draining_ = false;
+  over_ = false;
   CollectModemOutput();
 }
 

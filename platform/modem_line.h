@@ -34,7 +34,9 @@ class ModemLine : public Line {
  public:
   struct Limits {
     // A caller that takes no data at all for this long while output waits
-    // for it counts as gone, so that a stalled peer cannot wedge the board.
+    // for it counts as gone, so that a stalled peer cannot wedge the board;
+    // so does one that takes less than kCallerQueueLimit in this time while
+    // more than that waits for it.
     std::chrono::milliseconds stall{60000};
     std::size_t handshakesPerAddress = 8;
     std::size_t handshakes = 64;
@@ -81,6 +83,7 @@ class ModemLine : public Line {
   void Answer(std::unique_ptr<Connection> connection);
   void ReadCall();
   void WatchForStall(Clock::TimePoint now);
+  bool WatchOverLimit(Clock::TimePoint now);
   void WatchForSilence(Clock::TimePoint now);
   void CollectModemOutput();
   void DropCall();
@@ -106,6 +109,10 @@ class ModemLine : public Line {
   Clock::TimePoint lastProgress_;
   unsigned long long lastDelivered_ = 0;
   std::size_t lastUnsent_ = 0;
+  // Since when more than kCallerQueueLimit waits, and what had been taken then.
+  bool over_ = false;
+  Clock::TimePoint overSince_;
+  unsigned long long deliveredWhenOver_ = 0;
   // The board waits for the transmitter: the socket's queue has no event
   // of its own, so the next wait is short.
   bool drainAsked_ = false;

@@ -11,12 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/fake_clock.h"
 #include "platform/line_target.h"
+#include "platform/transport.h"
 #include "platform/unique_fd.h"
 #include "platform/wait_set.h"
 
@@ -75,6 +80,12 @@ class Caller {
       if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) hungUp_ = true;
       return;
     }
+  }
+  // Takes in at most `count` bytes of what has arrived: a caller who reads a trickle.
+  void Sip(std::size_t count) {
+    char buffer[64];
+    const ssize_t got = recv(fd_.Get(), buffer, std::min(count, sizeof buffer), MSG_DONTWAIT);
+    if (got > 0) heard_.append(buffer, static_cast<std::size_t>(got));
   }
   const std::string& Heard() const { return heard_; }
   bool HungUp() const { return hungUp_; }
@@ -216,6 +227,35 @@ TEST_F(ModemLineTest, SecondCallerHearsBusyAndTheCallStaysUp) {
   EXPECT_TRUE(board.RunUntil([&] { return board.received == "x"; }, {&first}));
 }
 
+// More callers at once than the line takes on: each hears BUSY in turn,
+// none is reset.
+TEST_F(ModemLineTest, ABurstOfCallersDuringACallHearsBusy) {
+  auto line = StartLine();
+  Board board(*line);
+  Caller first(port_);
+  Answer(*line, board, first);
+  // More than the listening queue holds: the dialling goes on while the line runs.
+  std::vector<std::unique_ptr<Caller>> burst;
+  std::atomic<bool> dialled = false;
+  std::thread dialling([&] {
+    for (int i = 0; i < 40; ++i) burst.push_back(std::make_unique<Caller>(port_));
+    dialled = true;
+  });
+  const auto allHungUp = [&] {
+    if (!dialled) return false;
+    for (auto& caller : burst) {
+      caller->Poll();
+      if (!caller->HungUp()) return false;
+    }
+    return true;
+  };
+  const bool ended = board.RunUntil(allHungUp, {&first}, 20000ms);
+  dialling.join();
+  ASSERT_TRUE(ended);
+  for (auto& caller : burst) EXPECT_EQ(caller->Heard(), "BUSY\r\n");
+  EXPECT_TRUE(line->CarrierDetect());
+}
+
 TEST_F(ModemLineTest, CallerHangingUpDropsTheCarrier) {
   auto line = StartLine();
   Board board(*line);
@@ -278,6 +318,23 @@ TEST_F(ModemLineTest, StalledCallerHoldsTheTransmitterThenCountsAsGone) {
   EXPECT_TRUE(line->TransmitterEmpty());
 }
 
+TEST_F(ModemLineTest, CallerTakingATrickleOfWhatWaitsCountsAsGone) {
+  auto line = StartLine(LineTarget::Kind::kRaw, {.stall = 400ms});
+  Board board(*line);
+  Caller caller(port_, 4096);
+  Answer(*line, board, caller);
+  line->Write(std::string(16 << 20, 'x'));
+  const auto start = SteadyClock::now();
+  // Some bytes at every turn: never a stall, but far less than waits.
+  ASSERT_TRUE(board.RunUntil([&] {
+    caller.Sip(16);
+    return !line->CarrierDetect();
+  }));
+  EXPECT_GE(SteadyClock::now() - start, 300ms);
+  EXPECT_GT(caller.Heard().size(), 0u);
+  EXPECT_EQ(board.received, "3\r");
+}
+
 TEST_F(ModemLineTest, SlowCallerThatKeepsReadingStaysConnected) {
   auto line = StartLine(LineTarget::Kind::kRaw, {.stall = 400ms});
   Board board(*line);
@@ -333,6 +390,157 @@ TEST_F(ModemLineTest, AdoptsAnUnnamedPassedSocketForCom1) {
     poll(nullptr, 0, 10);
   }
   EXPECT_EQ(caller.Heard(), "\r\nNO CARRIER\r\n");
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// What a test sees of a connection it handed to the line.
+struct FakeEnd {
+  Connection::Stage stage = Connection::Stage::kHandshake;
+  std::string heard;
+  bool abandoned = false;
+  int exitStatus = -1;
+};
+
+class FakeConnection : public Connection {
+ public:
+  FakeConnection(CallerAddress address, std::shared_ptr<FakeEnd> end)
+      : Connection(std::move(address)), end_(std::move(end)) {}
+  Stage CurrentStage() const override { return end_->stage; }
+  void PrepareWait(WaitSet&, bool) override {}
+  void Service(const WaitSet&, bool) override {}
+  std::size_t Read(char*, std::size_t) override { return 0; }
+  void Write(std::string_view bytes) override { end_->heard.append(bytes); }
+  std::size_t Queued() const override { return 0; }
+  unsigned long long Delivered() const override { return end_->heard.size(); }
+  std::size_t Unsent() const override { return 0; }
+  void BeginClose(std::string lastWords, int exitStatus) override {
+    end_->heard += lastWords;
+    end_->exitStatus = exitStatus;
+    end_->stage = Stage::kGone;
+  }
+  bool Done() override { return true; }
+  void Abandon() override {
+    end_->abandoned = true;
+    end_->stage = Stage::kGone;
+  }
+
+ private:
+  std::shared_ptr<FakeEnd> end_;
+};
+
+// Connections waiting to be accepted; a byte in a pipe per connection makes
+// the listener poll readable, as a listening socket does.
+class FakeTransport : public Transport {
+ public:
+  static constexpr std::chrono::milliseconds kLimit{10000};
+  FakeTransport() { EXPECT_EQ(pipe(fds_), 0); }
+  ~FakeTransport() override {
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  int ListenDescriptor() const override { return fds_[0]; }
+  std::unique_ptr<Connection> Accept() override {
+    if (waiting_.empty()) return nullptr;
+    char byte;
+    EXPECT_EQ(read(fds_[0], &byte, 1), 1);
+    auto next = std::move(waiting_.front());
+    waiting_.erase(waiting_.begin());
+    return next;
+  }
+  std::chrono::milliseconds HandshakeLimit() const override { return kLimit; }
+
+  std::shared_ptr<FakeEnd> Dial(const std::string& address) {
+    auto end = std::make_shared<FakeEnd>();
+    waiting_.push_back(std::make_unique<FakeConnection>(CallerAddress{address, false}, end));
+    EXPECT_EQ(write(fds_[1], "c", 1), 1);
+    return end;
+  }
+
+ private:
+  int fds_[2];
+  std::vector<std::unique_ptr<Connection>> waiting_;
+};
+
+// The modem line's rules on a fake clock and a fake transport: what is let
+// in, given up, rung, answered and told BUSY, without a real wait.
+class ModemLineRules : public ::testing::Test {
+ protected:
+  ModemLineRules() {
+    auto transport = std::make_unique<FakeTransport>();
+    transport_ = transport.get();
+    ModemLine::Limits limits;
+    limits.handshakesPerAddress = 2;
+    line_ = std::make_unique<ModemLine>(std::move(transport), 2400, limits);
+    line_->Write(kInit);
+    line_->ReadAvailable(1000);
+  }
+  // One wake-up of the main loop, `later` after the last.
+  void Turn(std::chrono::milliseconds later = 0ms) {
+    clock_.Tick(later);
+    WaitSet waits;
+    line_->PrepareWait(waits);
+    TheClock().Poll(waits, 0ms);
+    line_->Service(waits);
+    received_ += line_->ReadAvailable(1000);
+  }
+
+  FakeClock clock_;
+  ClockInUse inUse_{clock_};
+  FakeTransport* transport_ = nullptr;
+  std::unique_ptr<ModemLine> line_;
+  std::string received_;
+};
+
+TEST_F(ModemLineRules, UnfinishedHandshakesAreLimitedPerAddressAndGivenUpInTime) {
+  auto first = transport_->Dial("127.0.0.1");
+  auto second = transport_->Dial("127.0.0.1");
+  auto third = transport_->Dial("127.0.0.1");
+  auto other = transport_->Dial("::1");
+  Turn();
+  EXPECT_FALSE(first->abandoned);
+  EXPECT_FALSE(second->abandoned);
+  EXPECT_TRUE(third->abandoned);
+  EXPECT_FALSE(other->abandoned);
+  Turn(FakeTransport::kLimit - 1ms);
+  EXPECT_FALSE(first->abandoned);
+  Turn(1ms);
+  EXPECT_TRUE(first->abandoned && second->abandoned && other->abandoned);
+  EXPECT_EQ(received_, "");
+  // Their places are free again.
+  auto again = transport_->Dial("127.0.0.1");
+  Turn();
+  EXPECT_FALSE(again->abandoned);
+}
+
+TEST_F(ModemLineRules, AFinishedHandshakeRingsAndALaterOneHearsBusy) {
+  auto caller = transport_->Dial("127.0.0.1");
+  Turn();
+  caller->stage = Connection::Stage::kCall;
+  Turn();
+  EXPECT_EQ(received_, "2\r");
+  Turn(HayesModem::kRingInterval);
+  EXPECT_EQ(received_, "2\r10\r");
+  EXPECT_TRUE(line_->CarrierDetect());
+  EXPECT_EQ(clock_.Elapsed(), HayesModem::kRingInterval);
+
+  auto late = transport_->Dial("::1");
+  Turn();
+  late->stage = Connection::Stage::kCall;
+  Turn();
+  EXPECT_EQ(late->heard, "BUSY\r\n");
+  EXPECT_EQ(late->exitStatus, 1);
+  line_->Write("Bye\r");
+  EXPECT_TRUE(line_->CarrierDetect());
+  // The board closes the port: the call ends as it should.
+  line_.reset();
+  EXPECT_EQ(caller->heard, "Bye\r\r\nNO CARRIER\r\n");
+  EXPECT_EQ(caller->exitStatus, 0);
+  EXPECT_FALSE(caller->abandoned);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/ssh_host_keys.h"
 #include "platform/unique_fd.h"
 
@@ -56,8 +57,6 @@ class SshServer {
 // refused; nothing the client asks for is ever run.
 class SshConnection {
  public:
-  using SteadyClock = std::chrono::steady_clock;
-
   // Takes over an accepted connection; the handshake goes on in Service().
   SshConnection(const SshServer& server, UniqueFd socket);
   SshConnection(const SshConnection&) = delete;
@@ -115,7 +114,7 @@ class SshConnection {
   Farewell farewell_ = Farewell::kNone;
   std::string owed_;
   int exitStatus_ = 0;
-  SteadyClock::time_point farewellDeadline_;
+  Clock::TimePoint farewellDeadline_;
 };
 
 }  // namespace platform

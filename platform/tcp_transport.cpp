@@ -60,7 +60,7 @@ StreamConnection::StreamConnection(UniqueFd socket, CallerAddress address)
 StreamConnection::~StreamConnection() { Abandon(); }
 
 bool StreamConnection::TakesInput(bool wantInput) const {
-  return wantInput && decoded_.Size() < kDecodedLimit && queued_.size() <= kQueueLimit;
+  return wantInput && decoded_.Size() < kDecodedLimit && queued_.size() <= kCallerQueueLimit;
 }
 
 void StreamConnection::PrepareWait(WaitSet& waits, bool wantInput) {

@@ -48,14 +48,10 @@ class TelnetTransport : public TcpTransport {
   std::unique_ptr<Connection> Wrap(UniqueFd socket, CallerAddress address) override;
 };
 
-// A call on a TCP socket. Reading stops while more than kQueueLimit bytes
-// wait to be taken by the socket (the caller is not reading what it is
-// sent, its own requests' answers included), so that what is queued for a
-// caller stays bounded however it floods.
+// A call on a TCP socket. Reading stops while more than kCallerQueueLimit
+// bytes wait to be taken by the socket.
 class StreamConnection : public Connection {
  public:
-  static constexpr std::size_t kQueueLimit = 64 * 1024;
-
   StreamConnection(UniqueFd socket, CallerAddress address);
   ~StreamConnection() override;
 

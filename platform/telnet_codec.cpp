@@ -32,6 +32,7 @@ TelnetCodec::TelnetCodec() : telnet_(telnet_init(kOptions, &TelnetCodec::OnEvent
 TelnetCodec::~TelnetCodec() = default;
 
 std::string TelnetCodec::Decode(std::string_view fromClient) {
+  decoding_ = true;
   // An IAC and the byte after it reach libtelnet on their own: how it
   // recovers from a malformed command depends on where its input ends (a
   // stream would decode differently as the network happens to cut it), and
@@ -49,6 +50,7 @@ std::string TelnetCodec::Decode(std::string_view fromClient) {
     afterIac_ = !afterIac_ && iac;
     at += length;
   }
+  decoding_ = false;
   return std::exchange(decoded_, {});
 }
 
@@ -73,6 +75,25 @@ void TelnetCodec::TakeData(std::string_view data) {
   }
 }
 
+bool TelnetCodec::Sends(std::string_view bytes) {
+  // libtelnet sends each negotiation as one piece of three bytes.
+  if (bytes.size() != 3 || bytes[0] != kIAC) return true;
+  const auto command = static_cast<unsigned char>(bytes[1]);
+  const auto option = static_cast<unsigned char>(bytes[2]);
+  unsigned char* last = nullptr;
+  if (command == TELNET_WILL || command == TELNET_WONT) last = &lastOurs_[option];
+  if (command == TELNET_DO || command == TELNET_DONT) last = &lastTheirs_[option];
+  if (last == nullptr) return true;
+  // libtelnet refuses every repeat of a request for an option it does not
+  // take; the same refusal again would only confirm the state the option
+  // has. (An agreement is never repeated: a request for an option in the
+  // state it has already gets none.)
+  const bool refusal = command == TELNET_WONT || command == TELNET_DONT;
+  if (decoding_ && refusal && *last == command) return false;
+  *last = command;
+  return true;
+}
+
 void TelnetCodec::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
   auto& codec = *static_cast<TelnetCodec*>(self);
   switch (event->type) {
@@ -80,7 +101,9 @@ void TelnetCodec::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
       codec.TakeData(std::string_view(event->data.buffer, event->data.size));
       break;
     case TELNET_EV_SEND:
-      codec.output_.append(event->data.buffer, event->data.size);
+      if (codec.Sends(std::string_view(event->data.buffer, event->data.size))) {
+        codec.output_.append(event->data.buffer, event->data.size);
+      }
       break;
     case TELNET_EV_WILL:
       if (event->neg.telopt == TELNET_TELOPT_BINARY) {

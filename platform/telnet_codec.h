@@ -2,9 +2,12 @@
 // character-at-a-time mode and binary both ways, keeps telnet commands out
 // of the data in both directions, doubles 0xFF on the way out and undoubles
 // it on the way in. While the client does not send binary, its end of line
-// (CR LF or CR NUL) arrives as one CR, as the telnet rules say.
+// (CR LF or CR NUL) arrives as one CR, as the telnet rules say. A request
+// for an option in the state it already has is answered at most once (no
+// negotiation loops, and a flood of requests cannot pile up answers).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +42,9 @@ class TelnetCodec {
  private:
   static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
   void TakeData(std::string_view data);
+  // Whether libtelnet's bytes for the client go out; false for a refusal
+  // that repeats the last negotiation sent for its option.
+  bool Sends(std::string_view bytes);
 
   struct Free {
     void operator()(telnet_t* telnet) const;
@@ -52,6 +58,11 @@ class TelnetCodec {
   bool afterIac_ = false;
   // The last data byte was a CR outside binary: a LF or NUL after it belongs to it.
   bool afterCr_ = false;
+  // The last negotiation sent for each option: WILL or WONT for our side,
+  // DO or DONT for the client's (0: none yet).
+  std::array<unsigned char, 256> lastOurs_{};
+  std::array<unsigned char, 256> lastTheirs_{};
+  bool decoding_ = false;
 };
 
 }  // namespace platform

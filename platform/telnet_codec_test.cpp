@@ -47,6 +47,20 @@ TEST(TelnetCodec, AnswersTheClientsOwnRequests) {
   EXPECT_EQ(codec.TakeOutput(), Bytes({IAC, WILL, ECHO}));
 }
 
+TEST(TelnetCodec, ARepeatedRequestIsAnsweredOnce) {
+  TelnetCodec codec;
+  codec.TakeOutput();
+  std::string flood;
+  for (int i = 0; i < 1000; ++i) flood += Bytes({IAC, DO, 99, IAC, WILL, NAWS, IAC, DO, ECHO});
+  EXPECT_EQ(codec.Decode(flood + "x"), "x");
+  EXPECT_EQ(codec.TakeOutput(), Bytes({IAC, WONT, 99, IAC, DONT, NAWS}));
+  // A change of state is answered every time, however often it comes.
+  for (int i = 0; i < 3; ++i) {
+    codec.Decode(Bytes({IAC, DONT, ECHO, IAC, DO, ECHO}));
+    EXPECT_EQ(codec.TakeOutput(), Bytes({IAC, WONT, ECHO, IAC, WILL, ECHO}));
+  }
+}
+
 TEST(TelnetCodec, ClientBinaryFollowsItsWillAndWont) {
   TelnetCodec codec;
   codec.Decode(Bytes({IAC, WILL, BINARY}));

@@ -8,9 +8,10 @@
 //  - Derive from Connection. A connection that must talk before it is a
 //    call (a key exchange, a login handshake, an HTTP upgrade) stays in
 //    Stage::kHandshake until the call can start; the modem line gives up on
-//    it after the transport's HandshakeLimit() and limits how many may be
-//    unfinished at once from one address. Read and Write carry call data
-//    only, after the handshake.
+//    it (Abandon) after the transport's HandshakeLimit() and limits how many
+//    may be unfinished at once from one address. One that is done without
+//    becoming a call (a web page served) closes itself gently and reports
+//    Stage::kGone. Read and Write carry call data only, after the handshake.
 //  - Derive from Transport (usually from TcpTransport in tcp_transport.h,
 //    which owns the listening socket): Wrap() makes a Connection of an
 //    accepted socket.
@@ -28,6 +29,12 @@
 #include "platform/wait_set.h"
 
 namespace platform {
+
+// Output queued for a caller beyond this stops the reading of his
+// connection (his requests' answers included), so that what waits for a
+// caller stays bounded however he floods; a caller who takes less than this
+// in a stall limit while over it counts as gone.
+inline constexpr std::size_t kCallerQueueLimit = 64 * 1024;
 
 // Where a connection comes from: "203.0.113.7", "2001:db8::5"; an IPv6
 // socket's IPv4-mapped address (::ffff:a.b.c.d) is given as IPv4.

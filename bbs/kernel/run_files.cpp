@@ -1,5 +1,6 @@
 #include "bbs/kernel/run_files.h"
 
+#include "bbs/kernel/clean_end.h"
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/failures.h"
 #include "bbs/kernel/session_state.h"
@@ -61,6 +62,7 @@ void ClosePort() { COMPORT.reset(); }
 
 void CloseAllFiles() {
   ClosePort();
+  StampCleanEnd();
   USERFILE.Close();
   MSGHEADERS.Close();
   MSGTEXT.Close();

@@ -23,8 +23,9 @@ inline platform::AppendFile NEWUSERLOG;              // slot 9: NEWUSER.LOG
 // tables, opens the record files and the activity log, reads the last
 // entry of the callers list and loads the jokes.
 void OpenFiles();
-// Closes every open file and the serial port (hanging the modem up). The
-// console stays, so the local screen survives until the next run takes it.
+// Closes every open file and the serial port (hanging the modem up), and
+// stamps a clean end (StampCleanEnd). The console stays, so the local
+// screen survives until the next run takes it.
 void CloseAllFiles();
 // Closes the serial port: data-terminal-ready drops and the modem hangs up.
 void ClosePort();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/clean_end.h"
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
@@ -75,8 +76,12 @@ Step Start() {
     OpenFiles();
     platform::ProbeWritableDirectory(DATADIR);
     RemoveLeftoverTemporaries();
-    RepairMessageBase();
-    RepairNameIndex();
+    // After a clean end the base is as that run left it: whole.
+    if (!TakeCleanEnd()) {
+      std::fprintf(stderr, "bbs: no clean end of the last run: checking the message base and the name index\n");
+      RepairMessageBase();
+      RepairNameIndex();
+    }
     LogActivity(" System Reset/Run");
   } catch (const platform::FileError& failure) {
     CannotServe(failure);

@@ -1,7 +1,9 @@
 #include "bbs/kernel/steps.h"
 
+#include <cstdint>
 #include <cstdio>
 
+#include "bbs/kernel/clean_end.h"
 #include "bbs/kernel/failures.h"
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/run_files.h"
@@ -22,6 +24,7 @@ namespace {
 // step is to be repeated; every other outcome restarts.
 bool HandleFailure(int code, const std::string& what, int& repeats) {
   ERRNUM = code;
+  MarkRunUnclean();
   std::fprintf(stderr, "bbs: failure %d: %s\n", code, what.c_str());
   if ((code == kDeviceIoError || code == kInputPastEnd) && repeats < kStepRepeats) {
     ++repeats;
@@ -44,12 +47,15 @@ void RunSteps(StepRoutine first) {
   StepRoutine current = first;
   int repeats = 0;
   for (;;) {
+    const std::uint64_t writes = BaseWrites();
     try {
       if (SCREEN && SCREEN->TakeHotKey()) current = Chat;
       StepRoutine next = current().run;
       current = next;
       repeats = 0;
     } catch (const StepJump& jump) {
+      // A step left in the middle may have stopped between its writes.
+      if (BaseWrites() != writes) MarkRunUnclean();
       current = jump.routine;
       repeats = 0;
     } catch (const platform::FileError& failure) {

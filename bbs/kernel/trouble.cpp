@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bbs/kernel/clean_end.h"
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
@@ -62,6 +63,8 @@ std::string Advice(const platform::FileError& failure) {
 }  // namespace
 
 void CannotServe(const platform::FileError& failure) {
+  // The failure may have cut the start's check or a write short.
+  MarkRunUnclean();
   Reported& earlier = Earlier();
   const std::string message = std::string("cannot serve: ") + failure.what() + ". " + Advice(failure) +
                               " Callers hear BUSY until the board tries again by itself and succeeds.";

@@ -1,5 +1,7 @@
 #include "bbs/messages/message_base.h"
 
+#include <algorithm>
+
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/messages/message_repair.h"
@@ -43,13 +45,41 @@ std::vector<formats::MessageHeader> HeadersFrom(int first, int count) {
   if (count > MAXMSGS - first + 1) count = MAXMSGS - first + 1;
   if (count < 1) return headers;
   headers.reserve(static_cast<std::size_t>(count));
-  std::string bytes = MSGHEADERS.ReadRun(first, count);
-  for (std::size_t at = 0; at + formats::kMessageHeaderLength <= bytes.size();
-       at += formats::kMessageHeaderLength) {
-    headers.push_back(formats::DecodeMessageHeader(
-        std::string_view(bytes).substr(at, formats::kMessageHeaderLength)));
+  // Read in runs of about a megabyte into one buffer: the bytes of the
+  // whole file never sit in memory beside their decoded headers.
+  constexpr int kPerRun = (1 << 20) / static_cast<int>(formats::kMessageHeaderLength);
+  std::string bytes;
+  for (int at = first; at < first + count; at += kPerRun) {
+    MSGHEADERS.ReadRun(at, std::min(kPerRun, first + count - at), bytes);
+    for (std::size_t offset = 0; offset + formats::kMessageHeaderLength <= bytes.size();
+         offset += formats::kMessageHeaderLength) {
+      headers.push_back(formats::DecodeMessageHeader(
+          std::string_view(bytes).substr(offset, formats::kMessageHeaderLength)));
+    }
   }
   return headers;
+}
+
+std::size_t MoveMessagesDown(std::vector<formats::MessageHeader>& headers) {
+  const auto kept = static_cast<std::size_t>(std::count_if(
+      headers.begin(), headers.end(), [](const formats::MessageHeader& header) { return header.serial != 0; }));
+  std::size_t low = 0;
+  std::size_t moved = 0;
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    if (headers[i].serial == 0) continue;
+    if (i != low) {
+      headers[low] = headers[i];
+      WriteHeaderAt(static_cast<int>(low) + 1, headers[low]);
+      headers[i].serial = 0;
+      headers[i].conference = 0;
+      // A slot below `kept` takes a later message; until then it repeats
+      // the one moved away, as a crash between the two writes would leave it.
+      if (i >= kept) WriteHeaderAt(static_cast<int>(i) + 1, headers[i]);
+      ++moved;
+    }
+    ++low;
+  }
+  return moved;
 }
 
 std::optional<int> FindFreeSlot() {

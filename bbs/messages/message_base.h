@@ -41,6 +41,15 @@ std::vector<formats::MessageHeader> AllHeaders();
 // are left out).
 std::vector<formats::MessageHeader> HeadersFrom(int first, int count);
 
+// Moves every used header down into the lowest unused slots, keeping
+// their order, in one forward pass: each is written to its new slot first,
+// and its old slot is then cleared (serial and conference 0, the rest
+// kept), or, when a later message moves into it, written over by that
+// one. A crash in between leaves repeated headers, later copies of earlier
+// ones, that the next start clears. `headers` are slots 1, 2, ... and come
+// back as the file holds them once the pass is done. Returns how many moved.
+std::size_t MoveMessagesDown(std::vector<formats::MessageHeader>& headers);
+
 // The lowest unused slot, or nullopt when every slot is used.
 std::optional<int> FindFreeSlot();
 // The lowest text block whose first record is free, or nullopt.

@@ -1,5 +1,7 @@
 #include "bbs/messages/message_maintenance.h"
 
+#include <algorithm>
+
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
@@ -120,22 +122,11 @@ Step PurgeMessages() {
     if (used) FreeMessageBlock(header.block);
   }
   Show("Stage 1 completed ..... Please Wait");
-  // Compaction: each unused slot takes the next used one, keeping the order.
-  bool reachedEnd = true;
-  for (std::size_t low = 0; low < headers.size() && reachedEnd; ++low) {
-    if (headers[low].serial != 0) continue;
-    std::size_t next = low + 1;
-    while (next < headers.size() && headers[next].serial == 0) ++next;
-    if (next >= headers.size()) {
-      reachedEnd = false;
-      break;
-    }
-    headers[low] = headers[next];
-    WriteHeaderAt(static_cast<int>(low) + 1, headers[low]);
-    headers[next].serial = 0;
-    headers[next].conference = 0;
-    WriteHeaderAt(static_cast<int>(next) + 1, headers[next]);
-  }
+  // Compaction: each unused slot takes the next used one, keeping the
+  // order. The pass runs to its end only when no slot is left unused.
+  MoveMessagesDown(headers);
+  const bool reachedEnd = std::all_of(headers.begin(), headers.end(),
+                                      [](const formats::MessageHeader& header) { return header.serial != 0; });
   if (reachedEnd) Show("Stage 2 completed...... Returning to BBS");
   QUIETSTAT = 1;
   QUIETRETURN = SysopMenu;

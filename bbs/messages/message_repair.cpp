@@ -1,7 +1,10 @@
 #include "bbs/messages/message_repair.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "bbs/kernel/configuration.h"
@@ -13,32 +16,50 @@ namespace bbs {
 
 namespace {
 
+constexpr std::int64_t kRunBytes = 1 << 20;
+
 bool BlockInRange(int block) { return block >= 0 && block < MAXMSGS; }
 
-bool BlockIsFree(int block) {
-  return formats::IsFreeTextRecord(MSGTEXT.Read(formats::TextRecordNumber(block, 1, MAXLINES)));
+// The blocks that used headers name.
+std::vector<bool> NamedBlocks(const std::vector<formats::MessageHeader>& headers) {
+  std::vector<bool> named(static_cast<std::size_t>(MAXMSGS), false);
+  for (const formats::MessageHeader& header : headers) {
+    if (header.serial != 0 && BlockInRange(header.block)) named[static_cast<std::size_t>(header.block)] = true;
+  }
+  return named;
 }
 
-// Moves every used header down into the lowest unused slots, in order, as
-// the purge's compaction does. Each is copied before its old slot is
-// cleared, so a crash in between leaves a repeated header that the next
-// start clears.
-void CloseGaps(std::vector<formats::MessageHeader>& headers) {
-  std::size_t low = 0;
-  std::size_t moved = 0;
-  for (std::size_t i = 0; i < headers.size(); ++i) {
-    if (headers[i].serial == 0) continue;
-    if (i != low) {
-      ++moved;
-      headers[low] = headers[i];
-      WriteHeaderAt(static_cast<int>(low) + 1, headers[low]);
-      headers[i].serial = 0;
-      headers[i].conference = 0;
-      WriteHeaderAt(static_cast<int>(i) + 1, headers[i]);
+// Which of the `wanted` blocks begin with a free record. The text file is
+// read front to back in runs of about a megabyte, each from the first
+// record of one wanted block to that of the last one it reaches, rather
+// than with one read per block.
+std::vector<bool> FreeBlocks(const std::vector<bool>& wanted) {
+  std::vector<bool> free(wanted.size(), false);
+  if (MAXLINES < 1) return free;
+  const std::int64_t blockBytes = static_cast<std::int64_t>(MAXLINES) * formats::kMessageTextLength;
+  const int perRun = static_cast<int>(std::max<std::int64_t>(1, kRunBytes / blockBytes));
+  const int blocks = static_cast<int>(wanted.size());
+  std::string bytes;
+  for (int first = 0; first < blocks;) {
+    if (!wanted[static_cast<std::size_t>(first)]) {
+      ++first;
+      continue;
     }
-    ++low;
+    int last = first;
+    for (int block = first; block < std::min(blocks, first + perRun); ++block) {
+      if (wanted[static_cast<std::size_t>(block)]) last = block;
+    }
+    const std::int64_t firstRecord = formats::TextRecordNumber(first, 1, MAXLINES);
+    MSGTEXT.ReadRun(firstRecord, formats::TextRecordNumber(last, 1, MAXLINES) - firstRecord + 1, bytes);
+    for (int block = first; block <= last; ++block) {
+      if (!wanted[static_cast<std::size_t>(block)]) continue;
+      const auto at = static_cast<std::size_t>((block - first) * blockBytes);
+      free[static_cast<std::size_t>(block)] =
+          formats::IsFreeTextRecord(std::string_view(bytes).substr(at, formats::kMessageTextLength));
+    }
+    first = last + 1;
   }
-  if (moved > 0) std::fprintf(stderr, "bbs: %zu messages moved down past unused slots\n", moved);
+  return free;
 }
 
 }  // namespace
@@ -46,27 +67,32 @@ void CloseGaps(std::vector<formats::MessageHeader>& headers) {
 void RepairMessageBase() {
   if (MAXMSGS < 1 || MAXLINES < 1 || !MSGHEADERS.IsOpen() || !MSGTEXT.IsOpen()) return;
   std::vector<formats::MessageHeader> headers = AllHeaders();
-  std::set<int> serials, blocks;
+  const std::vector<bool> freeBlocks = FreeBlocks(NamedBlocks(headers));
+  // Serials and blocks are 16-bit fields: one flag for each value.
+  std::vector<bool> serials(1 << 16, false), blocks(1 << 16, false);
+  const auto index = [](std::int16_t value) { return static_cast<std::size_t>(value - INT16_MIN); };
   int highest = 0;
   for (std::size_t i = 0; i < headers.size(); ++i) {
     formats::MessageHeader& header = headers[i];
     if (header.serial == 0) continue;
-    const bool repeated = serials.count(header.serial) > 0 || blocks.count(header.block) > 0;
-    if (repeated || !BlockInRange(header.block) || BlockIsFree(header.block)) {
+    const bool repeated = serials[index(header.serial)] || blocks[index(header.block)];
+    if (repeated || !BlockInRange(header.block) || freeBlocks[static_cast<std::size_t>(header.block)]) {
       std::fprintf(stderr, "bbs: message slot %zu cleared (repeated or without its text)\n", i + 1);
       header.serial = 0;
       header.conference = 0;
       WriteHeaderAt(static_cast<int>(i) + 1, header);
       continue;
     }
-    serials.insert(header.serial);
-    blocks.insert(header.block);
+    serials[index(header.serial)] = true;
+    blocks[index(header.block)] = true;
     if (header.serial > highest) highest = header.serial;
   }
   // Passes over the messages stop at the first unused slot: the messages
   // after one (a purge cut off in its compaction, or a header cleared
   // above) would stay out of sight.
-  CloseGaps(headers);
+  if (const std::size_t moved = MoveMessagesDown(headers)) {
+    std::fprintf(stderr, "bbs: %zu messages moved down past unused slots\n", moved);
+  }
   if (NEXTMSG <= highest) {
     std::fprintf(stderr, "bbs: message counter raised from %d to %d\n", NEXTMSG, highest + 1);
     NEXTMSG = highest + 1;
@@ -75,13 +101,12 @@ void RepairMessageBase() {
 }
 
 bool ReclaimOrphanBlocks() {
-  std::set<int> named;
-  for (const formats::MessageHeader& header : AllHeaders()) {
-    if (header.serial != 0) named.insert(header.block);
-  }
+  std::vector<bool> unnamed = NamedBlocks(AllHeaders());
+  unnamed.flip();
+  const std::vector<bool> free = FreeBlocks(unnamed);
   bool freed = false;
   for (int block = 0; block < MAXMSGS; ++block) {
-    if (named.count(block) || BlockIsFree(block)) continue;
+    if (!unnamed[static_cast<std::size_t>(block)] || free[static_cast<std::size_t>(block)]) continue;
     FreeMessageBlock(block);
     freed = true;
   }

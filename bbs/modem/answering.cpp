@@ -16,6 +16,7 @@
 #include "bbs/modem/line_switch.h"
 #include "bbs/users/logon.h"
 #include "platform/clock.h"
+#include "platform/main_loop.h"
 
 namespace bbs {
 
@@ -80,8 +81,9 @@ Step WaitForCall() {
     WatchDataDirectory();
     if (SCREEN && SCREEN->KeyWaiting()) KEY = SCREEN->ReadKey();
     if (PortHasBytes()) {
-      // Let the whole result line arrive before reading it.
-      platform::SleepSeconds(2);
+      // Let the whole result line arrive before reading it; the modem goes
+      // on meanwhile (the connect follows the ring).
+      platform::ServiceLineFor(*COMPORT, std::chrono::seconds(2));
       RESULT = ReadPortItem();
     }
     TestMidnightWindow();

@@ -65,6 +65,8 @@ def test_a_caller_registers_logs_off_and_logs_on_again(tmp_path, known_hosts):
         shown = d.log_off(caller)
         assert "Good-Bye an 73's : ZED FIRST" in shown
         assert "NO CARRIER" in shown
+        # A session that ended as it should.
+        assert caller.exit_status() == 0, caller.errors()
         # The SSH layer asked for nothing: the board's logon is the logon.
         assert caller.passwords_given == 0
         board.wait_runs(2)
@@ -220,6 +222,38 @@ def test_a_half_made_connection_holds_nothing_up(tmp_path, known_hosts):
         caller.expect("Your Full Name -> ")
         caller.close()
         board.wait_runs(2)
+
+
+def test_silent_connections_from_one_address_keep_no_other_caller_out(tmp_path, known_hosts):
+    site = make_site(tmp_path / "site")
+    # The gate would ban such an address for its many connections: this is
+    # the line's own limit on unfinished handshakes.
+    (site / "GATE.CFG").write_text("limit = 100\n")
+    with ssh_board(site) as board:
+        silent = []
+        for _ in range(16):
+            sock = socket.socket()
+            sock.bind(("127.0.0.2", 0))
+            sock.connect(("127.0.0.1", board.port))
+            silent.append(sock)
+        caller = ssh_dial(board, known_hosts)
+        caller.expect("Use ANSI Color ? ")
+        # While the call is up, a burst of callers hears BUSY, none a reset.
+        burst = [SshCaller(board.port, known_hosts) for _ in range(4)]
+        for other in burst:
+            other.expect("BUSY")
+            assert other.exit_status() == 1, other.errors()
+            assert "reset" not in other.errors()
+        caller.key("n")
+        caller.expect("Your Full Name -> ")
+        caller.close()
+        board.wait_runs(2)
+        for sock in silent:
+            sock.close()
+    refused = [line for line in board.journal().splitlines()
+               if "refused a connection from 127.0.0.2" in line]
+    assert len(refused) == 8, refused
+    assert "127.0.0.2" not in board.read("ACTIVITY.LOG").decode("cp437")
 
 
 def test_a_zmodem_download_arrives_byte_for_byte(tmp_path, known_hosts):

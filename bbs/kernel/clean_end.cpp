@@ -1,0 +1,72 @@
+#include "bbs/kernel/clean_end.h"
+
+#include <array>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/run_files.h"
+#include "formats/clean_end.h"
+#include "platform/files.h"
+
+namespace bbs {
+
+namespace {
+
+constexpr char kStampName[] = "KORVOEND.DAT";
+// Every file the start's repairs read or write.
+constexpr std::array<const char*, 5> kBaseFiles{"KORVOCFG.DAT", "KORVOMSG.HDR", "KORVOMSG.DAT", "KORVOUSR.HDR",
+                                                "KORVOUSR.REF"};
+
+bool unclean = false;
+
+std::vector<formats::FileStamp> BaseFileStamps() {
+  std::vector<formats::FileStamp> stamps;
+  for (const char* name : kBaseFiles) {
+    formats::FileStamp stamp{name, -1, 0, 0};
+    if (std::optional<platform::FileStatus> status = platform::ExamineFile(DataPath(name))) {
+      stamp.size = status->size;
+      stamp.modified = status->modified;
+      stamp.inode = status->inode;
+    }
+    stamps.push_back(stamp);
+  }
+  return stamps;
+}
+
+}  // namespace
+
+bool TakeCleanEnd() {
+  try {
+    const std::string path = DataPath(kStampName);
+    const std::optional<std::string> bytes = platform::ReadWholeFile(path);
+    if (!bytes) return false;
+    platform::RemoveFileDurably(path);
+    const std::optional<std::vector<formats::FileStamp>> stamped = formats::ParseCleanEnd(*bytes);
+    return stamped && *stamped == BaseFileStamps();
+  } catch (const platform::FileError& failure) {
+    std::fprintf(stderr, "bbs: %s\n", failure.what());
+    return false;
+  }
+}
+
+std::uint64_t BaseWrites() { return USERFILE.WriteCount() + MSGHEADERS.WriteCount() + MSGTEXT.WriteCount(); }
+
+void MarkRunUnclean() { unclean = true; }
+
+void StampCleanEnd() {
+  if (unclean) return;
+  try {
+    for (platform::RecordFile* file : {&USERFILE, &MSGHEADERS, &MSGTEXT}) {
+      if (file->IsOpen()) file->Flush();
+    }
+    platform::RewriteWholeFile(DataPath(kStampName), formats::SerializeCleanEnd(BaseFileStamps()));
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "bbs: the clean end is not stamped: %s\n", failure.what());
+  }
+}
+
+}  // namespace bbs
