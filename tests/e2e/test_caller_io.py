@@ -87,11 +87,13 @@ def test_space_stops_and_p_pauses_a_listing(site):
         caller.key("\rP")   # pause after line 25 until any key
         caller.expect("Line 25\r")
         assert "Line 26" not in caller.quiet(1.0)
-        caller.key(" ")     # that key only continues; the next space stops
+        # Both typed in the pause: the first only continues; the second,
+        # found by the look for a key after line 26, stops the listing
+        # there, however fast the rest would follow.
+        caller.key("  ")
         caller.expect("Line 26\r")
-        caller.key(" ")
         rest = caller.expect("Use ANSI Color ? ")
-        assert "Line 50" not in rest
+        assert "Line 50" not in rest and "Line 27" not in rest
         caller.close()
         board.wait_runs(2)
 
