@@ -66,6 +66,27 @@ class Timeout(AssertionError):
     pass
 
 
+BANNER = "*K*B*B*S*"
+
+
+def dial_until_answered(make_caller, timeout=DEFAULT_TIMEOUT, banner=BANNER):
+    """Dials with `make_caller()` until the call is answered (the sign-on
+    banner arrives). A board still starting answers BUSY: dial again, for up
+    to `timeout` seconds (0: once only)."""
+    deadline = time.time() + timeout
+    while True:
+        caller = make_caller()
+        try:
+            caller.expect(banner, timeout=DEFAULT_TIMEOUT)
+            return caller
+        except Timeout:
+            busy = "BUSY" in caller.text()
+            caller.close()
+            if not busy or time.time() >= deadline:
+                raise
+            time.sleep(0.05)
+
+
 class Board:
     """One bbs process in a site directory, answering on COM1. `program`
     runs another bbs than the one of KORVO_BUILD (an installed one)."""
@@ -193,24 +214,13 @@ class Board:
     # --- callers ---------------------------------------------------------
     def dial(self, binary=True, timeout=DEFAULT_TIMEOUT, host="127.0.0.1", source=None,
              encoding="cp437", kind=None):
-        """Dials in and waits until the call is answered (the sign-on
-        banner arrives). A board still starting answers BUSY: dial again,
-        for up to `timeout` seconds (0: once only). `source` is the
+        """Dials in and waits until the call is answered. `source` is the
         caller's own address (the gate judges it); `kind` the caller's
         class (RawCaller for a raw: line)."""
-        deadline = time.time() + timeout
-        while True:
-            caller = (kind or Caller)(self.port, binary=binary, host=host, source=source,
-                                      encoding=encoding)
-            try:
-                caller.expect("*K*B*B*S*", timeout=DEFAULT_TIMEOUT)
-                return caller
-            except Timeout:
-                busy = "BUSY" in caller.text()
-                caller.close()
-                if not busy or time.time() >= deadline:
-                    raise
-                time.sleep(0.05)
+        return dial_until_answered(
+            lambda: (kind or Caller)(self.port, binary=binary, host=host, source=source,
+                                     encoding=encoding),
+            timeout)
 
     def connect(self, binary=True, host="127.0.0.1", source=None):
         """A raw connection, for tests of what the modem itself answers."""

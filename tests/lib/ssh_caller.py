@@ -21,10 +21,9 @@ import subprocess
 import time
 from pathlib import Path
 
-from lib.board import DEFAULT_TIMEOUT, Caller, Timeout
+from lib.board import DEFAULT_TIMEOUT, Caller, dial_until_answered
 from lib.programs import need
 
-BANNER = "*K*B*B*S*"
 _serial = itertools.count()
 
 
@@ -152,16 +151,7 @@ def ssh_dial(board, known_hosts, strict="accept-new", timeout=DEFAULT_TIMEOUT, *
     """Dials the board's SSH line and waits until the call is answered (the
     sign-on banner arrives). A board still starting answers BUSY: dial
     again, for up to `timeout` seconds (0: once only)."""
-    deadline = time.time() + timeout
-    while True:
-        caller = SshCaller(board.port, known_hosts, strict=strict, **options)
-        try:
-            caller.expect(BANNER, timeout=DEFAULT_TIMEOUT)
-            caller.answering = False
-            return caller
-        except Timeout:
-            busy = "BUSY" in caller.text()
-            caller.close()
-            if not busy or time.time() >= deadline:
-                raise
-            time.sleep(0.1)
+    caller = dial_until_answered(
+        lambda: SshCaller(board.port, known_hosts, strict=strict, **options), timeout)
+    caller.answering = False
+    return caller
