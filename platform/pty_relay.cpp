@@ -94,7 +94,9 @@ std::string PtyRelay::TakeFromProgram() {
   std::string output;
   char buffer[16 * 1024];
   while (output.size() < kChunk) {
-    const ssize_t got = read(master_, buffer, std::min(sizeof buffer, kChunk - output.size()));
+    // Never past the chunk: the terminal hands over reads of any length.
+    const std::size_t room = kChunk - output.size();
+    const ssize_t got = read(master_, buffer, room < sizeof buffer ? room : sizeof buffer);
     if (got > 0) {
       output.append(buffer, static_cast<std::size_t>(got));
       continue;

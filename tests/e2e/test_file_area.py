@@ -195,19 +195,20 @@ def test_in_a_local_session_the_programs_have_the_local_terminal(tmp_path):
     board = ConsoleBoard(site).start()
     try:
         board.local_logon("john doe", "secret")
+        seen = None
         for _ in range(3):
-            board.wait_screen("Press any key to continue")
-            time.sleep(0.5)
+            seen = board.wait_prompt(d.ANY_KEY, after=seen)
             board.type("x")
-        board.wait_screen("What is your request? --->")
+        board.wait_prompt(d.BULLETIN_PROMPT)
         board.keys("Enter")
         board.wait_screen("Total Received & Marked Delete :")   # the mail statistics
+        board.wait_prompt(d.ANY_KEY)
         board.type("x")
-        board.wait_screen("]=>")
+        board.wait_prompt(d.MENU_PROMPT)
 
         # The sysop's shell, and the board's screen back afterwards.
         board.type("+")
-        board.wait_screen("S-Menu:=")
+        board.wait_prompt(d.SYSOP_PROMPT)
         board.type("s")
         board.wait_screen("type exit to return to the board")
         board.type("echo SHELL-$((6*7))")
@@ -217,15 +218,15 @@ def test_in_a_local_session_the_programs_have_the_local_terminal(tmp_path):
         board.keys("Enter")
         screen = board.wait_screen("Repeat")
         assert "SHELL-42" not in screen
-        board.wait_screen("S-Menu:=")
+        board.wait_prompt(d.SYSOP_PROMPT)
 
         # The door of a local session talks to the sysop at the console.
         board.type("r")
-        board.wait_screen(" Menu:=[")
+        board.wait_prompt(d.MENU_PROMPT)
         board.type("f")
-        board.wait_screen(FILE_PROMPT)
+        board.wait_prompt(FILE_PROMPT)
         board.type("v")
-        board.wait_screen(DOOR_PROMPT)
+        board.wait_prompt(DOOR_PROMPT)
         board.type("demo")
         board.keys("Enter")
         board.wait_screen("README.TXT")
@@ -233,8 +234,9 @@ def test_in_a_local_session_the_programs_have_the_local_terminal(tmp_path):
         board.wait_screen("Back to the board")
         screen = board.wait_screen(FILE_PROMPT)
         assert "README.TXT" not in screen
+        board.wait_prompt(FILE_PROMPT)
         board.type("q")
-        board.wait_screen(" Menu:=[")
+        board.wait_prompt(d.MENU_PROMPT)
         board.keys("F10")
         board.wait_runs(2)
     finally:

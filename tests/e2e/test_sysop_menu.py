@@ -5,7 +5,6 @@ screen, the unlisted "O", the empty reply and "?" and the way back with
 "R" are tested in-process (bbs/menus/sysop_menu_test.cpp)."""
 
 import re
-import time
 
 from lib import dialogues as d
 from lib.board import Board
@@ -35,34 +34,37 @@ def test_f1_takes_a_remote_call_over_until_r(tmp_path):
         board.wait_screen("Now Waiting for a Call")
         caller = board.dial()
         d.log_on(caller, "joe caller", "pw")
-        caller.quiet(0.3)
         taken = caller.mark
+        board.wait_prompt(d.MENU_PROMPT)
         board.keys("F1")
         caller.expect("Please wait a moment....Sysop using system" + LINE)
-        board.wait_screen("S-Menu:=[")
+        board.wait_prompt(d.SYSOP_PROMPT)
         # Paging off: the status line says so at once.
         board.type("p")
         board.wait_screen("Page Disabled")
         assert board.row(25)[59:].rstrip() == "\u2502 CHAT Mode Disabled"
         # The console operator may edit users whatever the caller's level;
         # what he types as a password shows as stars.
+        board.wait_prompt(d.SYSOP_PROMPT)
         board.type("u")
-        board.wait_screen("User Name => ")
+        board.wait_prompt("User Name => ")
         board.type("ann other")
         board.keys("Enter")
-        board.wait_screen("(Q)uit => ")
+        fields = board.wait_prompt("(Q)uit => ")
         board.type("1")
-        board.wait_screen("New Password => ")
+        board.wait_prompt("New Password => ")
         board.type("fresh")
         board.wait_screen("New Password => *****")
         board.keys("Enter")
-        time.sleep(0.5)      # the field prompt again
+        board.wait_prompt("(Q)uit => ", after=fields)
         board.type("s")
         board.wait_screen("Save")
+        board.wait_prompt(d.SYSOP_PROMPT)
         board.type("v")
-        board.wait_screen("KORVOUSR.HDR")
+        board.wait_screen(d.ANY_KEY, below="KORVOUSR.HDR")
         board.type("x")
         board.wait_screen("Repeat")
+        board.wait_prompt(d.SYSOP_PROMPT)
         assert "FRESH" not in "\n".join(board.screen())
         # Until "R" the caller gets nothing at all.
         assert caller.quiet(1) == ""
@@ -77,7 +79,7 @@ def test_f1_takes_a_remote_call_over_until_r(tmp_path):
         # redraws shows him, not the user just edited, with paging off.
         board.keys("F1")
         caller.expect("Please wait a moment....Sysop using system" + LINE)
-        board.wait_screen("S-Menu:=[")
+        board.wait_prompt(d.SYSOP_PROMPT)
         board.type("g")
         caller.expect(d.LOGOFF_QUESTION)
         status = board.row(25)
