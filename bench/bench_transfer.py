@@ -26,8 +26,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from common import row  # noqa: E402
 from lib import dialogues as d  # noqa: E402
-from lib.board import SOURCE, Board, free_port  # noqa: E402
-from lib.site import make_site  # noqa: E402
+from lib.board import Board, free_port  # noqa: E402
+from lib.site import TOOLS, make_site  # noqa: E402
 from lib.transfers import run_on_call  # noqa: E402
 from lib.users import add_user  # noqa: E402
 
@@ -85,7 +85,7 @@ def upload(caller, site, caller_dir, name, raw):
 def through_board(site, caller_dir, kind, runs):
     """{(direction, file): seconds per run} over one call on a `kind` line."""
     port = free_port()
-    path = f"{SOURCE / 'tools'}:{os.environ['PATH']}"
+    path = f"{TOOLS}:{os.environ['PATH']}"
     raw = kind == "raw"
     seconds = {}
     with Board(site, port=port, poll_ms=12, env={"PATH": path}, com_value=f"{kind}:127.0.0.1:{port}") as board:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/items.h"
+#include "formats/site_files.h"
 #include "platform/files.h"
 
 namespace check {
@@ -100,7 +101,7 @@ void CheckDataDirectory(const std::string& datadir, Findings& findings) {
   const std::string problem =
       there ? "DATADIR (line 9) names \"" + datadir + "\", not this directory"
             : "DATADIR (line 9) names \"" + datadir + "\", which does not exist";
-  findings.Add("KORVOCFG.DAT",
+  findings.Add(formats::kBoardConfigFile,
                problem + "; the board writes the caller number and message counter there and reads "
                          "them here, so the caller number would never rise",
                "change " + BoardLine(kDataDirLine) + " to " + ThisDirectory());
@@ -109,8 +110,8 @@ void CheckDataDirectory(const std::string& datadir, Findings& findings) {
 }  // namespace
 
 void CheckConfigFiles(const Site& site, Findings& findings) {
-  const FileTable board{"KORVOCFG.DAT", formats::kBoardConfigLines, kBoardLineNames.data()};
-  const FileTable modem{"KORVOMOD.CFG", formats::kModemConfigLines, kModemLineNames.data()};
+  const FileTable board{formats::kBoardConfigFile, formats::kBoardConfigLines, kBoardLineNames.data()};
+  const FileTable modem{formats::kModemConfigFile, formats::kModemConfigLines, kModemLineNames.data()};
   CheckPresentAndComplete(site.boardBytes, site.boardLines, board, findings);
   CheckPresentAndComplete(site.modemBytes, site.modemLines, modem, findings);
   CheckCommas(site.boardBytes, board, findings);
@@ -135,14 +136,14 @@ void CheckDirectories(const Site& site, Findings& findings) {
     if (EndsInSeparator(directory.value)) {
       std::string trimmed = directory.value;
       while (EndsInSeparator(trimmed)) trimmed.pop_back();
-      findings.Add("KORVOCFG.DAT",
+      findings.Add(formats::kBoardConfigFile,
                    where + " ends in a separator; the board puts \"\\\" and the file name after it itself",
                    "change " + BoardLine(directory.line) + " to " + trimmed);
     }
     if (directory.use == nullptr) {
       CheckDataDirectory(directory.value, findings);
     } else if (!IsDirectory(directory.value)) {
-      findings.Add("KORVOCFG.DAT", where + " is not a directory; " + directory.use,
+      findings.Add(formats::kBoardConfigFile, where + " is not a directory; " + directory.use,
                    "create the directory " + platform::HostPath(directory.value) + ", or change " +
                        BoardLine(directory.line) + " to the right one");
     }

@@ -7,6 +7,7 @@
 
 #include "formats/conference_list.h"
 #include "formats/message_header.h"
+#include "formats/site_files.h"
 #include "platform/files.h"
 
 namespace check {
@@ -16,7 +17,7 @@ namespace {
 constexpr int kNextMsgLine = 11;
 // Headers read per pass over the file.
 constexpr std::int64_t kHeadersPerRead = 4096;
-const char kHeaderFile[] = "KORVOMSG.HDR";
+const char* const kHeaderFile = formats::kMessageHeaderFile;
 
 int Whole(double value) {
   return static_cast<int>(std::clamp(value, -1e9, 1e9));
@@ -27,17 +28,17 @@ int Whole(double value) {
 void CheckConferenceList(const Site& site, Findings& findings) {
   const int wanted = Whole(site.config.NCONF);
   if (wanted < 1) return;
-  const std::optional<std::string> bytes = platform::ReadWholeFile("KORVOCON.DAT");
+  const std::optional<std::string> bytes = platform::ReadWholeFile(formats::kConferenceListFile);
   const int found = bytes ? static_cast<int>(formats::ParseConferenceList(*bytes, wanted).size()) : 0;
   if (found >= wanted) return;
   const std::string nconf = "NCONF (line 1 of KORVOCFG.DAT) is " + std::to_string(wanted);
   if (!bytes) {
-    findings.Add("KORVOCON.DAT", "missing, but " + nconf,
+    findings.Add(formats::kConferenceListFile, "missing, but " + nconf,
                  "write it with a title line and a level line for each of the " + std::to_string(wanted) +
                      " conferences, or run bbssetup here again (it starts the site over)");
     return;
   }
-  findings.Add("KORVOCON.DAT",
+  findings.Add(formats::kConferenceListFile,
                "holds " + std::to_string(found) + " conference" + (found == 1 ? "" : "s") + ", but " + nconf,
                "add a title line and a level line for each missing conference, or change line 1 of "
                "KORVOCFG.DAT to " + std::to_string(found));
@@ -86,7 +87,7 @@ void CheckMessageHeaders(const Site& site, Findings& findings) {
     }
   }
   if (highestAt != 0 && site.config.NEXTMSG <= highestSerial) {
-    findings.Add("KORVOCFG.DAT",
+    findings.Add(formats::kBoardConfigFile,
                  "NEXTMSG (line 11) is " + Shown(site.config.NEXTMSG) + ", but message " +
                      std::to_string(highestAt) + " has the serial " + std::to_string(highestSerial) +
                      "; new messages would repeat serials and the new-mail marks go wrong",

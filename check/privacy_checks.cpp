@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "formats/site_files.h"
 #include "platform/files.h"
 #include "platform/line_target.h"
 #include "platform/ssh_host_keys.h"
@@ -22,13 +23,13 @@ struct PrivateFile {
 };
 
 const PrivateFile kPrivateFiles[] = {
-    {"KORVOUSR.HDR", "every user's password"},
-    {"KORVOUSR.REF", "every user's name"},
-    {"KORVOMSG.HDR", "the headers of private mail"},
-    {"KORVOMSG.DAT", "the text of private mail"},
-    {"NEWUSER.LOG", "new users' names and phone numbers"},
-    {"KORVOLOG.DAT", "today's callers"},
-    {"ACTIVITY.LOG", "every call's events"},
+    {formats::kUserFile, "every user's password"},
+    {formats::kNameIndexFile, "every user's name"},
+    {formats::kMessageHeaderFile, "the headers of private mail"},
+    {formats::kMessageTextFile, "the text of private mail"},
+    {formats::kNewUserLogFile, "new users' names and phone numbers"},
+    {formats::kCallersListFile, "today's callers"},
+    {formats::kActivityLogFile, "every call's events"},
 };
 
 std::string Octal(std::uint32_t permissions) {

@@ -5,6 +5,7 @@
 
 #include "formats/message_header.h"
 #include "formats/message_text.h"
+#include "formats/site_files.h"
 #include "formats/user_record.h"
 #include "platform/files.h"
 
@@ -51,11 +52,11 @@ void CheckRecordFileSizes(const Site& site, Findings& findings) {
   const std::int64_t messages = RecordsOf(site.config.MAXMSGS);
   const std::int64_t lines = RecordsOf(site.config.MAXLINES);
   const RecordFileSize files[] = {
-      {"KORVOUSR.HDR", users, static_cast<std::int64_t>(formats::kUserRecordLength),
+      {formats::kUserFile, users, static_cast<std::int64_t>(formats::kUserRecordLength),
        "MAXUSERS " + Shown(site.config.MAXUSERS)},
-      {"KORVOMSG.HDR", messages, static_cast<std::int64_t>(formats::kMessageHeaderLength),
+      {formats::kMessageHeaderFile, messages, static_cast<std::int64_t>(formats::kMessageHeaderLength),
        "MAXMSGS " + Shown(site.config.MAXMSGS)},
-      {"KORVOMSG.DAT", messages * lines, static_cast<std::int64_t>(formats::kMessageTextLength),
+      {formats::kMessageTextFile, messages * lines, static_cast<std::int64_t>(formats::kMessageTextLength),
        "MAXMSGS " + Shown(site.config.MAXMSGS) + " x MAXLINES " + Shown(site.config.MAXLINES)},
   };
   for (const RecordFileSize& file : files) CheckSize(file, findings);

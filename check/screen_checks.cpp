@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "formats/site_files.h"
 #include "formats/text_lines.h"
 #include "platform/files.h"
 
@@ -25,9 +26,9 @@ const char kAnsiSampleHint[] = " (site/ansi in the sources, share/korvo-bbs/site
 }  // namespace
 
 void CheckJokes(Findings& findings) {
-  const std::optional<std::string> bytes = platform::ReadWholeFile("JOKES.TXT");
+  const std::optional<std::string> bytes = platform::ReadWholeFile(formats::kJokesFile);
   if (!bytes) {
-    findings.Add("JOKES.TXT", "missing; an empty line stands in for the joke before every prompt",
+    findings.Add(formats::kJokesFile, "missing; an empty line stands in for the joke before every prompt",
                  std::string("copy JOKES.TXT from the sample site") + kSampleHint + ", one joke per line");
     return;
   }
@@ -36,7 +37,7 @@ void CheckJokes(Findings& findings) {
     return line.find_first_not_of(' ') != std::string::npos;
   });
   if (!anyJoke) {
-    findings.Add("JOKES.TXT", "holds no joke; an empty line stands in for one before every prompt",
+    findings.Add(formats::kJokesFile, "holds no joke; an empty line stands in for one before every prompt",
                  "write one joke per line into it");
   }
 }

@@ -4,15 +4,16 @@
 #include <cmath>
 
 #include "formats/items.h"
+#include "formats/site_files.h"
 #include "platform/files.h"
 
 namespace check {
 
 Site ReadSite() {
   Site site;
-  site.boardBytes = platform::ReadWholeFile("KORVOCFG.DAT");
+  site.boardBytes = platform::ReadWholeFile(formats::kBoardConfigFile);
   if (site.boardBytes) site.config = formats::ParseBoardConfig(*site.boardBytes, &site.boardLines);
-  site.modemBytes = platform::ReadWholeFile("KORVOMOD.CFG");
+  site.modemBytes = platform::ReadWholeFile(formats::kModemConfigFile);
   if (site.modemBytes) site.modem = formats::ParseModemConfig(*site.modemBytes, &site.modemLines);
   return site;
 }

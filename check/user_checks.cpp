@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "formats/name_index.h"
+#include "formats/site_files.h"
 #include "formats/user_record.h"
 #include "platform/files.h"
 
@@ -11,8 +12,8 @@ namespace check {
 
 namespace {
 
-const char kUserFile[] = "KORVOUSR.HDR";
-const char kIndexFile[] = "KORVOUSR.REF";
+const char* const kUserFile = formats::kUserFile;
+const char* const kIndexFile = formats::kNameIndexFile;
 const char kIndexFix[] = "with the board stopped, delete the entry's two lines (name and number) from KORVOUSR.REF";
 
 }  // namespace

@@ -1,6 +1,6 @@
 # cmake --install <build> --prefix <prefix> lays out:
 #   bin/                          bbs, bbssetup, bbscheck
-#   lib/korvo-bbs/tools/          the DSZ, DOOR1 and DROPDOS stand-ins (every file of tools/)
+#   lib/korvo-bbs/tools/          the DSZ, DOOR1 and DROPDOS stand-ins and DOSDOOR (DSZ built, the rest of tools/)
 #   share/korvo-bbs/site/         the sample site: data/ and ansi/ screens, jokes, bulletin,
 #                                 files/ a sample file area
 #   share/man/man8/               bbs(8), bbssetup(8), bbscheck(8)
@@ -14,11 +14,13 @@ set(KORVO_SITE_DIR ${CMAKE_INSTALL_DATADIR}/korvo-bbs/site)
 set(KORVO_UNIT_DIR lib/systemd/system)
 
 install(TARGETS bbs bbssetup bbscheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS DSZ RUNTIME DESTINATION ${KORVO_TOOLS_DIR})
 
 install(DIRECTORY tools/ DESTINATION ${KORVO_TOOLS_DIR}
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
                          GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
         PATTERN "*.md" EXCLUDE
+        PATTERN "dsz" EXCLUDE
         PATTERN "__pycache__" EXCLUDE
         PATTERN "*.pyc" EXCLUDE)
 

@@ -1,58 +1,34 @@
 #include "formats/message_header.h"
 
+#include <array>
+
 #include "formats/fields.h"
 
 namespace formats {
 
 namespace {
 
-struct Field {
-  std::size_t offset;
-  std::size_t width;
+using Field = RecordField<MessageHeader>;
+constexpr std::array<Field, 8> kLayout{
+    TextField(0, 30, &MessageHeader::from),
+    TextField(30, 30, &MessageHeader::to),
+    TextField(60, 10, &MessageHeader::date),
+    TextField(70, 8, &MessageHeader::time),
+    Int16Field(78, &MessageHeader::conference),
+    TextField(80, 30, &MessageHeader::subject),
+    Int16Field(110, &MessageHeader::serial),
+    Int16Field(112, &MessageHeader::block),
 };
-constexpr Field kFrom{0, 30};
-constexpr Field kTo{30, 30};
-constexpr Field kDate{60, 10};
-constexpr Field kTime{70, 8};
-constexpr std::size_t kConference = 78;
-constexpr Field kSubject{80, 30};
-constexpr std::size_t kSerial = 110;
-constexpr std::size_t kBlock = 112;
-
-std::string Get(std::string_view record, Field field) {
-  return GetText(record, field.offset, field.width);
-}
-void Put(std::string& record, Field field, std::string_view value) {
-  PutText(record, field.offset, field.width, value);
-}
+static_assert(FillsRecord<MessageHeader>(kLayout, kMessageHeaderLength));
 
 }  // namespace
 
 MessageHeader DecodeMessageHeader(std::string_view bytes) {
-  const std::string record = ZeroFilled(bytes, kMessageHeaderLength);
-  MessageHeader header;
-  header.from = Get(record, kFrom);
-  header.to = Get(record, kTo);
-  header.date = Get(record, kDate);
-  header.time = Get(record, kTime);
-  header.conference = GetInt16(record, kConference);
-  header.subject = Get(record, kSubject);
-  header.serial = GetInt16(record, kSerial);
-  header.block = GetInt16(record, kBlock);
-  return header;
+  return DecodeRecord<MessageHeader>(bytes, kMessageHeaderLength, kLayout);
 }
 
 std::string EncodeMessageHeader(const MessageHeader& header) {
-  std::string record(kMessageHeaderLength, '\0');
-  Put(record, kFrom, header.from);
-  Put(record, kTo, header.to);
-  Put(record, kDate, header.date);
-  Put(record, kTime, header.time);
-  PutInt16(record, kConference, header.conference);
-  Put(record, kSubject, header.subject);
-  PutInt16(record, kSerial, header.serial);
-  PutInt16(record, kBlock, header.block);
-  return record;
+  return EncodeRecord<MessageHeader>(header, kMessageHeaderLength, kLayout);
 }
 
 std::string EmptyMessageHeader() { return EncodeMessageHeader(MessageHeader{}); }

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace formats {
+#include "formats/site_files.h"
 
-inline constexpr std::size_t kMessageHeaderLength = 114;
+namespace formats {
 
 struct MessageHeader {
   std::string from;        // 30

@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "formats/site_files.h"
+
 namespace formats {
 
-inline constexpr std::size_t kMessageTextLength = 80;
 inline constexpr char kFreeTextByte = '\xFF';
 
 // 80 bytes of 0xFF.

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace formats {
+#include "formats/site_files.h"
 
-inline constexpr std::size_t kUserRecordLength = 76;
+namespace formats {
 
 struct UserRecord {
   std::string password;   // 10, space-filled

@@ -94,6 +94,7 @@ bool ChildProcess::Running() {
   } while (got < 0 && errno == EINTR);
   if (got == 0) return true;
   reaped_ = true;
+  status_ = status;
   return false;
 }
 
@@ -103,6 +104,12 @@ void ChildProcess::Wait() {
   while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
   reaped_ = true;
+  status_ = status;
+}
+
+int ChildProcess::ExitCode() const {
+  if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);
+  return WEXITSTATUS(status_);
 }
 
 void ChildProcess::Signal(int signal) {

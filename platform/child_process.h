@@ -42,6 +42,8 @@ class ChildProcess {
   void HangUp();
   // HangUp, then waits up to `grace` for it to end, then kills it.
   void HangUpAndReap(std::chrono::milliseconds grace);
+  // Once it ended: its exit status, or 128 and the signal that ended it.
+  int ExitCode() const;
 
  private:
   void Signal(int signal);
@@ -49,6 +51,7 @@ class ChildProcess {
   pid_t pid_ = -1;
   bool ownSession_ = false;
   bool reaped_ = false;
+  int status_ = 0;
 };
 
 }  // namespace platform

@@ -201,6 +201,46 @@ TEST_F(ExternalProgramTest, TheLineNeverHoldsMoreThanTheWindowUnsent) {
   EXPECT_LE(line.writtenWhileBusy, PtyRelay::kWindow + PtyRelay::kChunk);
 }
 
+// A line holding what the caller sent; no descriptor of it wakes a wait.
+class BufferedLine : public Line {
+ public:
+  explicit BufferedLine(std::string bytes) : buffered(std::move(bytes)) {}
+  void Write(std::string_view) override {}
+  std::size_t Available() override { return buffered.size(); }
+  int ReadByte() override {
+    if (buffered.empty()) return -1;
+    const int byte = static_cast<unsigned char>(buffered.front());
+    buffered.erase(0, 1);
+    return byte;
+  }
+  bool CarrierDetect() override { return true; }
+  bool TransmitterEmpty() override { return true; }
+  void PrepareWait(WaitSet&) override {}
+  void Service(const WaitSet&) override {}
+
+  std::string buffered;
+};
+
+TEST_F(ExternalProgramTest, TheRelayNeverWaitsWhileTheLineHoldsTheCallersBytes) {
+  {
+    BufferedLine quiet("");
+    RawPty pty = OpenRawPty();
+    PtyRelay relay(quiet, pty.master.Get());
+    relay.Pump();
+    WaitSet waits;
+    EXPECT_GT(relay.PrepareWait(waits).count(), 0) << "an idle relay sleeps";
+  }
+  // More than one chunk came in at once: the program took part of the
+  // first, and the rest waits in the line, where no descriptor shows it.
+  BufferedLine line(std::string(PtyRelay::kChunk + 30000, 'z'));
+  RawPty pty = OpenRawPty();
+  PtyRelay relay(line, pty.master.Get());
+  relay.Pump();
+  ASSERT_GT(line.Available(), 0u);
+  WaitSet waits;
+  EXPECT_EQ(relay.PrepareWait(waits).count(), 0);
+}
+
 TEST_F(ExternalProgramTest, ALostCarrierHangsTheProgramUp) {
   Script("bin/DOOR1", "echo $$ > " + At("pid") + "\nsleep 60 &\necho $! >> " + At("pid") +
                           "\nwait\n");

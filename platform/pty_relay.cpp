@@ -94,7 +94,9 @@ std::string PtyRelay::TakeFromProgram() {
   std::string output;
   char buffer[16 * 1024];
   while (output.size() < kChunk) {
-    const ssize_t got = read(master_, buffer, sizeof buffer);
+    // Never past the chunk: the terminal hands over reads of any length.
+    const std::size_t room = kChunk - output.size();
+    const ssize_t got = read(master_, buffer, room < sizeof buffer ? room : sizeof buffer);
     if (got > 0) {
       output.append(buffer, static_cast<std::size_t>(got));
       continue;
@@ -113,13 +115,16 @@ std::chrono::milliseconds PtyRelay::PrepareWait(WaitSet& waits) {
   // bytes cannot wake the wait for nothing.
   line_.PrepareWait(waits);
   std::chrono::milliseconds timeout = kIdle;
+  // Bytes the line holds that the relay could not take yet (the program
+  // had not taken the last ones) wake no descriptor: the wait must not block.
+  if (toProgram_.size() < kChunk && line_.Available() > 0) timeout = std::chrono::milliseconds(0);
   if (!closed_) {
     short events = 0;
     if (!toProgram_.empty()) events |= POLLOUT;
     if (LineHasRoom()) {
       events |= POLLIN;
     } else {
-      timeout = kPacing;
+      timeout = std::min(timeout, kPacing);
     }
     waits.Watch(master_, events);
   }

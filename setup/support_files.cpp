@@ -14,6 +14,7 @@
 #include "formats/items.h"
 #include "formats/message_header.h"
 #include "formats/message_text.h"
+#include "formats/site_files.h"
 #include "formats/user_record.h"
 #include "platform/files.h"
 #include "setup/ask.h"
@@ -31,7 +32,7 @@ std::int64_t LoopCount(double limit) {
 
 void WriteMessageHeaders(std::int64_t messages) {
   platform::RecordFile headers;
-  headers.Open("KORVOMSG.HDR", formats::kMessageHeaderLength, /*ownerOnly=*/true);
+  headers.Open(formats::kMessageHeaderFile, formats::kMessageHeaderLength, /*ownerOnly=*/true);
   headers.WriteRun(1, messages, formats::EmptyMessageHeader());
   headers.Close();
 }
@@ -41,7 +42,7 @@ void WriteMessageText(std::int64_t messages, std::int64_t lines) {
                                    ? std::numeric_limits<std::int64_t>::max()
                                    : messages * lines;
   platform::RecordFile text;
-  text.Open("KORVOMSG.DAT", formats::kMessageTextLength, /*ownerOnly=*/true);
+  text.Open(formats::kMessageTextFile, formats::kMessageTextLength, /*ownerOnly=*/true);
   text.WriteRun(1, records, formats::FreeTextRecord());
   text.Close();
 }
@@ -50,7 +51,7 @@ void WriteMessageText(std::int64_t messages, std::int64_t lines) {
 // bytes; records past the old end of the file are new and all zero.
 void WriteUserFile(std::int64_t users) {
   platform::RecordFile file;
-  file.Open("KORVOUSR.HDR", formats::kUserRecordLength, /*ownerOnly=*/true);
+  file.Open(formats::kUserFile, formats::kUserRecordLength, /*ownerOnly=*/true);
   // One more than the whole records, for a last record the file holds in part.
   const std::int64_t existing = std::min(users, file.RecordCount() + 1);
   for (std::int64_t record = 1; record <= existing; ++record) {
@@ -91,7 +92,7 @@ void CreateSupportFiles(platform::LineTerminal& terminal, const SetupAnswers& an
   terminal.Clear();
   terminal.Write("Please Wait ...\n");
   terminal.Write("Setting up Configuration file ...\n");
-  platform::RewriteWholeFile("KORVOCFG.DAT", formats::SerializeBoardConfig(board));
+  platform::RewriteWholeFile(formats::kBoardConfigFile, formats::SerializeBoardConfig(board));
 
   terminal.Write("Setting up Message header file ...\n");
   WriteMessageHeaders(messages);
@@ -101,14 +102,14 @@ void CreateSupportFiles(platform::LineTerminal& terminal, const SetupAnswers& an
   WriteUserFile(LoopCount(board.MAXUSERS));
 
   const auto conferences = AskConferences(terminal, LoopCount(board.NCONF));
-  platform::RewriteWholeFile("KORVOCON.DAT", formats::SerializeConferenceList(conferences));
+  platform::RewriteWholeFile(formats::kConferenceListFile, formats::SerializeConferenceList(conferences));
 
-  platform::RewriteWholeFile("KORVOLOG.DAT", formats::SerializeCallerEntry(
+  platform::RewriteWholeFile(formats::kCallersListFile, formats::SerializeCallerEntry(
       {std::string(formats::kFirstLogName), "00:00:00", "00:00:00"}), /*ownerOnly=*/true);
   terminal.Clear();
-  platform::RewriteWholeFile("KORVOBUL.DAT", formats::SerializeBulletin(formats::MasterBulletin()));
+  platform::RewriteWholeFile(formats::kBulletinListFile, formats::SerializeBulletin(formats::MasterBulletin()));
   terminal.Clear();
-  platform::RewriteWholeFile("KORVOMOD.CFG", formats::SerializeModemConfig(answers.modem));
+  platform::RewriteWholeFile(formats::kModemConfigFile, formats::SerializeModemConfig(answers.modem));
   terminal.Clear();
 }
 

@@ -5,15 +5,16 @@
 #include "bbs/bulletins/bulletin_menu.h"
 #include "bbs/files/dos_names.h"
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/menus/sysop_menu.h"
-#include "bbs/users/current_user.h"
 #include "formats/bulletin_list.h"
 #include "formats/fields.h"
 #include "formats/items.h"
+#include "formats/site_files.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -24,7 +25,7 @@ namespace {
 int editedBulletin = 0;
 
 std::vector<formats::Bulletin> ReadBulletins() {
-  std::optional<std::string> bytes = ReadTextFile(DataPath("KORVOBUL.DAT"));
+  std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kBulletinListFile));
   return bytes ? formats::ParseBulletinList(*bytes) : std::vector<formats::Bulletin>{};
 }
 
@@ -33,7 +34,7 @@ std::vector<formats::Bulletin> ReadBulletins() {
 void ReplaceBulletins(const std::vector<formats::Bulletin>& bulletins, const char* temporaryName) {
   std::string temporary = DataPath(temporaryName);
   platform::RewriteWholeFile(temporary, formats::SerializeBulletinList(bulletins));
-  platform::RenameFile(temporary, DataPath("KORVOBUL.DAT"));
+  platform::RenameFile(temporary, DataPath(formats::kBulletinListFile));
 }
 
 // A bulletin's text is shown to callers from the data directory: its name
@@ -79,7 +80,7 @@ Step SaveEditedBulletin() {
   if (editedBulletin >= 1 && editedBulletin <= static_cast<int>(bulletins.size())) {
     bulletins[static_cast<std::size_t>(editedBulletin) - 1] = CurrentBulletin();
   }
-  ReplaceBulletins(bulletins, "TEMPFILE");
+  ReplaceBulletins(bulletins, formats::kBulletinTemporary);
   platform::SleepSeconds(1);
   return Next(SysopMenu);
 }
@@ -150,7 +151,7 @@ Step AddBulletin() {
     return Next(SysopMenu);
   }
   Show("Yes");
-  platform::AppendToFile(DataPath("KORVOBUL.DAT"), formats::SerializeBulletin(CurrentBulletin()));
+  platform::AppendToFile(DataPath(formats::kBulletinListFile), formats::SerializeBulletin(CurrentBulletin()));
   return Next(SysopMenu);
 }
 
@@ -171,7 +172,7 @@ Step KillBulletin() {
       kept.push_back(std::move(bulletin));
     }
   }
-  ReplaceBulletins(kept, "KORVOBUL.TMP");
+  ReplaceBulletins(kept, formats::kBulletinListTemporary);
   if (!found) {
     Show(" ");
     Show("Bulletin Title NOT Found, Check List");

@@ -4,16 +4,17 @@
 
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/menus/main_menu.h"
 #include "bbs/messages/mail_statistics.h"
-#include "bbs/users/current_user.h"
 #include "formats/bulletin_list.h"
 #include "formats/fields.h"
 #include "formats/items.h"
+#include "formats/site_files.h"
 
 namespace bbs {
 
@@ -24,7 +25,7 @@ inline constexpr int kBulletinsPerPage = 6;
 int requestedBulletin = 0;
 
 std::vector<formats::Bulletin> ReadBulletinList() {
-  std::optional<std::string> bytes = ReadTextFile(DataPath("KORVOBUL.DAT"));
+  std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kBulletinListFile));
   return bytes ? formats::ParseBulletinList(*bytes) : std::vector<formats::Bulletin>{};
 }
 

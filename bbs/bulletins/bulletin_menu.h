@@ -11,8 +11,6 @@ namespace bbs {
 // The record read last (shared with bulletin maintenance).
 inline std::string BTITLE, BFILE, BDATE;
 inline int BLEVEL = 0;
-// "Y" from the logon welcome until the new-mail summary has run.
-inline std::string MAILDUE;
 
 Step BulletinMenu();
 Step BulletinPrompt();

@@ -1,5 +1,6 @@
 #include "bbs/files/door.h"
 
+#include "bbs/files/drop_files.h"
 #include "bbs/files/file_menu.h"
 #include "bbs/files/programs.h"
 #include "bbs/kernel/output.h"
@@ -22,6 +23,7 @@ Step TakeLineBack() {
 }  // namespace
 
 Step RunDoor() {
+  WriteDropFiles();
   RunForCaller("DOOR1");
   return Next(TakeLineBack);
 }

@@ -5,8 +5,8 @@
 
 namespace bbs {
 
-// Runs DOOR1 and waits for it, takes the line back with the call's
-// settings, then the file-menu prompt (no menu screen).
+// Writes the drop files, runs DOOR1 and waits for it, takes the line back
+// with the call's settings, then the file-menu prompt (no menu screen).
 Step RunDoor();
 
 }  // namespace bbs

@@ -6,11 +6,12 @@
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/menus/sysop_menu.h"
 #include "formats/file_directory.h"
 #include "formats/items.h"
+#include "formats/site_files.h"
 #include "platform/files.h"
 
 namespace bbs {
@@ -23,7 +24,7 @@ inline constexpr std::size_t kDescriptionLength = 73;
 std::vector<std::string> DIRLINE;
 
 void LoadFileDir() {
-  std::optional<std::string> bytes = ReadTextFile(DataPath("FILESDIR.TXT"));
+  std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kFileDirectoryFile));
   DIRLINE = bytes ? formats::ParseFileDirectory(*bytes) : std::vector<std::string>{};
 }
 
@@ -71,7 +72,7 @@ Step SaveFileDir() {
   for (std::string& line : DIRLINE) {
     if (!line.empty()) kept.push_back(std::move(line));
   }
-  platform::RewriteWholeFile(DataPath("FILESDIR.TXT"), formats::SerializeFileDirectory(kept));
+  platform::RewriteWholeFile(DataPath(formats::kFileDirectoryFile), formats::SerializeFileDirectory(kept));
   TIMEROFF = 0;
   DIRLINE.clear();
   return Next(SysopMenu);

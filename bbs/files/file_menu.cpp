@@ -8,8 +8,9 @@
 #include "bbs/kernel/failures.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/menus/main_menu.h"
+#include "formats/site_files.h"
 #include "platform/clock.h"
 
 namespace bbs {
@@ -18,10 +19,7 @@ namespace {
 
 inline constexpr std::string_view kLongKeyPrompt = "Press any key to continue ................";
 
-Step ToggleExpertHere() {
-  XFROMFILES = 1;
-  return Next(ToggleExpert);
-}
+Step ToggleExpertHere() { return Call(ToggleExpert, FileMenu); }
 
 Step ReshowMenu() { return Next(FileMenu); }
 
@@ -109,7 +107,7 @@ void ShowFileDir() {
   Show(" ");
   AskOneKey("Press any key to continue ....." + kBEL);
   Show(" ");
-  ShowFile(DataPath("FILESDIR.TXT"));
+  ShowFile(DataPath(formats::kFileDirectoryFile));
   Show(" ");
   Show("**** End of List ****");
 }

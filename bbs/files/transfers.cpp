@@ -13,6 +13,7 @@
 #include "bbs/kernel/session_state.h"
 #include "formats/file_directory.h"
 #include "formats/items.h"
+#include "formats/site_files.h"
 #include "platform/files.h"
 
 namespace bbs {
@@ -92,7 +93,7 @@ Step DescribeUpload() {
     DropReceivedBytes();
     Show("You EXCEEDED the allowable LINE Length, Try Again...." + kBEL);
   }
-  platform::AppendToFile(DataPath("FILESDIR.TXT"), formats::UploadLine(REPLY));
+  platform::AppendToFile(DataPath(formats::kFileDirectoryFile), formats::UploadLine(REPLY));
   TIMEROFF = 0;
   REPLY = "";
   return Next(FileMenu);

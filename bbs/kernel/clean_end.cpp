@@ -10,16 +10,18 @@
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
 #include "formats/clean_end.h"
+#include "formats/site_files.h"
 #include "platform/files.h"
 
 namespace bbs {
 
 namespace {
 
-constexpr char kStampName[] = "KORVOEND.DAT";
+constexpr const char* kStampName = formats::kCleanEndFile;
 // Every file the start's repairs read or write.
-constexpr std::array<const char*, 5> kBaseFiles{"KORVOCFG.DAT", "KORVOMSG.HDR", "KORVOMSG.DAT", "KORVOUSR.HDR",
-                                                "KORVOUSR.REF"};
+constexpr std::array<const char*, 5> kBaseFiles{formats::kBoardConfigFile, formats::kMessageHeaderFile,
+                                                formats::kMessageTextFile, formats::kUserFile,
+                                                formats::kNameIndexFile};
 
 bool unclean = false;
 

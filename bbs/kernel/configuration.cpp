@@ -6,6 +6,7 @@
 #include "bbs/kernel/run_files.h"
 #include "formats/board_config.h"
 #include "formats/modem_config.h"
+#include "formats/site_files.h"
 #include "platform/files.h"
 
 namespace bbs {
@@ -26,7 +27,7 @@ std::string DataPath(const std::string& name) { return DATADIR + "\\" + name; }
 
 void ReadModemConfig() {
   formats::ModemConfig config;
-  if (std::optional<std::string> bytes = ReadTextFile("KORVOMOD.CFG")) {
+  if (std::optional<std::string> bytes = ReadTextFile(formats::kModemConfigFile)) {
     config = formats::ParseModemConfig(*bytes);
   }
   MPORT = config.MPORT;
@@ -42,7 +43,7 @@ void ReadModemConfig() {
 
 void ReadBoardConfig() {
   formats::BoardConfig config;
-  if (std::optional<std::string> bytes = ReadTextFile("KORVOCFG.DAT")) {
+  if (std::optional<std::string> bytes = ReadTextFile(formats::kBoardConfigFile)) {
     config = formats::ParseBoardConfig(*bytes);
   }
   NCONF = WholeNumber(config.NCONF);
@@ -74,7 +75,7 @@ void WriteConfig(bool raiseCallerNumber) {
   config.ANSIDIR = ANSIDIR;
   config.NEXTMSG = NEXTMSG;
   config.CNUM = CNUM;
-  platform::RewriteWholeFile(DataPath("KORVOCFG.DAT"), formats::SerializeBoardConfig(config));
+  platform::RewriteWholeFile(DataPath(formats::kBoardConfigFile), formats::SerializeBoardConfig(config));
 }
 
 }  // namespace bbs

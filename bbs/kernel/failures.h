@@ -1,8 +1,6 @@
 // The board's one error policy, keyed by the failure's condition code.
 #pragma once
 
-#include <string>
-
 namespace bbs {
 
 inline constexpr int kFileNotFound = 53;
@@ -11,20 +9,14 @@ inline constexpr int kDeviceIoError = 57;
 inline constexpr int kInputPastEnd = 62;
 inline constexpr int kDiskFull = 61;
 inline constexpr int kIllegalFunctionCall = 5;
-inline constexpr int kBufferOverflow = 69;
 
 // Condition code of the last failure the policy handled.
 inline int ERRNUM = 0;
 
-// A failure that the step loop handles: 57 and 62 repeat the step (at most
+// A failure that reaches the step loop: 57 and 62 repeat the step (at most
 // kStepRepeats times, then restart), 61 tells the caller the disk is full
 // and restarts, every other code restarts. The skipped failures (53, 52)
 // never get this far: the file helpers skip them where they happen.
-struct Failure {
-  int code;
-  std::string what;
-};
-
 inline constexpr int kStepRepeats = 3;
 
 // Records a skipped failure (a missing file, a slot not open) in ERRNUM.

@@ -3,12 +3,11 @@
 #include <deque>
 
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/stop.h"
 #include "bbs/kernel/timers.h"
-#include "bbs/menus/chat.h"
-#include "bbs/modem/logoff.h"
 #include "formats/caller_text.h"
 #include "formats/items.h"
 #include "platform/main_loop.h"
@@ -42,7 +41,7 @@ void PleaseRespond() {
   Show(" ");
   Show("Please Respond before -<<AUTO LOGOFF>>-" + kBEL);
   ++WARNS;
-  if (WARNS > kWarningsBeforeLogoff - 1) JumpTo(Goodbye);
+  if (WARNS > kWarningsBeforeLogoff - 1) JumpToGoodbye();
 }
 
 // One poll of a one-key question: a received byte, else a console key.
@@ -67,7 +66,7 @@ void LastWarning(int& polls) {
     REPLY = PollOneKey();
     if (!REPLY.empty()) break;
     ++polls;
-    if (polls > kOneKeyLogoffPolls && TIMEROFF == 0) JumpTo(Goodbye);
+    if (polls > kOneKeyLogoffPolls && TIMEROFF == 0) JumpToGoodbye();
     PollWait();
   }
   FinishOneKeyReply();
@@ -105,6 +104,8 @@ bool PortHasBytes() {
   return !received.empty();
 }
 
+void ForgetReceivedBytes() { received.clear(); }
+
 void DropReceivedBytes() {
   FillReceived();
   received.clear();
@@ -121,13 +122,13 @@ std::string ReadPortItem() {
 void PollWait() {
   platform::WaitOnePoll(COMPORT.get(), SCREEN.get());
   StopCheck();
-  if (SCREEN && SCREEN->TakeHotKey()) JumpTo(Chat);
+  if (SCREEN && SCREEN->TakeHotKey()) JumpToHotKey();
 }
 
 void IdleWait() {
   platform::WaitOnePoll(COMPORT.get(), SCREEN.get(), kIdleWaitMs);
   StopCheck();
-  if (SCREEN && SCREEN->TakeHotKey()) JumpTo(Chat);
+  if (SCREEN && SCREEN->TakeHotKey()) JumpToHotKey();
 }
 
 void UpperReply() {

@@ -2,15 +2,16 @@
 
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/menus/sysop_menu.h"
-#include "bbs/users/current_user.h"
 #include "formats/caller_text.h"
 #include "formats/callers_list.h"
 #include "formats/log_lines.h"
+#include "formats/site_files.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -26,12 +27,12 @@ std::string NowLine(std::string_view event) {
 
 void LogNewUser() {
   NEWUSERLOG.Close();
-  NEWUSERLOG.Open(DataPath("NEWUSER.LOG"), /*ownerOnly=*/true);
+  NEWUSERLOG.Open(DataPath(formats::kNewUserLogFile), /*ownerOnly=*/true);
   NEWUSERLOG.Write(formats::NewUserLine(platform::DateText(), platform::TimeText(), UNM, UPH));
 }
 
 void AppendCallerEntry(const std::string& name, const std::string& logon, const std::string& logoff) {
-  platform::AppendToFile(DataPath("KORVOLOG.DAT"), formats::SerializeCallerEntry({name, logon, logoff}),
+  platform::AppendToFile(DataPath(formats::kCallersListFile), formats::SerializeCallerEntry({name, logon, logoff}),
                          /*ownerOnly=*/true);
 }
 
@@ -39,7 +40,7 @@ void ResetDailyLog() {
   std::string now = platform::TimeText();
   // One rewrite in place of delete-then-append, so a crash never leaves the
   // list missing.
-  platform::RewriteWholeFile(DataPath("KORVOLOG.DAT"), formats::SerializeCallerEntry(
+  platform::RewriteWholeFile(DataPath(formats::kCallersListFile), formats::SerializeCallerEntry(
                                                            {std::string(formats::kWaitingFirstCallName), now, now}),
                              /*ownerOnly=*/true);
 }
@@ -50,10 +51,10 @@ Step ShowActivityLog() {
   Show("Dumping Activity Log.......");
   // Lines written before logs were kept free of control bytes are shown
   // without them.
-  ShowFile(DataPath("ACTIVITY.LOG"), formats::LogText);
+  ShowFile(DataPath(formats::kActivityLogFile), formats::LogText);
   Show(" ");
   Show("End of Activity Log Display");
-  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"), /*ownerOnly=*/true);
+  ACTIVITYLOG.Open(DataPath(formats::kActivityLogFile), /*ownerOnly=*/true);
   AskOneKey("Press any key to Continue.....");
   Show(" ");
   return Next(SysopMenu);
@@ -61,9 +62,9 @@ Step ShowActivityLog() {
 
 Step ResetActivityLog() {
   ACTIVITYLOG.Close();
-  platform::RemoveFile(DataPath("ACTIVITY.LOG"));
+  platform::RemoveFile(DataPath(formats::kActivityLogFile));
   Show("Old Log Deleted, New Log Opened !");
-  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"), /*ownerOnly=*/true);
+  ACTIVITYLOG.Open(DataPath(formats::kActivityLogFile), /*ownerOnly=*/true);
   ACTIVITYLOG.Write(NowLine(" Start of New Log"));
   return Next(SysopMenu);
 }
@@ -71,7 +72,7 @@ Step ResetActivityLog() {
 Step ShowNewUserLog() {
   Show(" ");
   Show("Displaying New User Log");
-  ShowFile(DataPath("NEWUSER.LOG"), formats::LogText);
+  ShowFile(DataPath(formats::kNewUserLogFile), formats::LogText);
   Show(" ");
   Show("End of New User Log");
   return Next(SysopMenu);
@@ -90,10 +91,10 @@ Step AskResetNewUserLog() {
 
 Step ResetNewUserLog() {
   NEWUSERLOG.Close();
-  platform::RemoveFile(DataPath("NEWUSER.LOG"));
+  platform::RemoveFile(DataPath(formats::kNewUserLogFile));
   Show(" " + CR);
   Show("Old User Log Deleted, New Log Started !" + CR);
-  platform::AppendToFile(DataPath("NEWUSER.LOG"), NowLine(" Start of New User Log"), /*ownerOnly=*/true);
+  platform::AppendToFile(DataPath(formats::kNewUserLogFile), NowLine(" Start of New User Log"), /*ownerOnly=*/true);
   return Next(SysopMenu);
 }
 

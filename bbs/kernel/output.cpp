@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/timers.h"
-#include "bbs/users/current_user.h"
 #include "formats/items.h"
 #include "formats/text_lines.h"
 #include "platform/clock.h"

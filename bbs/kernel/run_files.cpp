@@ -4,11 +4,11 @@
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/failures.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/messages/conferences.h"
 #include "formats/caller_text.h"
 #include "formats/callers_list.h"
 #include "formats/message_header.h"
 #include "formats/message_text.h"
+#include "formats/site_files.h"
 #include "formats/text_lines.h"
 #include "formats/user_record.h"
 
@@ -17,7 +17,7 @@ namespace bbs {
 namespace {
 
 void ReadLastCaller() {
-  std::optional<std::string> bytes = ReadTextFile(DataPath("KORVOLOG.DAT"));
+  std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kCallersListFile));
   if (!bytes) return;
   std::vector<formats::CallerEntry> entries = formats::ParseCallersList(*bytes);
   if (entries.empty()) return;
@@ -30,7 +30,7 @@ void ReadLastCaller() {
 
 void LoadJokes() {
   JOKE.assign(1, "");
-  if (std::optional<std::string> bytes = ReadTextFile(DataPath("JOKES.TXT"))) {
+  if (std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kJokesFile))) {
     for (std::string& line : formats::SplitScreenLines(*bytes)) JOKE.push_back(std::move(line));
   }
   // Without jokes the table holds one empty joke.
@@ -47,13 +47,12 @@ std::optional<std::string> ReadTextFile(const std::string& dosPath) {
 
 void OpenFiles() {
   ReadBoardConfig();
-  LoadConferenceTables();
   CR = kCR;
-  USERFILE.Open(DataPath("KORVOUSR.HDR"), formats::kUserRecordLength, /*ownerOnly=*/true);
-  MSGHEADERS.Open(DataPath("KORVOMSG.HDR"), formats::kMessageHeaderLength, /*ownerOnly=*/true);
-  MSGTEXT.Open(DataPath("KORVOMSG.DAT"), formats::kMessageTextLength, /*ownerOnly=*/true);
+  USERFILE.Open(DataPath(formats::kUserFile), formats::kUserRecordLength, /*ownerOnly=*/true);
+  MSGHEADERS.Open(DataPath(formats::kMessageHeaderFile), formats::kMessageHeaderLength, /*ownerOnly=*/true);
+  MSGTEXT.Open(DataPath(formats::kMessageTextFile), formats::kMessageTextLength, /*ownerOnly=*/true);
   ACTIVITYLOG.Close();
-  ACTIVITYLOG.Open(DataPath("ACTIVITY.LOG"), /*ownerOnly=*/true);
+  ACTIVITYLOG.Open(DataPath(formats::kActivityLogFile), /*ownerOnly=*/true);
   ReadLastCaller();
   LoadJokes();
 }

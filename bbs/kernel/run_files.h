@@ -19,9 +19,8 @@ inline platform::RecordFile MSGTEXT;                 // slot 6: KORVOMSG.DAT
 inline platform::AppendFile ACTIVITYLOG;             // slot 8: ACTIVITY.LOG
 inline platform::AppendFile NEWUSERLOG;              // slot 9: NEWUSER.LOG
 
-// Opens the local screen, reads the configuration, sizes and loads the
-// tables, opens the record files and the activity log, reads the last
-// entry of the callers list and loads the jokes.
+// Reads the configuration, opens the record files and the activity log,
+// reads the last entry of the callers list and loads the jokes.
 void OpenFiles();
 // Closes every open file and the serial port (hanging the modem up), and
 // stamps a clean end (StampCleanEnd). The console stays, so the local

@@ -36,9 +36,9 @@ inline int TIMEROFF = 0;      // 1: inactivity timer and auto resume off
 inline int WARNS = 0;         // "Please Respond" warnings given this session
 inline std::string PAGEON;    // "Y": the caller may page the sysop
 inline int REGMENU = 1;       // 1: regular menus, 0: expert
-inline int XFROMFILES = 0;    // 1 while the expert toggle was reached from the file menu
 inline std::string RESULT;    // last result code read from the modem while waiting
 inline std::string SAVMODE;   // ONLINE as it was on entry to the sysop menu
+inline std::string MAILDUE;   // "Y" from the logon welcome until the new-mail summary has run
 
 // The last entry of the callers list.
 inline std::string LASTNAME, LASTON, LASTOFF;

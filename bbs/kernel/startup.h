@@ -1,15 +1,19 @@
-// The start of every run, the restart and the midnight reset.
+// The start values of every run, the restart and the midnight reset.
 #pragma once
 
 #include "bbs/kernel/steps.h"
 
 namespace bbs {
 
-// The start: InitGlobals, the modem, the files, " System Reset/Run", the
-// waiting screen, then WaitForCall.
-Step Start();
+// The board cannot run without the two files setup writes; rather than
+// create files in a wrong place it says so and stops.
+void RequireSetupFiles();
+// A rewrite killed before its rename leaves its temporary file beside the
+// old one; nothing reads it, so it goes before the first call.
+void RemoveLeftoverTemporaries();
 void InitGlobals();
-// Closes every file, waits a second and executes the program again.
+// Ends the run: every file is closed, and after a second the program
+// starts afresh.
 [[noreturn]] void Restart();
 // The midnight reset when midnight passed during the call, else Restart.
 [[noreturn]] void EndCallRestart();

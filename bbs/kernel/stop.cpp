@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/steps.h"
-#include "bbs/modem/logoff.h"
 #include "platform/stop_signals.h"
 
 namespace bbs {
@@ -26,7 +26,10 @@ bool shuttingDown = false;
 
 void StopCheck() {
   if (shuttingDown || !platform::StopRequested()) return;
-  if (LOCAL == 0 && ONLINE == "W") StopNow();
+  if (LOCAL == 0 && ONLINE == "W") {
+    std::fprintf(stderr, "bbs: stopped on request\n");
+    EndRun(RunEnd::kExit);
+  }
   if (LOCAL == 0 && ONLINE.empty()) {
     // Past the good-bye the call is ending, and its end stops the board;
     // in the sysop's take-over (F1) the caller is still on and is told.
@@ -34,7 +37,7 @@ void StopCheck() {
     ONLINE = SAVMODE;
   }
   shuttingDown = true;
-  JumpTo(ShutdownGoodbye);
+  JumpToShutdownGoodbye();
 }
 
 void StopIfRequested() {

@@ -1,10 +1,10 @@
 #include "bbs/kernel/timers.h"
 
 #include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/startup.h"
-#include "bbs/modem/logoff.h"
 #include "formats/items.h"
 #include "platform/clock.h"
 
@@ -18,7 +18,7 @@ void CarrierCheck() {
   if (LOCAL != 0 || !COMPORT) return;
   if (COMPORT->CarrierDetect()) return;
   LogActivity(" ** Dropped Carrier **");
-  if (!COMPORT->CarrierDetect()) JumpTo(EndOfCall);
+  if (!COMPORT->CarrierDetect()) JumpToEndOfCall();
 }
 
 int SecondsOfDay(std::string_view time) {
@@ -28,11 +28,16 @@ int SecondsOfDay(std::string_view time) {
   return 3600 * field(0) + 60 * field(3) + field(6);
 }
 
-void ConnectTime() {
+int ConnectSeconds() {
   int now = SecondsOfDay(platform::TimeText());
   int start = SecondsOfDay(LO);
   int elapsed = now - start;
   if (elapsed < 0) elapsed = kSecondsOfDay - start + now;
+  return elapsed;
+}
+
+void ConnectTime() {
+  int elapsed = ConnectSeconds();
   CMIN = elapsed / 60;
   int seconds = elapsed - 60 * CMIN;
   std::string minutes = formats::NumberDisplay(CMIN).substr(1);

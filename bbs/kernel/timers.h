@@ -10,6 +10,8 @@ namespace bbs {
 void CarrierCheck();
 // Sets CMIN and CTIME from LO and the clock.
 void ConnectTime();
+// Seconds since LO (across midnight too).
+int ConnectSeconds();
 // Whether the time of day lies between `from` and `to` inclusive.
 bool TimeBetween(std::string_view from, std::string_view to);
 // The waiting loops' test: inside 00:02:45..00:03:00 run MidnightCheck.

@@ -89,9 +89,7 @@ void CannotServe(const platform::FileError& failure) {
     StopCheck();
     if (SCREEN && SCREEN->KeyWaiting() && SCREEN->ReadKey() == "+") {
       std::fprintf(stderr, "bbs: ended at the console\n");
-      CloseAllFiles();
-      SCREEN.reset();
-      std::exit(0);
+      EndRun(RunEnd::kExit);
     }
   }
   Restart();

@@ -1,12 +1,11 @@
-// Paging the sysop and the chat between sysop and caller.
+// Paging the sysop and the chat between sysop and caller. Chat, also the
+// F4 hot key's step, is declared with the return points.
 #pragma once
 
-#include "bbs/kernel/steps.h"
+#include "bbs/kernel/return_points.h"
 
 namespace bbs {
 
 Step PageSysop();
-// Also the F4 hot key's step, from anywhere in the program.
-Step Chat();
 
 }  // namespace bbs

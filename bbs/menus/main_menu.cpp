@@ -4,6 +4,7 @@
 #include "bbs/files/file_menu.h"
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/session_state.h"
@@ -21,7 +22,6 @@
 #include "bbs/messages/reading.h"
 #include "bbs/messages/scan.h"
 #include "bbs/modem/logoff.h"
-#include "bbs/users/current_user.h"
 #include "bbs/users/user_list.h"
 #include "bbs/users/welcome.h"
 #include "formats/items.h"
@@ -114,6 +114,8 @@ Step ConsoleKey(char scanCode) {
 void ShowMenuScreen() { ShowFile(SD + "\\MENU.TXT"); }
 
 Step MainMenu() {
+  // The return point ends every sub-dialogue that led here.
+  EndOpenCalls();
   MAILONLY = 0;
   if (REGMENU == 1) ShowMenuScreen();
   ShowRandomJoke();
@@ -172,8 +174,7 @@ Step LogoffChoice() {
     ONEMSG = 999;
     MSUBJ = "Comment";
     MTO = "SYSOP";
-    MSGRETURN = Goodbye;
-    return Next(CheckAddressee);
+    return Call(CheckAddressee, Goodbye);
   }
   Show("Abort Logoff");
   return Next(MainMenu);
@@ -194,10 +195,8 @@ Step ToggleExpert() {
   REGMENU = REGMENU == 1 ? 0 : 1;
   Show(" ");
   Show(REGMENU == 0 ? "Expert Menu now Activated...." : "Regular Menu now Activated....");
-  // Reached from the file menu, the toggle goes back there.
-  const bool fromFiles = XFROMFILES == 1;
-  XFROMFILES = 0;
-  return Next(fromFiles ? FileMenu : MainMenu);
+  // Called from the file menu, the toggle goes back there.
+  return Return(MainMenu);
 }
 
 }  // namespace bbs

@@ -1,16 +1,13 @@
-// The main menu: the hub every caller function returns to.
+// The main menu: the hub every caller function returns to. MainMenu and
+// the commands the file menu shares are declared with the return points.
 #pragma once
 
-#include "bbs/kernel/steps.h"
+#include "bbs/kernel/return_points.h"
 
 namespace bbs {
 
-Step MainMenu();
 void ShowMenuScreen();
 Step MainMenuPrompt();
-Step TryAgain();
-Step LogoffChoice();
 void ToggleColor();
-Step ToggleExpert();
 
 }  // namespace bbs

@@ -3,6 +3,7 @@
 #include "bbs/bulletins/bulletin_maintenance.h"
 #include "bbs/files/file_dir_editor.h"
 #include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/logs.h"
 #include "bbs/kernel/output.h"
@@ -13,7 +14,6 @@
 #include "bbs/menus/main_menu.h"
 #include "bbs/messages/conference_editor.h"
 #include "bbs/messages/message_maintenance.h"
-#include "bbs/users/current_user.h"
 #include "bbs/users/user_maintenance.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
@@ -105,6 +105,8 @@ const MenuCommand kCommands[] = {
 }  // namespace
 
 Step SysopMenu() {
+  // The return point ends every sub-dialogue that led here.
+  EndOpenCalls();
   if (REGMENU == 1) ShowFile(SD + "\\SYSMENU.TXT");
   return Next(SysopMenuPrompt);
 }

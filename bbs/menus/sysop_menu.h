@@ -1,11 +1,11 @@
-// The sysop's maintenance menu and its switches.
+// The sysop's maintenance menu and its switches. SysopMenu is declared
+// with the return points.
 #pragma once
 
-#include "bbs/kernel/steps.h"
+#include "bbs/kernel/return_points.h"
 
 namespace bbs {
 
-Step SysopMenu();
 Step SysopMenuPrompt();
 void ToggleTimer();
 void TogglePage();

@@ -8,6 +8,7 @@
 #include "bbs/menus/main_menu.h"
 #include "formats/caller_text.h"
 #include "formats/callers_list.h"
+#include "formats/site_files.h"
 #include "platform/clock.h"
 
 namespace bbs {
@@ -20,7 +21,7 @@ Step ListTodaysCallers() {
   Show(" ");
   Show("Today's Date : " + platform::DateText());
   Show("Use (P) or (S) to PAUSE or STOP Anytime !" + CR);
-  std::optional<std::string> bytes = ReadTextFile(DataPath("KORVOLOG.DAT"));
+  std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kCallersListFile));
   std::vector<formats::CallerEntry> entries;
   if (bytes) entries = formats::ParseCallersList(*bytes);
   int pageCount = 0;

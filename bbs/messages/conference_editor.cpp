@@ -1,16 +1,17 @@
 #include "bbs/messages/conference_editor.h"
 
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/menus/sysop_menu.h"
 #include "bbs/messages/conference_selection.h"
 #include "bbs/messages/conferences.h"
 #include "bbs/messages/message_base.h"
-#include "bbs/users/current_user.h"
 #include "formats/conference_list.h"
 #include "formats/items.h"
+#include "formats/site_files.h"
 #include "platform/files.h"
 
 namespace bbs {
@@ -24,7 +25,7 @@ int editedConference = 0;
 void RewriteConferenceList() {
   std::vector<formats::Conference> list;
   for (int i = 1; i <= NCONF; ++i) list.push_back({CONFNAME[i], double(CONFSEC[i])});
-  platform::RewriteWholeFile(DataPath("KORVOCON.DAT"), formats::SerializeConferenceList(list));
+  platform::RewriteWholeFile(DataPath(formats::kConferenceListFile), formats::SerializeConferenceList(list));
 }
 
 Step EditOneConference();
@@ -54,7 +55,7 @@ Step ConferencePrompt() {
     }
     Show("Yes");
     ++NCONF;
-    platform::AppendToFile(DataPath("KORVOCON.DAT"), formats::SerializeConference({name, level}));
+    platform::AppendToFile(DataPath(formats::kConferenceListFile), formats::SerializeConference({name, level}));
     LoadConferenceTables();
     return Next(SysopMenu);
   }

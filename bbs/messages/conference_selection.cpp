@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/menus/main_menu.h"
 #include "bbs/messages/conferences.h"
-#include "bbs/users/current_user.h"
 #include "formats/items.h"
 
 namespace bbs {
@@ -38,7 +38,7 @@ Step ChooseSelectedConferences() {
       ListConferences();
       continue;
     }
-    if (REPLY.empty()) return Next(SELECTRETURN ? SELECTRETURN : MainMenu);
+    if (REPLY.empty()) return Return(MainMenu);
     int conference = ReplyConference();
     if (!MayUse(conference)) {
       Show("Sorry...No such Conference, try Again !");
@@ -64,7 +64,7 @@ Step SelectConferences() {
     Show(" ");
     Show("<< Global Message Search Selected >>");
     SelectAllConferences();
-    return Next(SELECTRETURN ? SELECTRETURN : MainMenu);
+    return Return(MainMenu);
   }
   Show(" ");
   Show("Selective Search Requested");

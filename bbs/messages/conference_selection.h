@@ -10,11 +10,9 @@
 
 namespace bbs {
 
-// Where the selection goes on once the caller has chosen (Enter at its
-// first question goes to the main menu instead).
-inline StepRoutine SELECTRETURN = nullptr;
-
-// "Select (G)lobal/(S)elective Search, <CR>=Quit => ", then SELECTRETURN.
+// "Select (G)lobal/(S)elective Search, <CR>=Quit => ", then back to the
+// caller, which goes on with the chosen conferences (Enter at the first
+// question goes to the main menu instead).
 Step SelectConferences();
 // Chooses every conference, private mail included, that the caller's level opens.
 void SelectAllConferences();

@@ -6,6 +6,7 @@
 #include "bbs/kernel/run_files.h"
 #include "formats/conference_list.h"
 #include "formats/fields.h"
+#include "formats/site_files.h"
 
 namespace bbs {
 
@@ -15,7 +16,7 @@ void LoadConferenceTables() {
   CONFSEC.assign(count + 1, 0);
   CONFSEL.assign(count + 1, 0);
   ELINE.assign(MAXLINES > 0 ? static_cast<std::size_t>(MAXLINES) + 1 : 1, "");
-  if (std::optional<std::string> bytes = ReadTextFile(DataPath("KORVOCON.DAT"))) {
+  if (std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kConferenceListFile))) {
     std::vector<formats::Conference> list = formats::ParseConferenceList(*bytes, NCONF);
     for (std::size_t i = 0; i < list.size() && i < count; ++i) {
       CONFNAME[i + 1] = list[i].name;

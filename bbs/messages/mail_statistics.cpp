@@ -3,17 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "bbs/bulletins/bulletin_menu.h"
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/menus/main_menu.h"
 #include "bbs/messages/conference_selection.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/reading.h"
-#include "bbs/users/current_user.h"
 #include "formats/items.h"
 
 namespace bbs {
@@ -77,7 +76,7 @@ Step MailStatistics() {
   MailCounts counts = CountMessages();
   if (QUIETSTAT == 1) {
     QUIETSTAT = 0;
-    return Next(QUIETRETURN ? QUIETRETURN : MainMenu);
+    return Return(MainMenu);
   }
   const std::string rule(36, '=');
   Show("Messages start at #1 and end at #" + Count(MHIGH) + CR);

@@ -9,10 +9,9 @@
 
 namespace bbs {
 
-// "Y" while a delete started by the reader's K runs: the delete then goes on
-// with KILLRETURN (the reader's next message) instead of the main menu.
+// "Y" while a delete started by the reader's K runs: the delete then returns
+// to the reader (its next message) instead of going to the main menu.
 inline std::string KILLREAD;
-inline StepRoutine KILLRETURN = nullptr;
 
 // "Message Number to delete => ", then DeleteMessage.
 Step AskDeleteMessage();

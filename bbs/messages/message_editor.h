@@ -28,8 +28,8 @@ Step SaveMessage();
 // How the entry is left: before any line was asked, or after the line
 // entry (abort, empty first line) or a save.
 enum class EntryEnd { kBeforeLines, kAfterLines, kSaved };
-// Starts over with EnterMessage, or hands a one-message entry back to
-// MSGRETURN.
+// Starts over with EnterMessage, or returns from a one-message entry to the
+// step that called it.
 Step LeaveMessageEntry(EntryEnd how);
 
 // "  1>" for line 1, " 10>" for line 10.

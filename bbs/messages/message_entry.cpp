@@ -5,15 +5,15 @@
 #include <string_view>
 
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/menus/main_menu.h"
 #include "bbs/messages/conferences.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/message_editor.h"
-#include "bbs/users/current_user.h"
 #include "bbs/users/name_index.h"
 #include "formats/fields.h"
 #include "formats/items.h"
@@ -175,7 +175,7 @@ Step LeaveMessageEntry(EntryEnd how) {
   if (!handBack) return Next(EnterMessage);
   if (replyFrom) MNUM = *replyFrom;
   replyFrom.reset();
-  return Next(MSGRETURN ? MSGRETURN : MainMenu);
+  return Return(MainMenu);
 }
 
 }  // namespace bbs

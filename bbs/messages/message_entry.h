@@ -8,13 +8,10 @@
 
 namespace bbs {
 
-inline int ONEMSG = 0;     // not 0: one message, then hand over to MSGRETURN
+inline int ONEMSG = 0;     // not 0: one message, then back to the caller
 inline int TOREC = 0;      // addressee's user record, 0 for "ALL"
 inline int FOUNDREC = 0;   // record found for the addressee
 inline int ELN = 0;        // the editor's current line
-// Where a one-message entry (the log-off comment, a reply) goes when it is
-// done: the step that started it goes on from there.
-inline StepRoutine MSGRETURN = nullptr;
 
 Step EnterMessage();
 Step AskSubject();

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/typed_dates.h"
-#include "bbs/menus/sysop_menu.h"
 #include "bbs/messages/conference_selection.h"
 #include "bbs/messages/mail_statistics.h"
 #include "bbs/messages/message_base.h"
-#include "bbs/users/current_user.h"
 #include "formats/caller_text.h"
 #include "formats/items.h"
 
@@ -129,8 +129,7 @@ Step PurgeMessages() {
                                       [](const formats::MessageHeader& header) { return header.serial != 0; });
   if (reachedEnd) Show("Stage 2 completed...... Returning to BBS");
   QUIETSTAT = 1;
-  QUIETRETURN = SysopMenu;
-  return Next(MailStatistics);
+  return Call(MailStatistics, SysopMenu);
 }
 
 Step EditHeader() {

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/output.h"
-#include "bbs/menus/main_menu.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/messages/conference_selection.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/reading.h"
-#include "bbs/users/current_user.h"
 
 namespace bbs {
 
@@ -32,8 +32,7 @@ Step FindFirstNewMessage() {
 
 Step ReadNewMessages() {
   MNUM = 1;
-  SELECTRETURN = FindFirstNewMessage;
-  return Next(SelectConferences);
+  return Call(SelectConferences, FindFirstNewMessage);
 }
 
 }  // namespace bbs

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/menus/main_menu.h"
 #include "bbs/messages/conference_selection.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/message_delete.h"
 #include "bbs/messages/message_entry.h"
-#include "bbs/users/current_user.h"
 #include "formats/caller_text.h"
 #include "formats/items.h"
 
@@ -137,8 +137,7 @@ Step ChooseAfterMessage() {
     MTO = MFROM;
     ONEMSG = MNUM;
     MSUBJ = "R:" + MSUBJ.substr(0, kReplySubjectKept);
-    MSGRETURN = AfterReply;
-    return Next(VerifyAddressee);
+    return Call(VerifyAddressee, AfterReply);
   }
   if (REPLY == "S") {
     Show("Stop reading");
@@ -151,8 +150,7 @@ Step ChooseAfterMessage() {
   if (REPLY == "K") {
     Show("Kill");
     KILLREAD = "Y";
-    KILLRETURN = NextMessage;
-    return Next(DeleteMessage);
+    return Call(DeleteMessage, NextMessage);
   }
   return Next(NextMessage);
 }
@@ -175,8 +173,7 @@ Step AskReadNumber() {
 }  // namespace
 
 Step AskReadStart() {
-  SELECTRETURN = AskReadNumber;
-  return Next(SelectConferences);
+  return Call(SelectConferences, AskReadNumber);
 }
 
 Step StartReading() {

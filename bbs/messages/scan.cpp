@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/menus/main_menu.h"
 #include "bbs/messages/conference_selection.h"
 #include "bbs/messages/conferences.h"
 #include "bbs/messages/message_base.h"
-#include "bbs/users/current_user.h"
 #include "formats/caller_text.h"
 #include "formats/items.h"
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bbs/bulletins/bulletin_menu.h"
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/input.h"
@@ -41,6 +42,10 @@ constexpr ConnectResult kResults[] = {
     {"3", nullptr, nullptr},
     {"1", "CONNECT 300", "300"},
 };
+
+// The sign-on, logon or registration and the welcome, then the bulletin
+// department (which leads on to the new-mail summary and the main menu).
+Step SignOnThenBulletins() { return Call(SignOn, BulletinMenu); }
 
 }  // namespace
 
@@ -92,16 +97,14 @@ Step WaitForCall() {
       platform::SleepSeconds(1);
       LOCAL = 1;
       LogActivity(" Local-Sysop Logon");
-      return Next(SignOn);
+      return SignOnThenBulletins();
     }
     if (KEY == "+") {
       SendCommand("ATH1M0");
       platform::SleepSeconds(1);
       LogActivity(" Local-System Down");
       if (SCREEN) SCREEN->Clear();
-      CloseAllFiles();
-      SCREEN.reset();
-      std::exit(0);
+      EndRun(RunEnd::kExit);
     }
     for (const ConnectResult& result : kResults) {
       if (RESULT.find(result.code) == std::string::npos) continue;
@@ -118,7 +121,7 @@ Step WaitForCall() {
 
 Step AnswerCall() {
   LogActivity(" ANSWER/", CONMSG);
-  return Next(SignOn);
+  return SignOnThenBulletins();
 }
 
 }  // namespace bbs

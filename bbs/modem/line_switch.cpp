@@ -7,6 +7,7 @@
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
+#include "formats/site_files.h"
 #include "platform/files.h"
 
 namespace bbs {
@@ -23,7 +24,7 @@ bool modemOffHook = false;
 bool LineSwitchedOff() { return platform::FileExists(kOffHookFile); }
 
 int SetLineSwitch(bool off) {
-  if (!platform::FileExists("KORVOCFG.DAT")) {
+  if (!platform::FileExists(formats::kBoardConfigFile)) {
     std::fprintf(stderr, "bbs: KORVOCFG.DAT is not in this directory; run bbs --%s in the board's data directory\n",
                  off ? "busy" : "answer");
     return 2;

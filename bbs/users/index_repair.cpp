@@ -8,6 +8,7 @@
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/users/name_index.h"
+#include "formats/site_files.h"
 #include "formats/user_record.h"
 #include "platform/files.h"
 
@@ -15,7 +16,7 @@ namespace bbs {
 
 void RepairNameIndex() {
   if (MAXUSERS < 1 || !USERFILE.IsOpen()) return;
-  const std::optional<std::string> index = platform::ReadWholeFile(DataPath("KORVOUSR.REF"));
+  const std::optional<std::string> index = platform::ReadWholeFile(DataPath(formats::kNameIndexFile));
   const std::vector<formats::NameIndexEntry> entries = index ? formats::ParseNameIndex(*index)
                                                              : std::vector<formats::NameIndexEntry>{};
   const std::string users = USERFILE.ReadRun(1, MAXUSERS);

@@ -2,13 +2,13 @@
 
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/startup.h"
-#include "bbs/modem/logoff.h"
-#include "bbs/users/current_user.h"
 #include "bbs/users/name_index.h"
 #include "bbs/users/registration.h"
 #include "bbs/users/user_file.h"
@@ -53,6 +53,7 @@ Step SignOn() {
   platform::SleepMilliseconds(50);
   Show("******Caller*Info*Is*Kept*Private******" + CR);
   nameAttempts = 0;
+  passwordAttempts = 0;
   Show("Last Logon was: " + LASTNAME + CR);
   AskOneKey("Use ANSI Color ? ");
   if (REPLY == "Y") {

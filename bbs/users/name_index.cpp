@@ -4,17 +4,14 @@
 
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
+#include "formats/site_files.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
 namespace bbs {
 
-namespace {
-const std::string kIndexName = "KORVOUSR.REF";
-}
-
 std::vector<formats::NameIndexEntry> ReadNameIndex() {
-  std::string path = DataPath(kIndexName);
+  std::string path = DataPath(formats::kNameIndexFile);
   std::optional<std::string> bytes = platform::ReadWholeFile(path);
   if (!bytes) {
     platform::AppendToFile(path, "", /*ownerOnly=*/true);
@@ -31,14 +28,14 @@ std::optional<int> LookUpName(const std::string& name) {
 }
 
 void AppendToNameIndex(const std::string& name, int record) {
-  platform::AppendToFile(DataPath(kIndexName), formats::SerializeNameIndexEntry({name, double(record)}),
+  platform::AppendToFile(DataPath(formats::kNameIndexFile), formats::SerializeNameIndexEntry({name, double(record)}),
                          /*ownerOnly=*/true);
 }
 
 void RewriteNameIndex(const std::vector<formats::NameIndexEntry>& entries) {
-  std::string temporary = DataPath("TEMPUSER");
+  std::string temporary = DataPath(formats::kNameIndexTemporary);
   platform::RewriteWholeFile(temporary, formats::SerializeNameIndex(entries), /*ownerOnly=*/true);
-  platform::RenameFile(temporary, DataPath(kIndexName));
+  platform::RenameFile(temporary, DataPath(formats::kNameIndexFile));
 }
 
 void SortUserIndex() {

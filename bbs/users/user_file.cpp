@@ -1,11 +1,11 @@
 #include "bbs/users/user_file.h"
 
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/startup.h"
-#include "bbs/users/current_user.h"
 #include "bbs/users/registration.h"
 #include "formats/fields.h"
 #include "formats/user_record.h"

@@ -2,8 +2,8 @@
 
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/menus/main_menu.h"
 #include "bbs/users/name_index.h"
 #include "formats/caller_text.h"
 #include "formats/items.h"

@@ -2,13 +2,13 @@
 
 #include <optional>
 #include "bbs/kernel/activity_log.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/typed_dates.h"
-#include "bbs/menus/sysop_menu.h"
-#include "bbs/users/current_user.h"
 #include "bbs/users/name_index.h"
 #include "bbs/users/user_file.h"
 #include "formats/caller_text.h"

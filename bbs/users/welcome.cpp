@@ -1,13 +1,12 @@
 #include "bbs/users/welcome.h"
 
-#include "bbs/bulletins/bulletin_menu.h"
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/timers.h"
-#include "bbs/menus/main_menu.h"
-#include "bbs/users/current_user.h"
 #include "bbs/users/user_file.h"
 #include "formats/items.h"
 #include "platform/clock.h"
@@ -44,7 +43,8 @@ Step Welcome() {
   Show(" " + CR);
   PressAnyKey();
   MAILDUE = "Y";
-  return Next(BulletinMenu);
+  // The logon was called by the answering; the call goes on there.
+  return Return(MainMenu);
 }
 
 Step ShowUserStats() {

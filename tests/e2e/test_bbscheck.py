@@ -12,11 +12,11 @@ from pathlib import Path
 import pytest
 
 from lib import dialogues as d
-from lib.board import SOURCE, Board, install_sample_screens
-from lib.site import BUILD, config_lines, set_config_line, make_site
+from lib.board import Board, install_sample_screens
+from lib.programs import need
+from lib.site import BUILD, TOOLS, config_lines, set_config_line, make_site
 from lib.users import add_user
 
-TOOLS = SOURCE / "tools"
 BOARD_PROGRAMS = ("DSZ", "DOOR1", "DROPDOS")
 SCREENS = ("SIGNON.TXT", "WELCOME.TXT", "TODAY.TXT", "NEWUSER.TXT", "MENU.TXT",
            "BBSLIST.TXT", "SYSINFO.TXT", "SYSMENU.TXT", "FILEMENU.TXT", "SIGNOFF.TXT")
@@ -27,9 +27,7 @@ USER, HEADER, TEXT = 76, 114, 80
 
 
 def lrzsz_dir():
-    sz = shutil.which("sz")
-    assert sz, "lrzsz is not installed (scripts/install-packages installs it)"
-    return Path(sz).parent
+    return need("sz", "lrzsz").parent
 
 
 def search_path(*directories):

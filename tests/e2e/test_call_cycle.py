@@ -2,7 +2,6 @@
 carrier, and the fresh start after every call."""
 
 import socket
-import time
 
 import pytest
 
@@ -83,9 +82,10 @@ def test_a_caller_during_the_restart_hears_busy_then_the_next_call_is_answered(t
         caller = board.dial()
         caller.expect("Use ANSI Color ? ")
         caller.close()
-        # The board notices the lost carrier within a poll and restarts,
-        # which takes over a second: this call arrives in the middle of it.
-        time.sleep(0.3)
+        # The board notices the lost carrier within a poll, logs the end of
+        # the call and restarts, which takes over a second: this call
+        # arrives in the middle of it.
+        board.wait_event(" No Response,then Auto-HangUp !")
         during = socket.create_connection(("127.0.0.1", board.port))
         answer = read_until_closed(during)
         assert b"BUSY" in answer

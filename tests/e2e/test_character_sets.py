@@ -8,9 +8,9 @@ import os
 import pytest
 
 from lib import dialogues as d
-from lib.board import SOURCE, Board, free_port, install_sample_screens
+from lib.board import Board, free_port, install_sample_screens
 from lib.console import ClientTerminal
-from lib.site import make_site
+from lib.site import TOOLS, make_site
 from lib.ssh_caller import ssh_dial
 from lib.transfers import run_on_call
 from lib.users import add_user, read_user
@@ -121,7 +121,7 @@ def test_a_zmodem_download_on_a_utf8_line_arrives_byte_for_byte(tmp_path):
     (site / "FILES" / "EVERY.BIN").write_bytes(payload)
     mine = tmp_path / "caller"
     mine.mkdir()
-    tools = f"{SOURCE / 'tools'}:{os.environ['PATH']}"
+    tools = f"{TOOLS}:{os.environ['PATH']}"
     with line_board(site, "utf8", env={"PATH": tools}) as board:
         caller = to_menu(board, "utf-8")
         caller.key("f")

@@ -2,9 +2,9 @@
 status line, and F4 into chat with F7 out of it."""
 
 import re
-import time
 
 from lib.console import ConsoleBoard
+from lib.dialogues import ANY_KEY
 from lib.site import make_site
 from lib.users import add_user
 
@@ -34,7 +34,7 @@ def test_local_logon_shows_the_session_and_the_status_line(tmp_path):
     board = ConsoleBoard(site).start()
     try:
         board.local_logon("john doe", "secret")
-        board.wait_screen("Press any key to continue")
+        seen = board.wait_prompt(ANY_KEY)
         board.type("x")
         board.wait_screen("You are Caller Number")
         status = board.row(25)
@@ -43,11 +43,12 @@ def test_local_logon_shows_the_session_and_the_status_line(tmp_path):
         # The password never showed on the local screen.
         assert "SECRET" not in "\n".join(board.screen()).upper()
         for _ in range(2):   # the statistics and today's news
-            time.sleep(0.5)
+            seen = board.wait_prompt(ANY_KEY, after=seen)
             board.type("x")
-        board.wait_screen("What is your request? --->")
+        board.wait_prompt("What is your request? --->")
         board.keys("Enter")
         board.wait_screen("Total Received & Marked Delete :")   # the mail statistics
+        board.wait_prompt(ANY_KEY)
         board.type("x")
         board.wait_screen("]=>")
         board.keys("F10")    # ends the call at once: a restart
@@ -65,6 +66,7 @@ def test_f4_opens_chat_and_f7_ends_it(tmp_path):
         board.wait_screen("Now Waiting for a Call")
         board.keys("F4")
         board.wait_screen("Sysop ENTERING CHAT Mode...!")
+        board.wait_input()
         board.type("hello there")
         board.keys("Enter")
         board.wait_screen("hello there")

@@ -1,7 +1,7 @@
-"""The file area through the real board: the file menu and its commands,
-the directory listing, the text view with its name rule, the door (the
-tools' archive viewer, a missing one and a caller hanging up in it), and
-the sysop's shell."""
+"""The file area through the real board: the text view with its name rule,
+the door (the tools' archive viewer, a missing one and a caller hanging up
+in it), and the sysop's shell. The file menu, its commands and the
+directory listing are tested in-process (bbs/files/file_menu_test.cpp)."""
 
 import os
 import shutil
@@ -9,9 +9,9 @@ import time
 import zipfile
 
 from lib import dialogues as d
-from lib.board import SOURCE, Board
+from lib.board import Board
 from lib.console import ConsoleBoard
-from lib.site import make_site
+from lib.site import TOOLS, make_site
 from lib.users import add_user
 
 FILE_PROMPT = " Command [ D,G,L,Q,R,U,V,X,? ] => "
@@ -21,13 +21,6 @@ LONG_KEY = "Press any key to continue ................"
 VIEW_PROMPT = "Enter COMPLETE Text File Name to Display -->"
 NOT_TEXT = "Sorry, NOT  Displayable Text"
 DOOR_PROMPT = "Archive to view (name.ZIP), Enter to return: "
-NOTICE = [
-    "NOTE: You may (P)ause or (S)top the following Display with the",
-    "P or S key, otherwise an automatic break occurs after 23 lines",
-    "of text.  Any key will resume.  ANY new Uploads preceeded by a",
-    "star [*], have *NOT* been approved yet for Down Load. For your",
-    "protection, every file is tested before release. Patience !!!!",
-]
 
 
 def file_site(tmp_path, level=2000, file_menu=True):
@@ -54,69 +47,6 @@ def enter_file_area(board):
 def command(caller, key, prompt=FILE_PROMPT):
     caller.key(key)
     return caller.expect(prompt)
-
-
-def test_the_file_menu_and_its_commands(tmp_path):
-    site = file_site(tmp_path)
-    with Board(site) as board:
-        caller = board.dial()
-        d.log_on(caller, "john doe", "secret")
-        caller.key("f")
-        shown = caller.expect(FILE_PROMPT)
-        assert shown.startswith("Files") and FILE_MENU_SCREEN in shown
-        assert shown.index(FILE_MENU_SCREEN) < shown.index("THE ONLY JOKE")
-
-        # Enter: "Try Again", and in regular mode the menu screen again.
-        shown = command(caller, "\r")
-        assert shown.startswith("Try Again") and FILE_MENU_SCREEN in shown
-        # X comes back here, in expert mode without the menu screen.
-        shown = command(caller, "x")
-        assert "Expert Menu now Activated...." in shown
-        assert FILE_MENU_SCREEN not in shown and "Try Again" not in shown
-        assert MENU_SCREEN not in shown
-        assert FILE_MENU_SCREEN not in command(caller, "\r")
-        shown = command(caller, "?")
-        assert shown.startswith("ReShow File Menu") and FILE_MENU_SCREEN in shown
-        shown = command(caller, "x")
-        assert "Regular Menu now Activated...." in shown and FILE_MENU_SCREEN in shown
-
-        # The listing, and its closing key is no command.
-        caller.key("l")
-        caller.expect("Press any key to continue .....\a")
-        caller.key("x")
-        caller.expect("**** End of List ****")
-        caller.answer(LONG_KEY, "d", line=False)
-        shown = caller.expect(FILE_PROMPT)
-        assert "D/L Activating" not in shown and FILE_MENU_SCREEN not in shown
-
-        # "^" leaves for the main menu's handling of the same key.
-        shown = command(caller, "^", d.MENU_PROMPT)
-        assert shown.startswith("Try Again\a")
-        caller.key("f")
-        caller.expect(FILE_PROMPT)
-        shown = command(caller, "q", d.MENU_PROMPT)
-        assert shown.startswith("EXITing to Main") and MENU_SCREEN in shown
-        caller.key("f")
-        caller.expect(FILE_PROMPT)
-        caller.key("g")
-        caller.expect("GoodBy Requested")
-        caller.answer(d.LOGOFF_QUESTION, "n", line=False)
-        caller.expect_closed()
-        board.wait_runs(2)
-    text = caller.text()
-    listing = text[text.index("List File DIR"):text.index(LONG_KEY, text.index("List File DIR"))]
-    lines = [line for line in listing.replace("\r\n", "\r").split("\r") if line]
-    assert lines[:3] == ["List File DIR", "(S)top (P)ause", " "]
-    assert lines[3:8] == NOTICE
-    # The key prompt's line ends with the blank line after it.
-    assert lines[8:10] == [" ", "Press any key to continue .....\a "]
-    assert lines[10:] == ["GAME     ZIP    12345  01-02-90   A game",
-                          "*NEW     TXT      100  03-04-26   Just uploaded",
-                          " ", "**** End of List ****"]
-    events = board.calls()[0]
-    assert events[events.index(" Entered Files Menu"):] == [
-        " Entered Files Menu", " Listed File DIR", " Entered Files Menu", " Entered Files Menu",
-        " GoodBy/SignOff"]
 
 
 def view(caller, name):
@@ -169,7 +99,7 @@ def test_the_archive_viewer_and_a_missing_door(tmp_path):
         assert shown.startswith("Archive Viewer Activating")
         assert FILE_MENU_SCREEN not in shown and "Try Again" not in shown
 
-        shutil.copy(SOURCE / "tools" / "DOOR1", bin_dir / "DOOR1")
+        shutil.copy(TOOLS / "DOOR1", bin_dir / "DOOR1")
         caller.key("v")
         caller.answer(DOOR_PROMPT, "demo")
         listing = caller.expect(DOOR_PROMPT)
@@ -261,23 +191,24 @@ def test_in_a_local_session_the_programs_have_the_local_terminal(tmp_path):
     archive(site / "FILES" / "DEMO.ZIP", {"README.TXT": "hello"})
     # Found in the current directory, the data directory.
     for program in ("DROPDOS", "DOOR1"):
-        shutil.copy(SOURCE / "tools" / program, site / program)
+        shutil.copy(TOOLS / program, site / program)
     board = ConsoleBoard(site).start()
     try:
         board.local_logon("john doe", "secret")
+        seen = None
         for _ in range(3):
-            board.wait_screen("Press any key to continue")
-            time.sleep(0.5)
+            seen = board.wait_prompt(d.ANY_KEY, after=seen)
             board.type("x")
-        board.wait_screen("What is your request? --->")
+        board.wait_prompt(d.BULLETIN_PROMPT)
         board.keys("Enter")
         board.wait_screen("Total Received & Marked Delete :")   # the mail statistics
+        board.wait_prompt(d.ANY_KEY)
         board.type("x")
-        board.wait_screen("]=>")
+        board.wait_prompt(d.MENU_PROMPT)
 
         # The sysop's shell, and the board's screen back afterwards.
         board.type("+")
-        board.wait_screen("S-Menu:=")
+        board.wait_prompt(d.SYSOP_PROMPT)
         board.type("s")
         board.wait_screen("type exit to return to the board")
         board.type("echo SHELL-$((6*7))")
@@ -287,15 +218,15 @@ def test_in_a_local_session_the_programs_have_the_local_terminal(tmp_path):
         board.keys("Enter")
         screen = board.wait_screen("Repeat")
         assert "SHELL-42" not in screen
-        board.wait_screen("S-Menu:=")
+        board.wait_prompt(d.SYSOP_PROMPT)
 
         # The door of a local session talks to the sysop at the console.
         board.type("r")
-        board.wait_screen(" Menu:=[")
+        board.wait_prompt(d.MENU_PROMPT)
         board.type("f")
-        board.wait_screen(FILE_PROMPT)
+        board.wait_prompt(FILE_PROMPT)
         board.type("v")
-        board.wait_screen(DOOR_PROMPT)
+        board.wait_prompt(DOOR_PROMPT)
         board.type("demo")
         board.keys("Enter")
         board.wait_screen("README.TXT")
@@ -303,8 +234,9 @@ def test_in_a_local_session_the_programs_have_the_local_terminal(tmp_path):
         board.wait_screen("Back to the board")
         screen = board.wait_screen(FILE_PROMPT)
         assert "README.TXT" not in screen
+        board.wait_prompt(FILE_PROMPT)
         board.type("q")
-        board.wait_screen(" Menu:=[")
+        board.wait_prompt(d.MENU_PROMPT)
         board.keys("F10")
         board.wait_runs(2)
     finally:

@@ -4,6 +4,7 @@ call, and the systemd units, verified and with their socket handed to the
 board the standard way."""
 
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -13,7 +14,8 @@ from pathlib import Path
 import pytest
 
 from lib.board import SOURCE, Board, free_port
-from lib.site import BUILD, setup_answers
+from lib.programs import need
+from lib.site import BUILD, TOOLS, setup_answers
 from lib.ssh_caller import ssh_dial
 
 TOOLS_DIR = Path("lib/korvo-bbs/tools")
@@ -22,18 +24,50 @@ UNIT_DIR = Path("lib/systemd/system")
 MAN_PAGES = ("bbs.8", "bbssetup.8", "bbscheck.8")
 
 
+def install_tree(build, copy):
+    """The build's install scripts and the files of the build they install,
+    copied to `copy` with the build's path changed to the copy's: cmake
+    --install writes beside its script (the service unit it makes, the
+    install manifest), and the build under test stays untouched."""
+    top = build / "cmake_install.cmake"
+    assert str(build) in top.read_text(), f"{top} does not name its build {build}"
+    scripts, files = [top], set()
+    while scripts:
+        script = scripts.pop()
+        files.add(script)
+        for name in re.findall(re.escape(str(build)) + r'/[^"\s;]+', script.read_text()):
+            path = Path(name.rstrip("/"))
+            if not path.exists() or path in files:
+                continue
+            if path.suffix == ".cmake":
+                scripts.append(path)
+            else:
+                files.add(path)
+    for path in files:
+        target = copy / path.relative_to(build)
+        target.parent.mkdir(parents=True, exist_ok=True)
+        if path.suffix == ".cmake":
+            target.write_text(path.read_text().replace(str(build), str(copy)))
+        elif path.is_dir():
+            shutil.copytree(path, target, symlinks=True, dirs_exist_ok=True)
+        else:
+            shutil.copy2(path, target)
+    return copy
+
+
 @pytest.fixture(scope="module")
 def prefix(tmp_path_factory):
+    tree = install_tree(BUILD, tmp_path_factory.mktemp("install") / "build")
     prefix = tmp_path_factory.mktemp("prefix")
-    result = subprocess.run(["cmake", "--install", str(BUILD), "--prefix", str(prefix)],
+    result = subprocess.run(["cmake", "--install", str(tree), "--prefix", str(prefix)],
                             capture_output=True, text=True, timeout=120)
     assert result.returncode == 0, result.stdout + result.stderr
     return prefix
 
 
 def tool_files():
-    """The files of tools/ that are installed as programs."""
-    return sorted(p.relative_to(SOURCE / "tools") for p in (SOURCE / "tools").rglob("*")
+    """The board's tools as the build lays them out, installed as programs."""
+    return sorted(p.relative_to(TOOLS) for p in TOOLS.rglob("*")
                   if p.is_file() and p.suffix not in (".md", ".pyc") and "__pycache__" not in p.parts)
 
 
@@ -46,7 +80,7 @@ def executable(path):
 
 
 def board_path(prefix):
-    return os.pathsep.join([str(prefix / TOOLS_DIR), str(Path(shutil.which("sz")).parent)])
+    return os.pathsep.join([str(prefix / TOOLS_DIR), str(need("sz", "lrzsz").parent)])
 
 
 def test_the_installed_tree(prefix):
@@ -58,7 +92,7 @@ def test_the_installed_tree(prefix):
     for name in tool_files():
         installed = prefix / TOOLS_DIR / name
         assert executable(installed), name
-        assert installed.read_bytes() == (SOURCE / "tools" / name).read_bytes()
+        assert installed.read_bytes() == (TOOLS / name).read_bytes()
 
     for part in ("data", "ansi", "files"):
         source = SOURCE / "site" / part
@@ -77,10 +111,9 @@ def test_the_installed_tree(prefix):
         (SOURCE / "systemd" / "korvo-bbs.socket").read_bytes()
 
 
-@pytest.mark.skipif(shutil.which("groff") is None, reason="groff is not installed (groff-base)")
 @pytest.mark.parametrize("page", MAN_PAGES)
 def test_the_manual_pages_format_without_warnings(prefix, page):
-    result = subprocess.run(["groff", "-man", "-ww", "-z", "-Tutf8",
+    result = subprocess.run([need("groff", "groff-base"), "-man", "-ww", "-z", "-Tutf8",
                              str(prefix / "share/man/man8" / page)],
                             capture_output=True, text=True, timeout=30)
     assert (result.returncode, result.stderr) == (0, "")
@@ -117,12 +150,11 @@ def units(prefix):
     return [str(prefix / UNIT_DIR / name) for name in ("korvo-bbs.socket", "korvo-bbs.service")]
 
 
-@pytest.mark.skipif(shutil.which("systemd-analyze") is None,
-                    reason="systemd-analyze is not installed (Debian package systemd)")
 def test_the_units_pass_systemd_analyze_verify(prefix):
+    analyze = need("systemd-analyze", "systemd")
     # Their Documentation= pages are looked up with man, among the installed ones.
     looked_up = [] if shutil.which("man") else ["--man=no"]
-    result = subprocess.run(["systemd-analyze", "verify", *looked_up, *units(prefix)],
+    result = subprocess.run([analyze, "verify", *looked_up, *units(prefix)],
                             env=dict(os.environ, MANPATH=str(prefix / "share/man")),
                             capture_output=True, text=True, timeout=60)
     assert result.returncode == 0, result.stdout + result.stderr
@@ -150,8 +182,6 @@ def wait_listening(port, timeout=20):
     raise AssertionError(f"nothing listens on port {port}")
 
 
-@pytest.mark.skipif(shutil.which("systemd-socket-activate") is None,
-                    reason="systemd-socket-activate is not installed (Debian package systemd)")
 @pytest.mark.parametrize("kind", ["telnet", "ssh"])
 def test_the_socket_passed_as_the_socket_unit_passes_it_serves_the_calls(prefix, tmp_path, kind):
     """As korvo-bbs.socket does: the port is listened on before the board
@@ -163,7 +193,7 @@ def test_the_socket_passed_as_the_socket_unit_passes_it_serves_the_calls(prefix,
     service = units(prefix)[1]
     environment = {"PATH": board_path(prefix), "KORVO_POLL_MS": "4",
                    "KORVO_COM1": f"{kind}:127.0.0.1:{free_port()}"}
-    command = ["systemd-socket-activate", "--listen", f"127.0.0.1:{port}",
+    command = [need("systemd-socket-activate", "systemd"), "--listen", f"127.0.0.1:{port}",
                "--fdname=korvo-bbs.socket"]
     command += [f"--setenv={key}={value}" for key, value in environment.items()]
     command.append(unit_setting(service, "ExecStart"))

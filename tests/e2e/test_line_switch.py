@@ -34,7 +34,7 @@ def wait_for_journal(board, text, timeout=20):
 
 
 def answered(board, source):
-    caller = board.dial(source=source, retries=1)
+    caller = board.dial(source=source, timeout=0)
     d.sign_on(caller)
     caller.expect(d.NAME_PROMPT)
     caller.close()

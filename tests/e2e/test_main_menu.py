@@ -1,7 +1,7 @@
-"""The main menu through the real board: the time limit of a call, the
-commands refused below their levels, expert mode, the log-off question, and
-the message and file commands coming back to the menu. Keys are typed in
-lower case throughout."""
+"""The main menu through the real board: the time limit of a call, on a
+moving clock. The commands refused below their levels, expert mode, the
+log-off question and the message and file commands coming back to the menu
+are tested in-process (bbs/menus/main_menu_test.cpp)."""
 
 import re
 
@@ -63,73 +63,3 @@ def test_the_time_limit_warns_at_four_minutes_and_ends_the_call_at_none(tmp_path
         board.wait_runs(2)
     assert board.calls()[0][-1] == " GoodBy/SignOff"
     assert read_user(site, 1)["time"].startswith(b"10:3")
-
-
-def test_a_level_100_caller_at_the_main_menu(tmp_path):
-    site = site_with(tmp_path, 100)
-    with Board(site) as board:
-        caller = board.dial()
-        d.log_on(caller, "john doe", "secret")
-        assert MENU_SCREEN in caller.text()
-
-        shown = key(caller, "f")
-        assert shown == (" \a\r\r\n\rSorry - File Access Denied, Contact Sysop via E-Mail\a"
-                         "\r\r\n\rTry Again\a\r\r\n\r")
-        assert key(caller, "+") == "Try Again\a\r\r\n\r"
-
-        # The message commands show their echo word and, left at their first
-        # question, come back to the menu.
-        for typed, echo, question, answer in (
-                ("e", "Enter Mail", "Subject of Message: or <CR> to Exit to Main => ", "\r"),
-                ("r", "Read Mail", "<CR>=Quit => ", "\r"),
-                ("d", "Delete Mail", "Message Number to delete => ", "\r"),
-                ("n", "New Mail", "<CR>=Quit => ", "\r"),
-                ("s", "Scan Mail", "Start Scan at Mssg # (or <CR>/Exit) => ", "\r"),
-                ("m", "Mail Stats:", d.ANY_KEY, "x")):
-            caller.key(typed)
-            assert caller.expect(question).startswith(echo), typed
-            assert MENU_SCREEN in key(caller, answer), typed
-
-        # Expert mode: no menu screen before the prompt, but "?" shows it.
-        shown = key(caller, "x")
-        assert "Expert Menu now Activated...." in shown and MENU_SCREEN not in shown
-        assert MENU_SCREEN not in key(caller, "c")
-        assert MENU_SCREEN not in key(caller, "c")
-        shown = key(caller, "?")
-        assert shown.startswith("Main Menu") and MENU_SCREEN in shown
-        shown = key(caller, "x")
-        assert "Regular Menu now Activated...." in shown and MENU_SCREEN in shown
-
-        # The log-off question: anything but Y or N aborts.
-        caller.key("g")
-        caller.answer(d.LOGOFF_QUESTION, "a", line=False)
-        caller.expect("Abort Logoff")
-        caller.expect(MENU_SCREEN)
-        caller.expect(d.MENU_PROMPT)
-        d.log_off(caller)
-        board.wait_runs(2)
-    assert board.calls()[0][3:] == [
-        " Violation UnAuth. Sysop Access", " Entered Mail Menu", " Read Mail",
-        " User Deleted Message", " User Checked NEW Mssg", " User Scaned Messages",
-        " User Read Mssg Stats", " GoodBy/SignOff"]
-
-
-def test_a_level_2000_caller_enters_the_files_but_not_the_sysop_menu(tmp_path):
-    site = site_with(tmp_path, 2000)
-    with Board(site) as board:
-        caller = board.dial()
-        d.log_on(caller, "john doe", "secret")
-        caller.key("f")
-        assert caller.expect(" Command [ D,G,L,Q,R,U,V,X,? ] => ").startswith("Files")
-        assert MENU_SCREEN in key(caller, "q")
-        assert key(caller, "+") == "Try Again\a\r\r\n\r"
-        # A comment to the sysop, left at its first question, then the good-bye.
-        caller.key("g")
-        caller.answer(d.LOGOFF_QUESTION, "y", line=False)
-        caller.expect("Yes")
-        caller.answer("Post to Conf#:[(L=List)(CR=Quit)(0=Private)]=> ", "")
-        caller.expect("Good-Bye an 73's : JOHN DOE")
-        caller.expect_closed()
-        board.wait_runs(2)
-    assert board.calls()[0][3:] == [" Entered Files Menu", " Violation UnAuth. Sysop Access",
-                                    " GoodBy/SignOff"]

@@ -38,7 +38,8 @@ def call(tmp_path):
 
 
 def chat_line(board, caller, text, console):
-    """One line typed on one side; both sides see it."""
+    """One line typed on one side, once the chat takes it; both sides see it."""
+    board.wait_input()
     if console:
         board.type(text)
         board.keys("Enter")
@@ -109,15 +110,15 @@ def test_f4_in_the_middle_of_a_take_over_chats_with_the_caller(call):
     board, caller = call
     board.keys("F1")
     caller.expect("Please wait a moment....Sysop using system" + LINE)
-    board.wait_screen("S-Menu:=[")
+    board.wait_prompt(d.SYSOP_PROMPT)
     # Left in the middle of a password that shows as stars.
     board.type("u")
-    board.wait_screen("User Name => ")
+    board.wait_prompt("User Name => ")
     board.type("the operator")
     board.keys("Enter")
-    board.wait_screen("(Q)uit => ")
+    board.wait_prompt("(Q)uit => ")
     board.type("1")
-    board.wait_screen("New Password => ")
+    board.wait_prompt("New Password => ")
     board.keys("F4")
     caller.expect("Sysop ENTERING CHAT Mode...!\r\n")
     chat_line(board, caller, "plain to see", console=True)

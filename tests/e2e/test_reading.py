@@ -1,7 +1,9 @@
 """The message reader, the new-mail command and the scan through the real
-board: which messages each caller sees, the received mark and the kill in
-the header file byte by byte, the way past the last message, the selective
-choice of conferences, and the scan's page pause."""
+board: the selective choice of conferences, new mail from the caller's
+reference, the scan's marks and private mail, and its page pause. Who sees
+private mail and its received mark, again, kill, the menu's delete, a reply
+and the way the reading goes on after them are tested in-process
+(bbs/messages/reading_test.cpp)."""
 
 import re
 
@@ -9,7 +11,7 @@ import pytest
 
 from lib import dialogues as d
 from lib.board import Board
-from lib.messages import MARKED, PRIVATE, Message, put_messages, read_header, with_conference
+from lib.messages import MARKED, PRIVATE, Message, put_messages
 from lib.site import make_site
 from lib.users import add_user, read_user
 
@@ -57,139 +59,6 @@ def shown_numbers(text):
 def leave(board, caller):
     d.log_off(caller)
     board.wait_runs(board.runs() + 1)
-
-
-PRIVATE_PAIR = [
-    Message("ANN ADAMS", "BOB BROWN", PRIVATE, "Just for Bob", ["Meet me at noon.", "Bring the map."]),
-    Message("", "ALL", 1, "Unsigned notice", ["Nobody signed this."]),
-    Message("DAN DOE", "ALL", 1, "Hello world", ["Hi all."]),
-    Message("EVE EAST", "FRED FIELD", PRIVATE, "Between us", ["Secret."]),
-]
-
-
-def test_private_mail_is_seen_by_its_pair_and_the_sysops_and_marked_once_received(tmp_path):
-    site = site_with(tmp_path, PRIVATE_PAIR)
-    original = (site / "KORVOMSG.HDR").read_bytes()
-    with Board(site) as board:
-        # A level-20 caller: both private messages are skipped silently.
-        caller = d.dial_and_log_on(board, "dan doe")
-        shown = read_from(caller, 1)
-        assert shown_numbers(shown) == [2]
-        assert "From       :" not in shown           # the blank From gives no line
-        assert "To         : ALL\r" in shown and "Subject    : Unsigned notice\r" in shown
-        assert "Left on    : 10-28-1990 At 12:34:56\r" in shown
-        assert "Conference : General\r" in shown and "Nobody signed this.\r\r\n\r" in shown
-        shown = choose(caller, "n")
-        assert shown.startswith("Next message") and shown_numbers(shown) == [3]
-        # Past the last message: the first unused slot, then the selection again.
-        assert choose(caller, "n", SELECT).endswith("Next message\r\r\n\r" + PRIVATE_END)
-        everything = caller.text()
-        assert "Just for Bob" not in everything and "Between us" not in everything
-        caller.key("\r")
-        caller.expect("Quit")
-        caller.expect(d.MENU_PROMPT)
-        leave(board, caller)
-
-        # The sender sees her own private message; reading it marks nothing.
-        caller = d.dial_and_log_on(board, "ann adams")
-        shown = read_from(caller, 1)
-        assert shown_numbers(shown) == [1] and "Meet me at noon.\r" in shown
-        assert "To         : BOB BROWN\r" in shown and "Conference : Private Mail\r" in shown
-        choose(caller, "s", d.MENU_PROMPT)
-        leave(board, caller)
-        assert (site / "KORVOMSG.HDR").read_bytes() == original
-
-        # The addressee reads it: its conference field alone becomes -1,
-        # before he is asked for his choice.
-        caller = d.dial_and_log_on(board, "bob brown", mail="n")
-        shown = read_from(caller, 1)
-        assert shown_numbers(shown) == [1] and "Bring the map.\r" in shown
-        assert (site / "KORVOMSG.HDR").read_bytes() == with_conference(original, 1, MARKED)
-        choose(caller, "s", d.MENU_PROMPT)
-        leave(board, caller)
-
-        # The sender no longer sees it; a level-5000 caller sees everything.
-        caller = d.dial_and_log_on(board, "ann adams")
-        assert shown_numbers(read_from(caller, 1)) == [2]
-        choose(caller, "s", d.MENU_PROMPT)
-        leave(board, caller)
-
-        caller = d.dial_and_log_on(board, "carl chief")
-        shown = read_from(caller, 1)
-        assert shown_numbers(shown) == [1]
-        assert "Conference : Mail Received & Marked for Deletion\r" in shown
-        for number in (2, 3, 4):
-            assert shown_numbers(choose(caller, "n")) == [number]
-        assert "From       : EVE EAST\r" in caller.text() and "Secret.\r" in caller.text()
-        assert "Conference : Private Mail\r" in caller.text()
-        choose(caller, "n", PRIVATE_END)
-        caller.key("\r")
-        caller.expect(d.MENU_PROMPT)
-        leave(board, caller)
-    assert (site / "KORVOMSG.HDR").read_bytes() == with_conference(original, 1, MARKED)
-
-
-def test_again_kill_stop_and_the_menu_delete(tmp_path):
-    site = site_with(tmp_path, [
-        Message("ANN ADAMS", "ALL", 1, "Ann's notice", ["From Ann."]),
-        Message("BOB BROWN", "ANN ADAMS", 1, "For Ann", ["To Ann."]),
-        Message("BOB BROWN", "ALL", 1, "Bob's notice", ["From Bob."]),
-    ])
-    original = (site / "KORVOMSG.HDR").read_bytes()
-    with Board(site) as board:
-        caller = d.dial_and_log_on(board, "ann adams", mail="n")
-        read_from(caller, 1)
-        again = choose(caller, "a")
-        assert again.startswith("Again") and shown_numbers(again) == [1] and "From Ann.\r" in again
-
-        # Her own message: the header, the question, and the mark.
-        caller.key("k")
-        shown = caller.expect("Delete (Y/N) => ")
-        assert shown == ("Kill\r\r\n\r \r\r\n\rMessage Number :  1\r\r\n\r"
-                         "Subject        : Ann's notice                  \r\r\n\r"
-                         "To             : ALL                           \r\r\n\r"
-                         "Conference Area: General\r\r\n\r \r\r\n\r" "Delete (Y/N) => ")
-        shown = choose(caller, "y")
-        assert shown.startswith("Yes\r\r\n\rNext message") and shown_numbers(shown) == [2]
-        assert read_header(site, 1)["conference"] == MARKED
-
-        # Addressed to her: already marked by the reading itself.
-        shown = choose(caller, "k")
-        assert shown.startswith("Kill\r\r\n\rNo such message\r\r\n\rNext message")
-        assert shown_numbers(shown) == [3]
-        # Somebody else's.
-        shown = choose(caller, "k", SELECT)
-        assert shown.startswith("Kill\r\r\n\r \r\r\n\rSORRY, Not your Message !!!\a\r\r\n\rNext message")
-        caller.key("\r")
-        caller.expect(d.MENU_PROMPT)
-
-        # The menu's D: only numbers up to the highest message are asked about.
-        caller.key("d")
-        assert caller.expect("Message Number to delete => ").startswith(
-            "Delete Mail\r\r\n\rMessages start at #1 and end at # 3\r\n\r\r\n\r")
-        caller.line("3")
-        assert "SORRY, Not your Message !!!" in caller.expect(d.MENU_PROMPT)
-        caller.key("d")
-        caller.answer("Message Number to delete => ", "4")
-        assert "SORRY" not in caller.expect(d.MENU_PROMPT)
-        caller.key("d")
-        caller.answer("Message Number to delete => ", "1")
-        assert "No such message" in caller.expect(d.MENU_PROMPT)
-        leave(board, caller)
-
-        # The sender of message 3 deletes it from the menu, after a no.
-        caller = d.dial_and_log_on(board, "bob brown")
-        for answer, conference in (("n", 1), ("y", MARKED)):
-            caller.key("d")
-            caller.answer("Message Number to delete => ", "3")
-            caller.answer("Delete (Y/N) => ", answer, line=False)
-            caller.expect(d.MENU_PROMPT)
-            assert read_header(site, 3)["conference"] == conference
-        leave(board, caller)
-    expected = with_conference(with_conference(with_conference(original, 1, MARKED), 2, MARKED),
-                               3, MARKED)
-    assert (site / "KORVOMSG.HDR").read_bytes() == expected
-    assert board.calls()[0].count(" User Deleted Message") == 3
 
 
 def test_a_selective_choice_keeps_private_mail_once_chosen(tmp_path):
@@ -341,36 +210,3 @@ def test_thirteen_listed_messages_pause_after_the_sixth_and_the_twelfth(tmp_path
         caller.key("s")
         assert listed(caller.expect(d.MENU_PROMPT)) == []
         leave(board, caller)
-
-
-def test_a_reply_goes_to_the_sender_and_the_reading_goes_on(tmp_path):
-    subject = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234"        # the whole 30 characters
-    site = site_with(tmp_path, [
-        Message("ANN ADAMS", "ALL", 1, subject, ["Anybody there?"]),
-        Message("ANN ADAMS", "ALL", 1, "Second"),
-    ])
-    with Board(site) as board:
-        caller = d.dial_and_log_on(board, "dan doe")
-        read_from(caller, 1)
-        caller.key("r")
-        caller.expect("Reply" + "\r\r\n\r" + "Please wait.....Verifying User !")
-        caller.answer("Post to Conf#:[(L=List)(CR=Quit)(0=Private)]=> ", "1")
-        caller.answer("  1>", "Yes, here.")
-        caller.answer("  2>", "")
-        caller.answer("Edit Cmnds:[ S=Save A=Abort or look M=Menu ]=> ", "s", line=False)
-        caller.expect("Message saved")
-        # The reading goes on after the message replied to, and reaches the
-        # reply itself in the next free slot.
-        shown = caller.expect(CHOICE)
-        assert "Next message\r\r\n\r" in shown and shown_numbers(shown) == [2]
-        shown = choose(caller, "n")
-        assert shown_numbers(shown) == [3] and "Subject    : R:" + subject[:28] + "\r" in shown
-        choose(caller, "n", PRIVATE_END)
-        caller.key("\r")
-        caller.expect(d.MENU_PROMPT)
-        leave(board, caller)
-    reply = read_header(site, 3)
-    assert reply["subject"] == b"R:" + subject[:28].encode()
-    assert (reply["from"], reply["to"]) == (b"DAN DOE".ljust(30), b"ANN ADAMS".ljust(30))
-    assert (reply["conference"], reply["serial"]) == (1, 3)
-    assert read_user(site, 2)["waiting"] == 1

@@ -1,14 +1,15 @@
 """New-user registration through the real board: the records it takes, what
 it writes into the user file, the name index and the new-user log, the
-checks of the typed phone number and password, and what an abandoned or
-refused registration leaves behind."""
+checks of the typed phone number and password, and what a refused
+registration leaves behind. An abandoned one is tested in-process
+(bbs/users/registration_test.cpp)."""
 
 import re
 import time
 
 from lib import dialogues as d
 from lib.board import Board
-from lib.site import config_lines, make_site
+from lib.site import make_site
 from lib.users import RECORD, add_user, read_user, user_record
 
 TODAY = time.strftime("%m-%d-%Y")
@@ -151,35 +152,3 @@ def test_a_freed_record_is_reused_records_past_the_end_are_free_and_a_full_file_
     assert {name: board.read(name) for name in before} == before
     events = board.events()
     assert events[events.index(" Logon CARL NEW"):] == [" Logon CARL NEW", " System Reset/Run"]
-
-
-def test_an_abandoned_registration_writes_nothing(tmp_path):
-    site = make_site(tmp_path / "site", max_users=5)
-    add_user(site, 1, "THE SYSOP", "master", 6000)
-    before = {name: (site / name).read_bytes() for name in ("KORVOUSR.HDR", "KORVOUSR.REF")}
-    with Board(site) as board:
-        caller = board.dial()
-        d.sign_on(caller)
-        d.start_registration(caller, "new guy")
-        caller.answer(d.PHONE_PROMPT, "555-123-4567")
-        caller.answer(d.NEW_PASSWORD_PROMPT, "secret")
-        caller.answer(d.SUMMARY_OK, "n", line=False)
-        # Back to the name question, the rules and the questions again; an
-        # empty password then goes back to the name prompt. The caller starts
-        # once more and hangs up at the password.
-        caller.answer(d.RECHECK, "y", line=False)
-        caller.answer(d.REGISTER, "y", line=False)
-        caller.answer(d.PHONE_PROMPT, "555-123-4567")
-        caller.answer(d.NEW_PASSWORD_PROMPT, "")
-        d.start_registration(caller, "new guy")
-        caller.answer(d.PHONE_PROMPT, "555-123-4567")
-        caller.expect(d.NEW_PASSWORD_PROMPT)
-        caller.close()
-        board.wait_runs(2)
-    assert {name: (site / name).read_bytes() for name in before} == before
-    assert not (site / "NEWUSER.LOG").exists()
-    assert not any(e.startswith(" New User Password") for e in board.events())
-    # Nobody logged on: the callers list says so and the number goes on.
-    assert board.read("KORVOLOG.DAT").split(b"\r\n")[3] == b"HANGUP CALL"
-    assert config_lines(site)[11] == b" 2 "
-    assert b"SECRET" not in logs_of(board)

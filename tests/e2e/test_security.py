@@ -151,7 +151,7 @@ def test_the_console_never_shows_a_callers_password(tmp_path):
                 caller.key(reply)
             else:
                 caller.send(reply)          # typed, not yet ended
-                caller.quiet(0.3)
+                board.wait_prompt(prompt + "*" * len(reply))
                 screens.append(board.screen())
                 caller.send("\r")
         caller.answer(d.ANY_KEY, "x", line=False)
@@ -165,7 +165,7 @@ def test_the_console_never_shows_a_callers_password(tmp_path):
         d.give_name(caller, "ann smith")
         caller.expect(d.PASSWORD_PROMPT)
         caller.send(WRONG)
-        caller.quiet(0.3)
+        board.wait_prompt(d.PASSWORD_PROMPT + "*" * len(WRONG))
         screens.append(board.screen())
         caller.close()
     finally:

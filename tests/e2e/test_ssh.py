@@ -8,15 +8,15 @@ import os
 import random
 import socket
 import stat
-import subprocess
 import time
 
 import pytest
 
 from lib import dialogues as d
-from lib.board import SOURCE, Board, free_port
-from lib.site import make_site
+from lib.board import Board, free_port
+from lib.site import TOOLS, make_site
 from lib.ssh_caller import SshCaller, ssh_dial, ssh_run
+from lib.transfers import download
 from lib.users import add_user
 
 KEY_FILES = ("KORVOSSH.KEY", "KORVORSA.KEY")
@@ -263,23 +263,18 @@ def test_a_zmodem_download_arrives_byte_for_byte(tmp_path, known_hosts):
     # own (0xFF, XON and XOFF, CR, the escape "~" after a line end) among them.
     payload = bytes(range(256)) * 64 + b"\r~.\r\n~\x1a" + random.Random(7).randbytes(60000)
     (site / "FILES" / "DATA.BIN").write_bytes(payload)
-    tools = {"PATH": f"{SOURCE / 'tools'}:{os.environ['PATH']}"}
+    tools = {"PATH": f"{TOOLS}:{os.environ['PATH']}"}
     with ssh_board(site, env=tools) as board:
         caller = ssh_dial(board, known_hosts)
         d.log_on(caller, "john doe", "secret")
         caller.key("f")
-        caller.answer(FILE_PROMPT, "d", line=False)
-        caller.answer("Select [X]/y, [Y]modem/BATCH, [Z]modem, or [A]bort : ", "z", line=False)
-        caller.answer("to D/L,(A)bort, [<Cr> to Begin]: ", "DATA.BIN")
-        caller.answer("to D/L,(A)bort, [<Cr> to Begin]: ", "")
-        caller.expect("Begin File Download NOW on YOUR end:")
+        caller.expect(FILE_PROMPT)
         received = tmp_path / "received"
         received.mkdir()
-        # The caller's ZMODEM program speaks through the client's terminal.
-        result = subprocess.run(["rz", "-q"], stdin=caller.fd, stdout=caller.fd,
-                                stderr=subprocess.PIPE, cwd=received, timeout=120)
-        assert result.returncode == 0, result.stderr
-        caller.expect(FILE_PROMPT)
+        # The caller's ZMODEM program speaks through the client's terminal;
+        # what the board says after the transfer is kept for the caller even
+        # when rz reads it with its last bytes.
+        download(caller, "z", ["DATA.BIN"], received, timeout=120)
         caller.close()
         board.wait_runs(2)
     assert (received / "DATA.BIN").read_bytes() == payload

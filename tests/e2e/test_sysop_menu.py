@@ -1,12 +1,10 @@
-"""The sysop menu through the real board: its switches, "Repeat" and the
-menu screen, the unlisted "O", the empty reply and "?", the way back with
-"R"; the console operator's F1 take-over of a remote call; and today's
-callers (main menu "L") with its pages and the entry a reset leaves."""
+"""The sysop menu through the real board: the console operator's F1
+take-over of a remote call, and today's callers (main menu "L") with its
+pages and the entry a reset leaves. Its switches, "Repeat" and the menu
+screen, the unlisted "O", the empty reply and "?" and the way back with
+"R" are tested in-process (bbs/menus/sysop_menu_test.cpp)."""
 
 import re
-import time
-
-import pytest
 
 from lib import dialogues as d
 from lib.board import Board
@@ -17,7 +15,6 @@ from lib.users import add_user, read_user
 SYSOP_SCREEN = "=== THE SYSOP MENU SCREEN ==="
 PAGE_PROMPT = "==(S)top==(N)onstop==(P)ause==(CR)/Cont=="
 LINE = "\r\r\n\r"        # how a shown line ends on the caller's side
-PROMPT_LINE = re.compile(r"\u2502\d\d:\d\d:\d\d\u2502" + re.escape(d.SYSOP_PROMPT) + r"$")
 
 
 def site_with(tmp_path, level):
@@ -25,92 +22,6 @@ def site_with(tmp_path, level):
     add_user(site, 1, "THE OPERATOR", "master", level)
     (site / "SYSMENU.TXT").write_bytes(SYSOP_SCREEN.encode() + b"\r\n")
     return site
-
-
-def sysop_key(caller, typed):
-    return d.menu_key(caller, typed, prompt=d.SYSOP_PROMPT)
-
-
-def after_repeat(shown):
-    """What follows "Repeat": the menu screen, the joke line, the prompt."""
-    rest = shown[shown.index("Repeat" + LINE) + len("Repeat" + LINE):]
-    assert rest.startswith(SYSOP_SCREEN + LINE), shown
-    assert PROMPT_LINE.search(rest), shown
-    return rest
-
-
-@pytest.mark.parametrize("level", [5000, 6000])
-def test_switches_repeat_the_menu_and_the_way_back(tmp_path, level):
-    site = site_with(tmp_path, level)
-    with Board(site) as board:
-        caller = board.dial()
-        d.log_on(caller, "the operator", "master")
-        caller.key("+")
-        assert SYSOP_SCREEN in caller.expect(d.SYSOP_PROMPT)
-
-        switches = [
-            ("x", "Tog/Timer" + LINE + " " + LINE + "Auto Resume now DeActivated.." + LINE),
-            ("x", "Tog/Timer" + LINE + " " + LINE + "Auto Resume now ACTIVATED...." + LINE),
-            ("p", "Page Off " + LINE + " " + LINE + "Page Disabled" + LINE),
-            # Line feeds off: every line the caller gets ends in CRs alone.
-            ("f", "Tog <CRLF>" + LINE + " \r\r\rLinefeeds OFF\r\r\r"),
-            ("f", "Tog <CRLF>\r\r\r \r\r\n\rLinefeeds ON" + LINE),
-        ]
-        for typed, message in switches:
-            shown = sysop_key(caller, typed)
-            assert shown.startswith(message), shown
-            if typed != "f":
-                after_repeat(shown)
-        # The local directory goes to the local screen only.
-        caller.key("v")
-        shown = caller.expect("Press any key to continue .....\r\n")
-        assert shown.startswith("View DIR Lcl") and "KORVO" not in shown
-        caller.key("x")
-        assert "KORVO" not in after_repeat(caller.expect(d.SYSOP_PROMPT))
-        if level == 5000:
-            shown = sysop_key(caller, "s")
-            assert shown.startswith("Master Only" + LINE + "Repeat" + LINE)
-            after_repeat(shown)
-
-        # An empty reply: the prompt again, without the menu screen.
-        shown = sysop_key(caller, "\r")
-        assert SYSOP_SCREEN not in shown and PROMPT_LINE.search(shown)
-        # "O" is not listed but works.
-        caller.key("o")
-        assert caller.expect("after <MM-DD-YYYY>, Enter Date => ").startswith(
-            "Del Old User" + LINE + " " + LINE + "Delete Users who havent Logged on" + LINE)
-        caller.line("")
-        caller.expect(d.SYSOP_PROMPT)
-        shown = d.menu_key(caller, "r")
-        assert shown.startswith("EXIT/MAIN" + LINE)
-
-        # Paging is off for the rest of the call: a page is refused at once,
-        # without a ring (no dots).
-        caller.key("p")
-        shown = caller.expect(d.MENU_PROMPT)
-        assert shown.startswith("Page Sysop" + LINE + " " + LINE
-                                + "Please Wait a moment for Sysop to Reply  !\r\n\r\r\n\r"
-                                + " " + LINE + "SORRY, Sysop Not Available today..........\r\n")
-        assert "." * 3 not in shown.replace("..........", "")
-
-        # In expert mode the menu screen is left out, but "?" shows it.
-        d.menu_key(caller, "x")
-        caller.key("+")
-        assert SYSOP_SCREEN not in caller.expect(d.SYSOP_PROMPT)
-        shown = sysop_key(caller, "x")
-        assert "Repeat" + LINE in shown and SYSOP_SCREEN not in shown
-        shown = sysop_key(caller, "?")
-        assert shown.startswith("Menu" + LINE + SYSOP_SCREEN + LINE)
-        # A key that is no command.
-        shown = sysop_key(caller, "j")
-        assert shown.startswith("Repeat" + LINE) and SYSOP_SCREEN not in shown
-        d.menu_key(caller, "r")
-        d.log_off(caller)
-        board.wait_runs(2)
-    assert board.calls()[0][3:] == [
-        " Sysop ENTERED his Menu"] + [" AsstSysop Attempted Shell"] * (level == 5000) + [
-        " Sysop Delete OLD Users", " User Paged Sysop", " Sysop ENTERED his Menu",
-        " GoodBy/SignOff"]
 
 
 def test_f1_takes_a_remote_call_over_until_r(tmp_path):
@@ -123,34 +34,37 @@ def test_f1_takes_a_remote_call_over_until_r(tmp_path):
         board.wait_screen("Now Waiting for a Call")
         caller = board.dial()
         d.log_on(caller, "joe caller", "pw")
-        caller.quiet(0.3)
         taken = caller.mark
+        board.wait_prompt(d.MENU_PROMPT)
         board.keys("F1")
         caller.expect("Please wait a moment....Sysop using system" + LINE)
-        board.wait_screen("S-Menu:=[")
+        board.wait_prompt(d.SYSOP_PROMPT)
         # Paging off: the status line says so at once.
         board.type("p")
         board.wait_screen("Page Disabled")
         assert board.row(25)[59:].rstrip() == "\u2502 CHAT Mode Disabled"
         # The console operator may edit users whatever the caller's level;
         # what he types as a password shows as stars.
+        board.wait_prompt(d.SYSOP_PROMPT)
         board.type("u")
-        board.wait_screen("User Name => ")
+        board.wait_prompt("User Name => ")
         board.type("ann other")
         board.keys("Enter")
-        board.wait_screen("(Q)uit => ")
+        fields = board.wait_prompt("(Q)uit => ")
         board.type("1")
-        board.wait_screen("New Password => ")
+        board.wait_prompt("New Password => ")
         board.type("fresh")
         board.wait_screen("New Password => *****")
         board.keys("Enter")
-        time.sleep(0.5)      # the field prompt again
+        board.wait_prompt("(Q)uit => ", after=fields)
         board.type("s")
         board.wait_screen("Save")
+        board.wait_prompt(d.SYSOP_PROMPT)
         board.type("v")
-        board.wait_screen("KORVOUSR.HDR")
+        board.wait_screen(d.ANY_KEY, below="KORVOUSR.HDR")
         board.type("x")
         board.wait_screen("Repeat")
+        board.wait_prompt(d.SYSOP_PROMPT)
         assert "FRESH" not in "\n".join(board.screen())
         # Until "R" the caller gets nothing at all.
         assert caller.quiet(1) == ""
@@ -165,7 +79,7 @@ def test_f1_takes_a_remote_call_over_until_r(tmp_path):
         # redraws shows him, not the user just edited, with paging off.
         board.keys("F1")
         caller.expect("Please wait a moment....Sysop using system" + LINE)
-        board.wait_screen("S-Menu:=[")
+        board.wait_prompt(d.SYSOP_PROMPT)
         board.type("g")
         caller.expect(d.LOGOFF_QUESTION)
         status = board.row(25)

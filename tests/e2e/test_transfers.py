@@ -5,13 +5,15 @@ recording DSZ receives for every protocol, the name rule, and the
 description line of an upload, with the inactivity timers at rest meanwhile."""
 
 import json
+import select
+import subprocess
 import os
 import shutil
 import stat
 
 from lib import dialogues as d
-from lib.board import SOURCE, Board
-from lib.site import make_site
+from lib.board import Board
+from lib.site import TOOLS, make_site
 from lib.transfers import run_on_call
 from lib.users import add_user
 
@@ -36,7 +38,7 @@ def name_prompt(number):
 
 
 def tools_path():
-    return f"{SOURCE / 'tools'}:{os.environ['PATH']}"
+    return f"{TOOLS}:{os.environ['PATH']}"
 
 
 def file_area_site(tmp_path):
@@ -364,3 +366,93 @@ def test_the_inactivity_timers_rest_while_the_description_is_typed(tmp_path):
             caller.answer("Press any key to continue ................", "x", line=False)
         caller.close()
         board.wait_runs(2)
+
+
+def test_an_upload_with_a_path_lands_nowhere_but_plain_files_do_without_execute_bits(tmp_path):
+    site = file_area_site(tmp_path)
+    mine = tmp_path / "caller"
+    (mine / "d").mkdir(parents=True)
+    (mine / "d" / "RUNME").write_bytes(b"#!/bin/sh\necho owned\n")
+    (mine / "PLAIN.SH").write_bytes(b"#!/bin/sh\necho plain\n")
+    for script in (mine / "d" / "RUNME", mine / "PLAIN.SH"):
+        script.chmod(0o755)
+    # A subdirectory the sysop made is no way in either.
+    (site / "UPLOAD" / "d").mkdir()
+    with Board(site, env={"PATH": tools_path()}) as board:
+        caller = enter_file_area(board)
+        for protocol, sender in (("z", ["sz", "-q", "-f"]), ("y", ["sb", "-q", "-f"])):
+            caller.key("u")
+            caller.answer(UPLOAD_PROTOCOL, protocol, line=False)
+            caller.expect(BEGIN_UPLOAD)
+            run_on_call(caller, sender + ["d/RUNME", "PLAIN.SH"], cwd=mine)
+            describe(caller, "/q")
+            caller.expect(FILE_PROMPT)
+            uploads = sorted(str(p.relative_to(site / "UPLOAD")) for p in (site / "UPLOAD").rglob("*"))
+            assert uploads == ["PLAIN.SH", "d"], protocol
+            plain = site / "UPLOAD" / "PLAIN.SH"
+            assert plain.read_bytes() == b"#!/bin/sh\necho plain\n"
+            assert stat.S_IMODE(plain.stat().st_mode) & 0o111 == 0, protocol
+            plain.unlink()
+        caller.close()
+        board.wait_runs(2)
+    assert "d/RUNME refused" in (site / "bbs.stderr").read_text()
+
+
+def test_a_caller_hanging_up_in_an_upload_leaves_no_receiving_folder(tmp_path):
+    site = file_area_site(tmp_path)
+    mine = tmp_path / "caller"
+    mine.mkdir()
+    (mine / "BIG.BIN").write_bytes(os.urandom(8 << 20))
+    with Board(site, env={"PATH": tools_path()}) as board:
+        caller = enter_file_area(board)
+        caller.key("u")
+        caller.answer(UPLOAD_PROTOCOL, "z", line=False)
+        caller.expect(BEGIN_UPLOAD)
+        # A sender on a line that stops after its first 64 KiB: the caller hangs up.
+        sender = subprocess.Popen(["sz", "-q", "BIG.BIN"], cwd=mine, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        sent = 0
+        caller.sock.setblocking(True)
+        while sent < 64 * 1024:
+            readable, _, _ = select.select([caller.sock, sender.stdout], [], [], 5)
+            assert readable, "the transfer did not start"
+            if caller.sock in readable:
+                sender.stdin.write(caller.sock.recv(4096))
+                sender.stdin.flush()
+            if sender.stdout in readable:
+                data = os.read(sender.stdout.fileno(), 4096)
+                caller.sock.sendall(data.replace(b"\xff", b"\xff\xff"))
+                sent += len(data)
+        caller.close()
+        sender.kill()
+        sender.wait()
+        board.wait_runs(2)
+    assert [p.name for p in (site / "UPLOAD").iterdir() if p.name.startswith(".")] == []
+
+
+def test_a_zmodem_upload_resumes_the_part_that_came_before(tmp_path):
+    site = file_area_site(tmp_path)
+    mine = tmp_path / "caller"
+    mine.mkdir()
+    whole = os.urandom(300_000)
+    (mine / "PART.BIN").write_bytes(whole)
+    # What an earlier, broken upload left, with bytes of its own: a fresh
+    # transfer could not pass for a resumed one.
+    part = os.urandom(100_000)
+    (site / "UPLOAD" / "PART.BIN").write_bytes(part)
+    with Board(site, env={"PATH": tools_path()}) as board:
+        caller = enter_file_area(board)
+        caller.key("u")
+        caller.answer(UPLOAD_PROTOCOL, "z", line=False)
+        caller.expect(BEGIN_UPLOAD)
+        assert run_on_call(caller, ["sz", "-q", "PART.BIN"], cwd=mine) == 0
+        describe(caller, "/q")
+        caller.expect(FILE_PROMPT)
+        caller.close()
+        board.wait_runs(2)
+    received = (site / "UPLOAD" / "PART.BIN").read_bytes()
+    # lrzsz takes up from the last whole kilobyte of what was there.
+    kept = len(part) // 1024 * 1024
+    assert len(received) == len(whole)
+    assert received[:kept] == part[:kept]
+    assert received[kept:] == whole[kept:]

@@ -1,7 +1,8 @@
 """The user list of the main menu and the sysop's user tools through the
-real board: the editor and its delete, the sort of the name index, the
-removal of users not seen since a date, and who may use them. The user file
-and the name index are checked byte by byte."""
+real board: the editor's delete, the sort of the name index, the removal
+of users not seen since a date, and who may use them. The user file and the
+name index are checked byte by byte. The editor's display, its field limits,
+save and quit are tested in-process (bbs/users/user_maintenance_test.cpp)."""
 
 import pytest
 
@@ -50,12 +51,6 @@ def field(caller, key, prompt, reply):
     caller.expect(FIELDS)
 
 
-def levels_shown(caller):
-    caller.key("l")
-    shown = caller.expect(FIELDS)
-    return shown.split("(4) Security Level :", 1)[1].split(LINE, 1)[0]
-
-
 def test_the_user_list_matches_counts_every_entry_and_stops(site):
     names = [("THE OPERATOR", 1), ("JOHN SMITH", 2), ("JOHN", 3)] + [
         (f"USER {n:02d}", n) for n in range(4, 24)] + [("ANN SMITHERS", 24), ("LAST ONE", 25)]
@@ -100,62 +95,6 @@ def test_the_user_list_matches_counts_every_entry_and_stops(site):
         caller.key("x")
         caller.expect(d.MENU_PROMPT)
         caller.close()
-
-
-def test_the_editor_shows_changes_and_saves_or_drops_the_record(site):
-    original = read_user(site, 2)
-    with Board(site) as board:
-        caller = sysop_menu(board)
-        caller.key("u")
-        caller.answer("User Name => ", "nobody")
-        caller.expect("User not found !" + LINE)
-        caller.answer("User Name => ", "john smith")
-        shown = caller.expect(FIELDS)
-        assert shown == (
-            "john smith\r\n\rPlease wait...while processing !" + LINE + LINE
-            + "    Name           : JOHN SMITH" + LINE
-            + "(1) Password       : @******" + LINE        # the lock mark shows
-            + "(2) Phone Number   : 555-111-2222" + LINE
-            + "(3) Last Ref Num   : 12" + LINE
-            + "    Date Last on   : 01-01-2026" + LINE
-            + "    Time Last on   : 12:00:00" + LINE
-            + "(4) Security Level : 100" + LINE
-            + "    Messages Wtng. : 3" + LINE + " " + LINE + FIELDS)
-
-        # Every field changed, then Quit: the record stays as it was.
-        field(caller, "1", "New Password => ", "other")
-        field(caller, "2", "New Phone Number => ", "999-999-9999")
-        field(caller, "3", "New Ref Num => ", "40")
-        field(caller, "4", "New Security Level => ", "200")
-        caller.key("q")
-        assert caller.expect(d.SYSOP_PROMPT).startswith("Quit" + LINE)
-        assert read_user(site, 2) == original
-
-        edit(caller, "john smith")
-        caller.key("7")
-        assert caller.expect(FIELDS).startswith("7 Is invalid" + LINE)
-        for typed, level in [("0", 100), ("6001", 100), ("abc", 100), ("1", 1), ("6000", 6000)]:
-            field(caller, "4", "New Security Level => ", typed)
-            assert levels_shown(caller) == f" {level}"
-        field(caller, "1", "New Password => ", "longer than ten")
-        field(caller, "2", "New Phone Number => ", "")            # empty: kept
-        field(caller, "3", "New Ref Num => ", "77")
-        caller.key("s")
-        assert caller.expect(d.SYSOP_PROMPT).startswith("Save" + LINE)
-        assert board.read("KORVOUSR.HDR")[RECORD:2 * RECORD] == user_record(
-            "JOHN SMITH", "LONGER THA", 6000, phone="555-111-2222", ref=77, waiting=3)
-
-        # Back at the main menu the call is the operator's own again.
-        d.menu_key(caller, "r")
-        caller.key("y")
-        assert "Security Level : 6000" + LINE in caller.expect(d.ANY_KEY)
-        caller.key("x")
-        caller.expect(d.MENU_PROMPT)
-        d.log_off(caller)
-        board.wait_runs(2)
-    assert read_user(site, 1)["name"].rstrip() == b"THE OPERATOR"
-    assert read_user(site, 2)["ref"] == 77 and read_user(site, 2)["level"] == 6000
-    assert [e.rstrip() for e in board.calls()[0]].count(" Sysop Edited User JOHN SMITH") == 2
 
 
 def test_delete_frees_the_record_and_only_that_name_which_registration_reuses(site):

@@ -94,8 +94,9 @@ def test_a_caller_registers_reads_a_bulletin_and_logs_off(tmp_path, browser):
         d.log_off(caller)
         caller.wait_state("ended")
         assert caller.status().startswith(f"NO CARRIER: ws://127.0.0.1:{board.port}/call")
-        # The board's modem said NO CARRIER once; the page adds none of its own.
-        assert "\n".join(caller.screen()).count("NO CARRIER") == 1
+        # The board's modem said NO CARRIER once, on a row of its own; the
+        # page adds none of its own (a joke on the screen may quote it).
+        assert [row.strip() for row in caller.screen()].count("NO CARRIER") == 1
         board.wait_runs(2)
 
         # The page and its parts come from the board itself.

@@ -66,6 +66,27 @@ class Timeout(AssertionError):
     pass
 
 
+BANNER = "*K*B*B*S*"
+
+
+def dial_until_answered(make_caller, timeout=DEFAULT_TIMEOUT, banner=BANNER):
+    """Dials with `make_caller()` until the call is answered (the sign-on
+    banner arrives). A board still starting answers BUSY: dial again, for up
+    to `timeout` seconds (0: once only)."""
+    deadline = time.time() + timeout
+    while True:
+        caller = make_caller()
+        try:
+            caller.expect(banner, timeout=DEFAULT_TIMEOUT)
+            return caller
+        except Timeout:
+            busy = "BUSY" in caller.text()
+            caller.close()
+            if not busy or time.time() >= deadline:
+                raise
+            time.sleep(0.05)
+
+
 class Board:
     """One bbs process in a site directory, answering on COM1. `program`
     runs another bbs than the one of KORVO_BUILD (an installed one)."""
@@ -165,12 +186,12 @@ class Board:
         return self.activity_log().count(" System Reset/Run\r\n")
 
     def wait_runs(self, count, timeout=DEFAULT_TIMEOUT):
-        """Waits until the board has started `count` runs and is waiting
-        for a call (the last run got as far as its waiting screen)."""
+        """Waits until the board has started `count` runs: the last run has
+        repaired its files and goes on to wait for a call. Until its modem
+        answers, a call hears BUSY, which dial() dials through."""
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.runs() >= count:
-                time.sleep(0.2)
                 return
             if self.process and self.process.poll() is not None:
                 raise AssertionError(f"bbs ended with {self.process.returncode}: "
@@ -178,26 +199,28 @@ class Board:
             time.sleep(0.05)
         raise Timeout(f"board did not reach run {count}; log:\n{self.activity_log()}")
 
+    def wait_event(self, event, timeout=DEFAULT_TIMEOUT):
+        """Waits until the activity log holds `event` (its text after the
+        date and time)."""
+        deadline = time.time() + timeout
+        while event not in self.events():
+            if time.time() > deadline:
+                raise Timeout(f"{event!r} never logged; log:\n{self.activity_log()}")
+            time.sleep(0.05)
+
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         return self.process.wait(timeout)
 
     # --- callers ---------------------------------------------------------
-    def dial(self, binary=True, retries=60, host="127.0.0.1", source=None, encoding="cp437"):
-        """Dials in and waits until the call is answered (the sign-on
-        banner arrives). A board still loading answers BUSY: dial again.
-        `source` is the caller's own address (the gate judges it)."""
-        for _ in range(retries):
-            caller = Caller(self.port, binary=binary, host=host, source=source, encoding=encoding)
-            try:
-                caller.expect("*K*B*B*S*", timeout=DEFAULT_TIMEOUT)
-                return caller
-            except Timeout:
-                busy = "BUSY" in caller.text()
-                caller.close()
-                if not busy:
-                    raise
-                time.sleep(0.3)
-        raise Timeout("the line stayed busy")
+    def dial(self, binary=True, timeout=DEFAULT_TIMEOUT, host="127.0.0.1", source=None,
+             encoding="cp437", kind=None):
+        """Dials in and waits until the call is answered. `source` is the
+        caller's own address (the gate judges it); `kind` the caller's
+        class (RawCaller for a raw: line)."""
+        return dial_until_answered(
+            lambda: (kind or Caller)(self.port, binary=binary, host=host, source=source,
+                                     encoding=encoding),
+            timeout)
 
     def connect(self, binary=True, host="127.0.0.1", source=None):
         """A raw connection, for tests of what the modem itself answers."""
@@ -398,3 +421,16 @@ class Caller:
             self.sock.close()
         except OSError:
             pass
+
+
+class RawCaller(Caller):
+    """A caller on a raw: line: plain TCP, every byte data, nothing doubled."""
+
+    def _decode(self):
+        self.data += self.pending
+        self.pending.clear()
+
+    def send(self, data):
+        if isinstance(data, str):
+            data = data.encode(self.encoding)
+        self.sock.sendall(data)

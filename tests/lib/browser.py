@@ -21,12 +21,11 @@ import subprocess
 import time
 from pathlib import Path
 
-from lib.board import DEFAULT_TIMEOUT, SOURCE, Caller, Timeout
+from lib.board import DEFAULT_TIMEOUT, SOURCE, Caller, Timeout, dial_until_answered
 from lib.site import BUILD
 
 WEB_TESTS = SOURCE / "tests" / "web"
 CHROMIUM = os.environ.get("CHROMIUM", "/usr/bin/chromium")
-BANNER = "*K*B*B*S*"
 
 
 def driver_directory():
@@ -199,19 +198,9 @@ class BrowserCaller(Caller):
             del self.browser.tabs[self.tab]
 
 
-def web_dial(board, browser, retries=60):
+def web_dial(board, browser, timeout=DEFAULT_TIMEOUT):
     """Opens the page and waits until the call is answered (the sign-on
-    banner arrives). A board still loading answers BUSY: dial again."""
+    banner arrives). A board still starting answers BUSY: dial again,
+    for up to `timeout` seconds."""
     url = f"http://127.0.0.1:{board.port}/"
-    for _ in range(retries):
-        caller = BrowserCaller(browser, url)
-        try:
-            caller.expect(BANNER, timeout=DEFAULT_TIMEOUT)
-            return caller
-        except Timeout:
-            busy = "BUSY" in caller.text()
-            caller.close()
-            if not busy:
-                raise
-            time.sleep(0.3)
-    raise Timeout("the line stayed busy")
+    return dial_until_answered(lambda: BrowserCaller(browser, url), timeout)

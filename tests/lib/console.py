@@ -1,5 +1,12 @@
 """The real bbs on a terminal: a detached tmux session of 80x25 whose
-screen is read with capture-pane and whose keyboard is send-keys."""
+screen is read with capture-pane and whose keyboard is send-keys.
+
+A key typed while the board is still showing a line can be taken by its
+look for a stop or pause key, or dropped with the keys typed ahead of a
+one-key question. Before typing, wait until the board is at its input:
+wait_prompt(prompt) once the prompt ends at the cursor, wait_input() once
+the cursor stands on the input mark of a line being typed.
+"""
 
 import itertools
 import os
@@ -8,6 +15,9 @@ import subprocess
 import time
 
 from lib.board import Board, BUILD, DEFAULT_TIMEOUT, Timeout
+from lib.programs import need
+
+INPUT_MARK = "\u2593"   # the block that marks the position of a line being typed
 
 _clients = itertools.count()
 
@@ -16,6 +26,7 @@ class ConsoleBoard(Board):
     """A Board whose standard input and output are a tmux terminal."""
 
     def start(self, wait=True):
+        need("tmux", "tmux")
         self.socket = f"korvo-{self.port}"
         env = self.environment()
         exports = " ".join(f"{k}={shlex.quote(v)}" for k, v in env.items()
@@ -38,6 +49,40 @@ class ConsoleBoard(Board):
         """The 25 rows of the terminal as text."""
         return self.tmux("capture-pane", "-p", "-t", "board").split("\n")[:25]
 
+    def cursor(self):
+        """The screen, the cursor's column and row, read in one tmux command
+        so that they belong together."""
+        out = self.tmux("capture-pane", "-p", "-t", "board", ";",
+                        "display-message", "-p", "-t", "board", "#{cursor_x} #{cursor_y}")
+        *rows, position = out.rstrip("\n").split("\n")
+        x, y = (int(n) for n in position.split())
+        return tuple(rows), x, y
+
+    def wait_prompt(self, prompt, after=None, timeout=DEFAULT_TIMEOUT):
+        """Waits until the board waits at `prompt`: it ends at the cursor
+        (for a line, on the input mark), so a prompt shown earlier, higher
+        up, does not count. `after` (what an earlier wait returned) waits
+        for the next prompt of the same text. Returns the screen seen."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            rows, x, y = self.cursor()
+            seen = rows[:24], x, y      # row 25, the status line, is no part of it
+            row = rows[y].ljust(80) if y < len(rows) else ""
+            if seen != after and row[:x].endswith(prompt) and row[x:x + 1] in (" ", INPUT_MARK):
+                return seen
+            time.sleep(0.02)
+        raise Timeout(f"board never waited at {prompt!r}:\n" + "\n".join(self.screen()))
+
+    def wait_input(self, timeout=DEFAULT_TIMEOUT):
+        """Waits until the board takes a line: the cursor is on the input mark."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            rows, x, y = self.cursor()
+            if y < len(rows) and rows[y][x:x + 1] == INPUT_MARK:
+                return
+            time.sleep(0.02)
+        raise Timeout("board never took a line:\n" + "\n".join(self.screen()))
+
     def row(self, number):
         rows = self.screen()
         return rows[number - 1] if len(rows) >= number else ""
@@ -48,12 +93,14 @@ class ConsoleBoard(Board):
     def type(self, text):
         self.tmux("send-keys", "-t", "board", "-l", text)
 
-    def wait_screen(self, wanted, timeout=DEFAULT_TIMEOUT):
+    def wait_screen(self, wanted, timeout=DEFAULT_TIMEOUT, below=None):
+        """Waits until the screen shows `wanted` (after the last `below`)."""
         wanted = wanted.rstrip()   # capture-pane drops the blanks ending a row
         deadline = time.time() + timeout
         while time.time() < deadline:
             text = "\n".join(self.screen())
-            if wanted in text:
+            start = text.rfind(below) if below else 0
+            if start >= 0 and wanted in text[start:]:
                 return text
             time.sleep(0.1)
         raise Timeout(f"screen never showed {wanted!r}:\n" + "\n".join(self.screen()))
@@ -63,12 +110,12 @@ class ConsoleBoard(Board):
         password of a known user: the welcome's first key prompt follows."""
         self.wait_screen("Now Waiting for a Call")
         self.keys("Escape")
-        self.wait_screen("Use ANSI Color ? ")
+        self.wait_prompt("Use ANSI Color ? ")
         self.type("n")
-        self.wait_screen("Your Full Name -> ")
+        self.wait_prompt("Your Full Name -> ")
         self.type(name)
         self.keys("Enter")
-        self.wait_screen("Your Password  -> ")
+        self.wait_prompt("Your Password  -> ")
         self.type(password)
         self.keys("Enter")
 

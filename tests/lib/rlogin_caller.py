@@ -11,11 +11,9 @@ caller's; rlogin has no escaping, so bytes pass as they are.
 import select
 import socket
 import struct
-import time
 
-from lib.board import DEFAULT_TIMEOUT, Caller, Timeout
+from lib.board import DEFAULT_TIMEOUT, Caller, dial_until_answered
 
-BANNER = "*K*B*B*S*"
 
 
 def window_message(rows, columns):
@@ -56,18 +54,8 @@ class RloginCaller(Caller):
         self.sock.sendall(window_message(rows, columns))
 
 
-def rlogin_dial(board, retries=60, **options):
+def rlogin_dial(board, timeout=DEFAULT_TIMEOUT, **options):
     """Dials in and waits until the call is answered (the sign-on banner
-    arrives). A board still loading answers BUSY: dial again."""
-    for _ in range(retries):
-        caller = RloginCaller(board.port, **options)
-        try:
-            caller.expect(BANNER, timeout=DEFAULT_TIMEOUT)
-            return caller
-        except Timeout:
-            busy = "BUSY" in caller.text()
-            caller.close()
-            if not busy:
-                raise
-            time.sleep(0.3)
-    raise Timeout("the line stayed busy")
+    arrives). A board still starting answers BUSY: dial again,
+    for up to `timeout` seconds."""
+    return dial_until_answered(lambda: RloginCaller(board.port, **options), timeout)

@@ -11,7 +11,11 @@ import os
 import subprocess
 from pathlib import Path
 
-BUILD = Path(os.environ.get("KORVO_BUILD", "/work/main/build"))
+# The build tree: KORVO_BUILD (set by CTest), else build/ of this checkout.
+BUILD = Path(os.environ.get("KORVO_BUILD", Path(__file__).resolve().parents[2] / "build"))
+# The board's tools directory as the build lays it out: the built DSZ and
+# the DOOR1 and DROPDOS scripts.
+TOOLS = BUILD / "tools"
 SUGGESTED_INIT = "ATH0M1V0&C1&D2S0=1S2=128"
 
 

@@ -21,9 +21,9 @@ import subprocess
 import time
 from pathlib import Path
 
-from lib.board import DEFAULT_TIMEOUT, Caller, Timeout
+from lib.board import DEFAULT_TIMEOUT, Caller, dial_until_answered
+from lib.programs import need
 
-BANNER = "*K*B*B*S*"
 _serial = itertools.count()
 
 
@@ -53,6 +53,7 @@ class SshCaller(Caller):
 
     def __init__(self, port, known_hosts, strict="accept-new", password="anything",
                  extra=()):
+        need("ssh", "openssh-client")
         self.known_hosts = Path(known_hosts)
         self.stderr_path = self.known_hosts.with_name(
             f"{self.known_hosts.name}.ssh{os.getpid()}-{next(_serial)}.err")
@@ -146,19 +147,11 @@ class SshCaller(Caller):
         self.eof = True
 
 
-def ssh_dial(board, known_hosts, strict="accept-new", retries=60, **options):
+def ssh_dial(board, known_hosts, strict="accept-new", timeout=DEFAULT_TIMEOUT, **options):
     """Dials the board's SSH line and waits until the call is answered (the
-    sign-on banner arrives). A board still loading answers BUSY: dial again."""
-    for _ in range(retries):
-        caller = SshCaller(board.port, known_hosts, strict=strict, **options)
-        try:
-            caller.expect(BANNER, timeout=DEFAULT_TIMEOUT)
-            caller.answering = False
-            return caller
-        except Timeout:
-            busy = "BUSY" in caller.text()
-            caller.close()
-            if not busy:
-                raise
-            time.sleep(0.3)
-    raise Timeout("the line stayed busy")
+    sign-on banner arrives). A board still starting answers BUSY: dial
+    again, for up to `timeout` seconds (0: once only)."""
+    caller = dial_until_answered(
+        lambda: SshCaller(board.port, known_hosts, strict=strict, **options), timeout)
+    caller.answering = False
+    return caller

@@ -1,6 +1,7 @@
-# The long runs (KORVO_SOAK=ON): 1,000 calls in a row, 200 kills, and every
-# fuzz target for a bounded time. They carry the label soak, so a plain
-# `ctest` of a default build never has them and `ctest -L soak` runs them.
+# The long runs (KORVO_SOAK=ON): 1,000 calls in a row, 200 kills, a file of
+# over 100 MB through every protocol, and every fuzz target for a bounded
+# time. They carry the label soak, so a plain `ctest` of a default build
+# never has them and `ctest -L soak` runs them.
 # Each python run keeps at most eight boards going at once.
 set(KORVO_SOAK_ENVIRONMENT "KORVO_BUILD=${CMAKE_BINARY_DIR};KORVO_SOURCE=${CMAKE_SOURCE_DIR}")
 foreach(run test_soak test_crash)
@@ -9,6 +10,12 @@ foreach(run test_soak test_crash)
   set_tests_properties(soak.${run} PROPERTIES ENVIRONMENT "${KORVO_SOAK_ENVIRONMENT}"
                        TIMEOUT 5400 LABELS soak RUN_SERIAL TRUE)
 endforeach()
+# The file of over 100 MB, through the board by every protocol and line.
+add_test(NAME soak.test_big_transfer
+         COMMAND ${PYTHON3} -m pytest -q -rP -n 4 -p no:cacheprovider
+                 ${CMAKE_CURRENT_LIST_DIR}/test_big_transfer.py)
+set_tests_properties(soak.test_big_transfer PROPERTIES ENVIRONMENT "${KORVO_SOAK_ENVIRONMENT}"
+                     TIMEOUT 5400 LABELS soak RUN_SERIAL TRUE)
 
 if(KORVO_FUZZ)
   # This build is the fuzzing build: fuzz/ registers its targets itself.

@@ -17,8 +17,8 @@ import pytest
 
 import sitecheck
 from calls import SELECT_PROMPT, Script, call_kinds
-from lib.board import SOURCE, Board, install_sample_screens
-from lib.site import BUILD, make_site
+from lib.board import Board, install_sample_screens
+from lib.site import BUILD, TOOLS, make_site
 
 CALLS = int(os.environ.get("KORVO_SOAK_CALLS", "1000"))
 BOARDS = int(os.environ.get("KORVO_SOAK_BOARDS", "8"))
@@ -40,7 +40,7 @@ def process_sample(pid):
 
 def bbscheck(site):
     """The board's own read-only site check, with the board's tools on the PATH."""
-    env = dict(os.environ, PATH=f"{SOURCE / 'tools'}:{os.environ['PATH']}")
+    env = dict(os.environ, PATH=f"{TOOLS}:{os.environ['PATH']}")
     return subprocess.run([str(BUILD / "bbscheck")], cwd=site, env=env, capture_output=True,
                           text=True, check=False)
 

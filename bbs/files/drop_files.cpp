@@ -1,0 +1,76 @@
+#include "bbs/files/drop_files.h"
+
+#include <cstdio>
+
+#include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
+#include "bbs/kernel/session_state.h"
+#include "bbs/kernel/timers.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+
+namespace bbs {
+
+namespace {
+
+// A call without a time limit (MAXTIME 0) has the day.
+inline constexpr int kNoLimitMinutes = 1440;
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+long Number(const std::string& text) {
+  long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+formats::DoorCall CallForDoor() {
+  formats::DoorCall call;
+  const bool local = LOCAL == 1;
+  call.port = local ? 0 : (MPORT.starts_with("COM2") ? 2 : 1);
+  call.speed = local ? 0 : Number(BAUD);
+  call.boardName = platform::Setting("KORVO_BOARD_NAME", "KBBS");
+  call.sysopName = platform::Setting("KORVO_SYSOP_NAME", "SYSOP");
+  call.userName = Trimmed(UNM);
+  call.phone = Trimmed(UPH);
+  call.level = USL;
+  call.record = UREC;
+  int secondsLeft = kNoLimitMinutes * 60;
+  if (MAXTIME > 0) secondsLeft = static_cast<int>(MAXTIME * 60) - ConnectSeconds();
+  if (secondsLeft < 0) secondsLeft = 0;
+  call.secondsLeft = secondsLeft;
+  call.minutesLeft = secondsLeft / 60;
+  call.ansi = SD == ANSIDIR;
+  call.expert = REGMENU == 0;
+  call.lastDate = Trimmed(UDL);
+  call.lastTime = Trimmed(UTL);
+  call.logonTime = LO;
+  call.dataDirectory = DATADIR;
+  return call;
+}
+
+void WriteDropFiles() {
+  const formats::DoorCall call = CallForDoor();
+  const std::pair<const char*, std::string> files[] = {
+      {"DOOR.SYS", formats::DoorSys(call)},
+      {"DORINFO1.DEF", formats::DorinfoDef(call)},
+      {"door32.sys", formats::Door32Sys(call)},
+  };
+  for (const auto& [name, bytes] : files) {
+    try {
+      platform::RewriteWholeFile(DataPath(name), bytes, /*ownerOnly=*/true);
+    } catch (const platform::FileError& failure) {
+      std::fprintf(stderr, "bbs: cannot write %s for the door: %s\n", name, failure.what());
+    }
+  }
+}
+
+}  // namespace bbs

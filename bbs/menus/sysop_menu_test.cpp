@@ -1,0 +1,123 @@
+#include "bbs/menus/sysop_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bbs/kernel/current_user.h"
+#include "tests/doubles/board_session.h"
+
+namespace bbs {
+namespace {
+
+using doubles::BoardSession;
+
+const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
+const std::string kSysopPrompt = " S-Menu:=[ A,B,C,D,E,F,G,K,L,M,N,P,R,S,T,U,V,X,Z,$,? ]=> ";
+const std::string kScreen = "=== THE SYSOP MENU SCREEN ===";
+const std::string kLine = "\r\r\n\r";  // how a shown line ends on the caller's side
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// What follows "Repeat": the menu screen, then the prompt.
+bool RepeatsWithScreen(const std::string& shown) {
+  const std::size_t at = shown.find("Repeat" + kLine);
+  return at != std::string::npos && StartsWith(shown.substr(at + 6 + kLine.size()), kScreen + kLine) &&
+         Has(shown, kSysopPrompt);
+}
+
+class SysopSwitches : public ::testing::TestWithParam<int> {};
+
+TEST_P(SysopSwitches, RepeatTheMenuAndGoBack) {
+  const int level = GetParam();
+  BoardSession session;
+  session.site().Write("SYSMENU.TXT", kScreen + "\r\n");
+  session.LogOn(session.AddUser("THE OPERATOR", "MASTER", level));
+  auto& script = session.script();
+  std::vector<std::string> typed;
+  auto type = [&](const std::string& keys, const std::string& after) {
+    script.Type(keys, after);
+    typed.push_back(keys);
+    return typed.size() - 1;
+  };
+  const std::size_t enter = type("+", kMenuPrompt);
+  const std::size_t timerOff = type("x", kSysopPrompt);
+  const std::size_t timerOn = type("x", kSysopPrompt);
+  const std::size_t pageOff = type("p", kSysopPrompt);
+  const std::size_t feedsOff = type("f", kSysopPrompt);
+  const std::size_t feedsOn = type("f", kSysopPrompt);
+  const std::size_t viewDir = type("v", kSysopPrompt);
+  const std::size_t afterDir = type("x", "Press any key to continue .....");
+  const std::size_t shell = level == 5000 ? type("s", kSysopPrompt) : 0;
+  const std::size_t empty = type("\r", kSysopPrompt);
+  const std::size_t oldUsers = type("o", kSysopPrompt);
+  type("\r", "after <MM-DD-YYYY>, Enter Date => ");
+  const std::size_t exit = type("r", kSysopPrompt);
+  const std::size_t page = type("p", kMenuPrompt);
+  type("x", kMenuPrompt);
+  const std::size_t expertEnter = type("+", kMenuPrompt);
+  const std::size_t expertTimer = type("x", kSysopPrompt);
+  const std::size_t question = type("?", kSysopPrompt);
+  const std::size_t noCommand = type("j", kSysopPrompt);
+  type("r", kSysopPrompt);
+  ASSERT_TRUE(session.Run(MainMenu).atPrompt) << script.Caller();
+
+  EXPECT_TRUE(Has(script.CallerAfter(enter), kScreen));
+  EXPECT_TRUE(StartsWith(script.CallerAfter(timerOff),
+                         "Tog/Timer" + kLine + " " + kLine + "Auto Resume now DeActivated.." + kLine));
+  EXPECT_TRUE(RepeatsWithScreen(script.CallerAfter(timerOff)));
+  EXPECT_TRUE(StartsWith(script.CallerAfter(timerOn),
+                         "Tog/Timer" + kLine + " " + kLine + "Auto Resume now ACTIVATED...." + kLine));
+  EXPECT_TRUE(StartsWith(script.CallerAfter(pageOff), "Page Off " + kLine + " " + kLine + "Page Disabled" + kLine));
+  EXPECT_TRUE(RepeatsWithScreen(script.CallerAfter(pageOff)));
+  // Line feeds off: every line the caller gets ends in CRs alone.
+  EXPECT_TRUE(StartsWith(script.CallerAfter(feedsOff), "Tog <CRLF>" + kLine + " \r\r\rLinefeeds OFF\r\r\r"));
+  EXPECT_TRUE(StartsWith(script.CallerAfter(feedsOn), "Tog <CRLF>\r\r\r \r\r\n\rLinefeeds ON" + kLine));
+  // The local directory goes to the local screen only.
+  EXPECT_TRUE(StartsWith(script.CallerAfter(viewDir), "View DIR Lcl"));
+  EXPECT_FALSE(Has(script.CallerAfter(viewDir), "KORVO"));
+  EXPECT_TRUE(Has(script.Local(), "KORVOUSR.HDR") || Has(script.Local(), "KORVOMSG.HDR"));
+  EXPECT_TRUE(RepeatsWithScreen(script.CallerAfter(afterDir)));
+  EXPECT_FALSE(Has(script.CallerAfter(afterDir), "KORVO"));
+  if (level == 5000) {
+    EXPECT_TRUE(StartsWith(script.CallerAfter(shell), "Master Only" + kLine + "Repeat" + kLine));
+  }
+  // An empty reply: the prompt again, without the menu screen.
+  EXPECT_FALSE(Has(script.CallerAfter(empty), kScreen));
+  EXPECT_TRUE(Has(script.CallerAfter(empty), kSysopPrompt));
+  // "O" is not listed but works.
+  EXPECT_TRUE(StartsWith(script.CallerAfter(oldUsers), "Del Old User" + kLine + " " + kLine +
+                                                           "Delete Users who havent Logged on" + kLine));
+  EXPECT_TRUE(StartsWith(script.CallerAfter(exit), "EXIT/MAIN" + kLine));
+  // Paging is off for the rest of the call: refused at once, without a ring.
+  EXPECT_TRUE(StartsWith(script.CallerAfter(page),
+                         "Page Sysop" + kLine + " " + kLine + "Please Wait a moment for Sysop to Reply  !\r\n\r\r\n\r" +
+                             " " + kLine + "SORRY, Sysop Not Available today..........\r\n"));
+  // In expert mode the menu screen is left out, but "?" shows it.
+  EXPECT_FALSE(Has(script.CallerAfter(expertEnter), kScreen));
+  EXPECT_TRUE(Has(script.CallerAfter(expertTimer), "Repeat" + kLine));
+  EXPECT_FALSE(Has(script.CallerAfter(expertTimer), kScreen));
+  EXPECT_TRUE(StartsWith(script.CallerAfter(question), "Menu" + kLine + kScreen + kLine));
+  EXPECT_TRUE(StartsWith(script.CallerAfter(noCommand), "Repeat" + kLine));
+  EXPECT_FALSE(Has(script.CallerAfter(noCommand), kScreen));
+
+  const std::string log = session.site().Read("ACTIVITY.LOG");
+  // Each line: the date, a space, the time, then the event.
+  std::vector<std::string> events;
+  for (std::size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    events.push_back(log.substr(at + 19, end - at - 19));
+  }
+  std::vector<std::string> expected{" Sysop ENTERED his Menu"};
+  if (level == 5000) expected.push_back(" AsstSysop Attempted Shell");
+  for (const char* event : {" Sysop Delete OLD Users", " User Paged Sysop", " Sysop ENTERED his Menu"}) {
+    expected.push_back(event);
+  }
+  EXPECT_EQ(events, expected) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SysopSwitches, ::testing::Values(5000, 6000));
+
+}  // namespace
+}  // namespace bbs

@@ -1,0 +1,123 @@
+#include "tests/doubles/scripted_call.h"
+
+namespace doubles {
+
+namespace {
+
+// Waits of the board for a text that never comes before the run stops:
+// far more than any dialogue polls between two lines of output.
+constexpr int kPatience = 500;
+
+}  // namespace
+
+void CallScript::Type(std::string keys, std::string after) {
+  typings_.push_back({Who::kCaller, std::move(keys), std::move(after)});
+}
+
+void CallScript::Press(std::string keys, std::string after) {
+  typings_.push_back({Who::kSysop, std::move(keys), std::move(after)});
+}
+
+void CallScript::PressHotKey(std::string after) {
+  typings_.push_back({Who::kHotKey, {}, std::move(after)});
+}
+
+void CallScript::HangUp(std::string after) {
+  typings_.push_back({Who::kHangUp, {}, std::move(after)});
+}
+
+bool CallScript::TakeHotKey() {
+  const bool pressed = hotKey_;
+  hotKey_ = false;
+  return pressed;
+}
+
+void CallScript::Release(const Typing& typing) {
+  switch (typing.who) {
+    case Who::kCaller:
+      fromCaller_.insert(fromCaller_.end(), typing.keys.begin(), typing.keys.end());
+      break;
+    case Who::kSysop:
+      // A console key is one byte, or 0 and a scan code.
+      for (std::size_t i = 0; i < typing.keys.size(); ++i) {
+        std::size_t length = typing.keys[i] == '\0' && i + 1 < typing.keys.size() ? 2 : 1;
+        fromSysop_.push_back(typing.keys.substr(i, length));
+        i += length - 1;
+      }
+      break;
+    case Who::kHotKey:
+      hotKey_ = true;
+      break;
+    case Who::kHangUp:
+      carrier_ = false;
+      break;
+  }
+}
+
+bool CallScript::ReleaseSeen(bool boardWaits) {
+  if (typings_.empty()) return false;
+  const Typing& next = typings_.front();
+  const bool sysop = next.who == Who::kSysop || next.who == Who::kHotKey;
+  const std::string& seen = sysop ? local_ : caller_;
+  const std::size_t mark = sysop ? localMark_ : callerMark_;
+  // Without a text to wait for, the typing comes when the board waits.
+  const bool due = next.after.empty() ? boardWaits
+                                      : seen.find(next.after, mark) != std::string::npos;
+  if (!due) return false;
+  Release(next);
+  released_.push_back(caller_.size());
+  callerMark_ = caller_.size();
+  localMark_ = local_.size();
+  typings_.pop_front();
+  waits_ = 0;
+  return true;
+}
+
+void CallScript::CallerReceives(std::string_view bytes) {
+  caller_.append(bytes);
+  ReleaseSeen(false);
+}
+
+void CallScript::LocalShows(std::string_view bytes) {
+  local_.append(bytes);
+  ReleaseSeen(false);
+}
+
+void CallScript::BoardWaits() {
+  // Keys still waiting to be read: the board is not waiting for more.
+  if (!fromCaller_.empty() || !fromSysop_.empty() || hotKey_) return;
+  if (ReleaseSeen(true)) return;
+  if (typings_.empty()) {
+    if (waitOut_) return;
+    throw AtPrompt{};
+  }
+  if (++waits_ >= kPatience) throw AtPrompt{typings_.front().after};
+}
+
+std::string CallScript::CallerAfter(std::size_t typing) const {
+  if (typing >= released_.size()) return "";
+  const std::size_t end = typing + 1 < released_.size() ? released_[typing + 1] : caller_.size();
+  return caller_.substr(released_[typing], end - released_[typing]);
+}
+
+int ScriptedLine::ReadByte() {
+  auto& bytes = script_->FromCaller();
+  if (bytes.empty()) return -1;
+  const unsigned char byte = static_cast<unsigned char>(bytes.front());
+  bytes.pop_front();
+  return byte;
+}
+
+void RecordingConsole::WriteAt(int row, int, std::string_view bytes) {
+  if (row == 25) script_->StatusShows(bytes);
+}
+
+std::string RecordingConsole::ReadKey() {
+  auto& keys = script_->FromSysop();
+  if (keys.empty()) return "";
+  std::string key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+}  // namespace doubles
