@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bbs/kernel/input.h"
+#include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/steps.h"
@@ -60,6 +61,9 @@ std::vector<std::string> Pieces(std::string_view bytes) {
 }
 
 void StartCall() {
+  // A lost carrier or a warning's log-off jumps to the good-bye.
+  bbs::RegisterLogoff(bbs::Goodbye, bbs::EndOfCall);
+  bbs::RegisterHotKey(bbs::Chat);
   bbs::COMPORT.reset();
   bbs::DropReceivedBytes();
   bbs::ONLINE = "O";
