@@ -10,6 +10,10 @@ constexpr char kEsc = '\x1B';
 constexpr char kBel = '\x07';
 
 bool IsColourParameter(char c) { return (c >= '0' && c <= '9') || c == ';'; }
+// Longer than any real colour ("\x1B[0;1;5;7;37;44m" is 17): a longer one
+// is dropped, so that a colour always fits in the word that word wrap
+// carries to the next line, and a held sequence stays small.
+constexpr std::size_t kLongestColour = 24;
 
 }  // namespace
 
@@ -75,8 +79,8 @@ std::string MessageLineFilter::Take(char byte) {
         return {};
       }
       if (c >= 0x20 && c <= 0x3F) {
-        colour_ = colour_ && IsColourParameter(byte);
-        held_ += byte;
+        colour_ = colour_ && IsColourParameter(byte) && held_.size() + 1 < kLongestColour;
+        if (colour_) held_ += byte;
         return {};
       }
       // A control byte inside a CSI is dropped; the sequence goes on.

@@ -50,6 +50,8 @@ TEST(CallerText, MessageLinesKeepColourOnly) {
       {"sequence cut off by the end", "TEXT\x1B[1;3", "TEXT"},
       {"string cut off by the end", "TEXT\x1B]0;no end", "TEXT"},
       {"code page 437 art", "\xDB\xB2\xB1\xB0", "\xDB\xB2\xB1\xB0"},
+      {"the longest colour kept", "\x1B[0;1;5;7;37;44;40;4m", "\x1B[0;1;5;7;37;44;40;4m"},
+      {"a colour longer than any real one", "A\x1B[" + std::string(40, ';') + "1mB", "AB"},
   };
   for (const auto& c : cases) EXPECT_EQ(MessageLineText(c.typed), c.kept) << c.what;
 }
