@@ -213,7 +213,10 @@ void LineInput(TextKind kind) {
       SendToPort(echo);
     }
     if (REPLY.size() >= kLineLength) {
-      if (echo == " " || REPLY.find(' ', kWrapSearchStart) == std::string::npos) {
+      // A word that colours have made longer than a line cannot go on to
+      // the next line whole: it stays, as the one word of a line does.
+      const bool oneWord = echo == " " || REPLY.find(' ', kWrapSearchStart) == std::string::npos;
+      if (oneWord || REPLY.size() - REPLY.rfind(' ') - 1 >= kLineLength) {
         // A colour that runs a line of one word past its end starts the next line.
         if (REPLY.size() > kLineLength + 1 && !KEY.empty() && KEY[0] == '\x1B') {
           REPLY.resize(REPLY.size() - KEY.size());

@@ -108,6 +108,20 @@ TEST_F(LineInputTest, AColourPastTheEndOfAOneWordLineStartsTheNextLine) {
   EXPECT_EQ(REPLY, "\x1B[1;33mx");
 }
 
+TEST_F(LineInputTest, AWordAColourMakesLongerThanALineStaysOnItsLine) {
+  // The line is one byte short of full when a long colour arrives: the word
+  // before it with the colour would be longer than a line.
+  const std::string line = "aaaa " + std::string(68, 'b');
+  const std::string colour = "\x1B[0;1;5;7;37;44;40;4m";
+  Call(line + colour + "x\r");
+  MSG = "1: ";
+  LineInput(TextKind::kMessageLine);
+  EXPECT_EQ(REPLY, line);
+  EXPECT_LT(CARRY.size(), kLineLength);
+  LineInput(TextKind::kMessageLine);
+  EXPECT_EQ(REPLY, colour + "x");
+}
+
 TEST_F(LineInputTest, AnAnswerDropsControlBytesAndEscapes) {
   Call(std::string("a\x01\x1B[1mb\x00\xFF\xE9\r", 11));
   MSG = "? ";
