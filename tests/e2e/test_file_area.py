@@ -231,7 +231,8 @@ def test_in_a_local_session_the_programs_have_the_local_terminal(tmp_path):
         board.keys("Enter")
         board.wait_screen("README.TXT")
         board.keys("Enter")
-        board.wait_screen("Back to the board")
+        # The door's last words, which the board's screen soon covers.
+        board.wait_output("Back to the board")
         screen = board.wait_screen(FILE_PROMPT)
         assert "README.TXT" not in screen
         board.wait_prompt(FILE_PROMPT)

@@ -19,6 +19,7 @@ middle of a call (for the time limit of a call, for example).
 """
 
 import os
+import random
 import shutil
 import signal
 import socket
@@ -37,9 +38,18 @@ DEFAULT_TIMEOUT = 20
 
 
 def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    """A port no one listens on. Taken below the kernel's range for the
+    source ports of outgoing connections, so that no caller's connection
+    of the parallel tests takes it before the board listens on it."""
+    low, _ = (int(n) for n in Path("/proc/sys/net/ipv4/ip_local_port_range").read_text().split())
+    while True:
+        port = random.randrange(10000, max(low, 10001))
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return port
 
 
 def install_sample_screens(site):

@@ -34,6 +34,11 @@ class ConsoleBoard(Board):
         command = (f"cd {shlex.quote(str(self.site))} && env TERM=xterm-256color {exports} "
                    f"{shlex.quote(str(BUILD / 'bbs'))} 2>>bbs.stderr; echo BBS-ENDED $?; sleep 30")
         self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "board", command)
+        # Everything the terminal is sent, for what the screen shows too
+        # briefly to be read (a program's last words before the board
+        # redraws its screen).
+        self.output = self.site.parent / f"console-{self.port}.out"
+        self.tmux("pipe-pane", "-t", "board", f"cat >> {shlex.quote(str(self.output))}")
         if wait:
             self.wait_runs(1)
         return self
@@ -92,6 +97,15 @@ class ConsoleBoard(Board):
 
     def type(self, text):
         self.tmux("send-keys", "-t", "board", "-l", text)
+
+    def wait_output(self, wanted, timeout=DEFAULT_TIMEOUT):
+        """Waits until the terminal has been sent `wanted` since the start,
+        whatever the screen shows now."""
+        deadline = time.time() + timeout
+        while wanted.encode("utf-8") not in (self.output.read_bytes() if self.output.exists() else b""):
+            if time.time() > deadline:
+                raise Timeout(f"the terminal was never sent {wanted!r}:\n" + "\n".join(self.screen()))
+            time.sleep(0.05)
 
     def wait_screen(self, wanted, timeout=DEFAULT_TIMEOUT, below=None):
         """Waits until the screen shows `wanted` (after the last `below`)."""
