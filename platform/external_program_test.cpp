@@ -26,6 +26,7 @@
 #include "platform/pty_relay.h"
 #include "platform/serial_line.h"
 #include "platform/unique_fd.h"
+#include "tests/doubles/free_port.h"
 
 namespace platform {
 namespace {
@@ -312,18 +313,15 @@ namespace {
 // The relay over a real modem line: the program's output reaches the
 // caller's socket in full, and the caller's bytes reach the program.
 TEST_F(ExternalProgramTest, TheRelayRunsOverTheBuiltInModem) {
-  UniqueFd probe(socket(AF_INET, SOCK_STREAM, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(probe.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(probe.Get(), reinterpret_cast<sockaddr*>(&address), &size);
-  probe.Reset();
-  LineTarget target{LineTarget::Kind::kRaw, "127.0.0.1", ntohs(address.sin_port), ""};
+  const int port = doubles::FreeLoopbackPort();
+  LineTarget target{LineTarget::Kind::kRaw, "127.0.0.1", port, ""};
   ModemLine line(OpenTransport(target, 0), 2400);
   line.Write("ATZ\rATH0V0S0=1\r");
   UniqueFd caller(socket(AF_INET, SOCK_STREAM, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
   ASSERT_EQ(connect(caller.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   for (int i = 0; i < 500 && !line.CarrierDetect(); ++i) {
     line.ReadAvailable(100);

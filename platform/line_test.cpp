@@ -13,6 +13,7 @@
 #include "platform/line_target.h"
 #include "platform/modem_line.h"
 #include "platform/unique_fd.h"
+#include "tests/doubles/free_port.h"
 
 namespace platform {
 namespace {
@@ -125,15 +126,7 @@ TEST_F(LineEnvironment, UnsetPortsListenForTelnetOnLoopback) {
 }
 
 TEST_F(LineEnvironment, OpenLineListensWhereThePortIsMapped) {
-  UniqueFd probe(socket(AF_INET, SOCK_STREAM, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(probe.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(probe.Get(), reinterpret_cast<sockaddr*>(&address), &size);
-  const int port = ntohs(address.sin_port);
-  probe.Reset();
+  const int port = doubles::FreeLoopbackPort();
 
   setenv("KORVO_COM2", ("raw:127.0.0.1:" + std::to_string(port)).c_str(), 1);
   PortSettings settings;
@@ -142,7 +135,7 @@ TEST_F(LineEnvironment, OpenLineListensWhereThePortIsMapped) {
   auto line = OpenLine(settings);
   ASSERT_NE(line, nullptr);
   sockaddr_in bound{};
-  size = sizeof bound;
+  socklen_t size = sizeof bound;
   auto* modemLine = dynamic_cast<ModemLine*>(line.get());
   ASSERT_NE(modemLine, nullptr);
   getsockname(modemLine->ListenDescriptor(), reinterpret_cast<sockaddr*>(&bound), &size);
