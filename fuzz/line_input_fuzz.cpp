@@ -66,25 +66,26 @@ void StartCall() {
   bbs::RegisterHotKey(bbs::Chat);
   bbs::COMPORT.reset();
   bbs::DropReceivedBytes();
-  bbs::ONLINE = "O";
-  bbs::LOCAL = 0;
-  bbs::TIMEROFF = 0;
-  bbs::WARNS = 0;
-  bbs::CARRY.clear();
-  bbs::PAUSE.clear();
-  bbs::EOL = bbs::kCRLF;
-  bbs::CR = bbs::EOL;
+  bbs::CALL.ONLINE = "O";
+  bbs::CALL.LOCAL = 0;
+  bbs::CALL.TIMEROFF = 0;
+  bbs::CALL.WARNS = 0;
+  bbs::CALL.CARRY.clear();
+  bbs::CALL.PAUSE.clear();
+  bbs::CALL.EOL = bbs::kCRLF;
+  bbs::CALL.CR = bbs::CALL.EOL;
 }
 
 void RequireLineAnswer(std::string_view sentAfterPrompt, bool masked, bbs::TextKind kind) {
   if (kind == bbs::TextKind::kAnswer) {
-    fuzz::Require(formats::PrintableOnly(bbs::REPLY) == bbs::REPLY, "an answer holds printable characters only");
+    fuzz::Require(formats::PrintableOnly(bbs::CALL.REPLY) == bbs::CALL.REPLY,
+                  "an answer holds printable characters only");
   } else {
-    fuzz::Require(formats::MessageLineText(bbs::REPLY) == bbs::REPLY, "a message line holds colour and text only");
+    fuzz::Require(formats::MessageLineText(bbs::CALL.REPLY) == bbs::CALL.REPLY, "a message line holds colour and text only");
   }
-  fuzz::Require(bbs::REPLY.size() <= bbs::kLineLength + 1, "a line holds at most 75 characters");
-  fuzz::Require(bbs::REPLY.find('\r') == std::string::npos, "Enter ends the line and is not part of it");
-  fuzz::Require(bbs::CARRY.size() < bbs::kLineLength, "the carried word is shorter than a line");
+  fuzz::Require(bbs::CALL.REPLY.size() <= bbs::kLineLength + 1, "a line holds at most 75 characters");
+  fuzz::Require(bbs::CALL.REPLY.find('\r') == std::string::npos, "Enter ends the line and is not part of it");
+  fuzz::Require(bbs::CALL.CARRY.size() < bbs::kLineLength, "the carried word is shorter than a line");
   if (masked) {
     fuzz::Require(sentAfterPrompt.find_first_not_of("*\b \r\n") == std::string_view::npos,
                   "a masked line echoes nothing of what was typed");
@@ -92,9 +93,9 @@ void RequireLineAnswer(std::string_view sentAfterPrompt, bool masked, bbs::TextK
 }
 
 void RequireOneKeyAnswer() {
-  fuzz::Require(bbs::REPLY.size() <= 1, "a received key is one byte: never a console function key");
-  fuzz::Require(bbs::REPLY != "\r", "Enter gives an empty answer");
-  for (char c : bbs::REPLY) fuzz::Require(c < 'a' || c > 'z', "one-key answers are upper case");
+  fuzz::Require(bbs::CALL.REPLY.size() <= 1, "a received key is one byte: never a console function key");
+  fuzz::Require(bbs::CALL.REPLY != "\r", "Enter gives an empty answer");
+  for (char c : bbs::CALL.REPLY) fuzz::Require(c < 'a' || c > 'z', "one-key answers are upper case");
 }
 
 }  // namespace
@@ -111,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   try {
     for (int prompt = 0;; ++prompt) {
       const int mode = (modes >> (2 * (prompt % 4))) & 3;
-      bbs::ECHO = mode == 1 ? "N" : mode == 2 ? "L" : "";
+      bbs::CALL.ECHO = mode == 1 ? "N" : mode == 2 ? "L" : "";
       const std::size_t before = scripted.sent.size() + 2;  // after the prompt "? "
-      bbs::MSG = "? ";
+      bbs::CALL.MSG = "? ";
       if (mode == 3) {
         bbs::GetOneKeyReply();
         RequireOneKeyAnswer();

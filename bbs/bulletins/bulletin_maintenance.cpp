@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "bbs/bulletins/bulletin_menu.h"
+#include "bbs/bulletins/bulletin_state.h"
 #include "bbs/files/dos_names.h"
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/current_user.h"
@@ -22,8 +22,6 @@ namespace bbs {
 
 namespace {
 
-int editedBulletin = 0;
-
 std::vector<formats::Bulletin> ReadBulletins() {
   std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kBulletinListFile));
   return bytes ? formats::ParseBulletinList(*bytes) : std::vector<formats::Bulletin>{};
@@ -41,8 +39,6 @@ void ReplaceBulletins(const std::vector<formats::Bulletin>& bulletins, const cha
 // must stay a plain name there, never a path to some other file.
 void RefuseFileName() { Show("Sorry, a plain File Name only (NAME.EXT)" + kBEL); }
 
-formats::Bulletin CurrentBulletin() { return {BTITLE, BFILE, BDATE, double(BLEVEL)}; }
-
 Step ShowEditedBulletin();
 Step AskBulletinField();
 
@@ -55,30 +51,30 @@ void ListForEditor() {
   int position = 0;
   for (const formats::Bulletin& bulletin : bulletins) {
     ++position;
-    if (USL < formats::ToInt16(bulletin.level)) continue;
+    if (USER.USL < formats::ToInt16(bulletin.level)) continue;
     Show(" ");
     Show("Bulletin Number :" + formats::NumberDisplay(position));
     Show("Name  : " + bulletin.title);
-    if (KEY == "S") return;
+    if (CALL.KEY == "S") return;
     Show("Date  : " + bulletin.date);
-    if (KEY == "S") return;
+    if (CALL.KEY == "S") return;
   }
 }
 
 Step ShowEditedBulletin() {
   Show(" ");
-  Show("(1) Name     : " + BTITLE);
-  Show("(2) Date     : " + BDATE);
-  Show("(3) Filename : " + BFILE);
-  Show("(4) Security :" + formats::NumberDisplay(BLEVEL));
+  Show("(1) Name     : " + BULLETIN.BTITLE);
+  Show("(2) Date     : " + BULLETIN.BDATE);
+  Show("(3) Filename : " + BULLETIN.BFILE);
+  Show("(4) Security :" + formats::NumberDisplay(BULLETIN.BLEVEL));
   return Next(AskBulletinField);
 }
 
 Step SaveEditedBulletin() {
   Show("Saving Data, Please Wait ...");
   std::vector<formats::Bulletin> bulletins = ReadBulletins();
-  if (editedBulletin >= 1 && editedBulletin <= static_cast<int>(bulletins.size())) {
-    bulletins[static_cast<std::size_t>(editedBulletin) - 1] = CurrentBulletin();
+  if (BULLETIN.edited >= 1 && BULLETIN.edited <= static_cast<int>(bulletins.size())) {
+    bulletins[static_cast<std::size_t>(BULLETIN.edited) - 1] = BULLETIN.record;
   }
   ReplaceBulletins(bulletins, formats::kBulletinTemporary);
   platform::SleepSeconds(1);
@@ -89,39 +85,39 @@ Step AskBulletinField() {
   for (;;) {
     Show(" ");
     AskOneKey("Edit Line Number ? or (S)ave (Q)uit (R)e-list => ");
-    if (REPLY == "S") {
+    if (CALL.REPLY == "S") {
       Show("Save");
       return Next(SaveEditedBulletin);
     }
-    if (REPLY == "Q") {
+    if (CALL.REPLY == "Q") {
       Show("Quit");
       return Next(SysopMenu);
     }
-    if (REPLY == "R") {
+    if (CALL.REPLY == "R") {
       Show("List");
       return Next(ShowEditedBulletin);
     }
-    if (REPLY == "1") {
+    if (CALL.REPLY == "1") {
       Show("Change Title  : ");
       AskLine("New Title ====> ");
-      if (!REPLY.empty()) BTITLE = REPLY;
-    } else if (REPLY == "2") {
+      if (!CALL.REPLY.empty()) BULLETIN.BTITLE = CALL.REPLY;
+    } else if (CALL.REPLY == "2") {
       Show("Change Date   : ");
       AskLine("New Date =====> ");
-      if (!REPLY.empty()) BDATE = REPLY;
-    } else if (REPLY == "3") {
+      if (!CALL.REPLY.empty()) BULLETIN.BDATE = CALL.REPLY;
+    } else if (CALL.REPLY == "3") {
       Show("New Filename  : ");
       AskLineUpper("New Filename => ");
-      if (REPLY.empty()) continue;
-      if (IsPlainDosName(REPLY)) {
-        BFILE = REPLY;
+      if (CALL.REPLY.empty()) continue;
+      if (IsPlainDosName(CALL.REPLY)) {
+        BULLETIN.BFILE = CALL.REPLY;
       } else {
         RefuseFileName();
       }
-    } else if (REPLY == "4") {
+    } else if (CALL.REPLY == "4") {
       Show("Old Security Level : ");
       AskLine("New Security Level > ");
-      if (!REPLY.empty()) BLEVEL = formats::ToInt16(formats::LeadingNumber(REPLY));
+      if (!CALL.REPLY.empty()) BULLETIN.BLEVEL = formats::ToInt16(formats::LeadingNumber(CALL.REPLY));
     }
   }
 }
@@ -131,36 +127,36 @@ Step AskBulletinField() {
 Step AddBulletin() {
   Show(" ");
   AskLineUpper("Bulletin Title     : ");
-  if (REPLY.empty()) return Next(SysopMenu);
-  BTITLE = REPLY;
+  if (CALL.REPLY.empty()) return Next(SysopMenu);
+  BULLETIN.BTITLE = CALL.REPLY;
   AskLineUpper("Bulletin Filename  : ");
-  if (REPLY.empty()) return Next(SysopMenu);
-  if (!IsPlainDosName(REPLY)) {
+  if (CALL.REPLY.empty()) return Next(SysopMenu);
+  if (!IsPlainDosName(CALL.REPLY)) {
     RefuseFileName();
     return Next(SysopMenu);
   }
-  BFILE = REPLY;
+  BULLETIN.BFILE = CALL.REPLY;
   AskLine("Security Level Req : ");
-  if (REPLY.empty()) return Next(SysopMenu);
-  BLEVEL = formats::ToInt16(formats::LeadingNumber(REPLY));
-  BDATE = platform::DateText();
+  if (CALL.REPLY.empty()) return Next(SysopMenu);
+  BULLETIN.BLEVEL = formats::ToInt16(formats::LeadingNumber(CALL.REPLY));
+  BULLETIN.BDATE = platform::DateText();
   Show(" ");
   AskOneKey("Is this correct (Y/N) ? ");
-  if (REPLY != "Y") {
+  if (CALL.REPLY != "Y") {
     Show("No");
     return Next(SysopMenu);
   }
   Show("Yes");
-  platform::AppendToFile(DataPath(formats::kBulletinListFile), formats::SerializeBulletin(CurrentBulletin()));
+  platform::AppendToFile(DataPath(formats::kBulletinListFile), formats::SerializeBulletin(BULLETIN.record));
   return Next(SysopMenu);
 }
 
 Step KillBulletin() {
-  if (USL < kSysopLevel) return Next(SysopMenu);
+  if (USER.USL < kSysopLevel) return Next(SysopMenu);
   Show(" ");
   AskLineUpper("Bulletin Title to Kill => ");
-  if (REPLY.empty()) return Next(SysopMenu);
-  std::string title = REPLY;
+  if (CALL.REPLY.empty()) return Next(SysopMenu);
+  std::string title = CALL.REPLY;
   std::vector<formats::Bulletin> kept;
   bool found = false;
   for (formats::Bulletin& bulletin : ReadBulletins()) {
@@ -184,22 +180,20 @@ Step EditBulletin() {
   for (;;) {
     Show(" ");
     AskLineUpper("Bulletin Header Number to Edit ?, (L=List) => ");
-    if (REPLY.find('L') != std::string::npos) {
+    if (CALL.REPLY.find('L') != std::string::npos) {
       ListForEditor();
       continue;
     }
-    if (REPLY.empty()) return Next(SysopMenu);
+    if (CALL.REPLY.empty()) return Next(SysopMenu);
     break;
   }
-  double wanted = formats::LeadingNumber(REPLY);
+  double wanted = formats::LeadingNumber(CALL.REPLY);
   std::vector<formats::Bulletin> bulletins = ReadBulletins();
   if (wanted < 1 || wanted > static_cast<double>(bulletins.size())) return Next(SysopMenu);
-  editedBulletin = static_cast<int>(wanted);
-  const formats::Bulletin& bulletin = bulletins[static_cast<std::size_t>(editedBulletin) - 1];
-  BTITLE = bulletin.title;
-  BFILE = bulletin.file;
-  BDATE = bulletin.date;
-  BLEVEL = formats::ToInt16(bulletin.level);
+  BULLETIN.edited = static_cast<int>(wanted);
+  const formats::Bulletin& bulletin = bulletins[static_cast<std::size_t>(BULLETIN.edited) - 1];
+  BULLETIN.record = bulletin;
+  BULLETIN.BLEVEL = formats::ToInt16(bulletin.level);
   return Next(ShowEditedBulletin);
 }
 

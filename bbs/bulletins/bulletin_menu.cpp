@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bbs/bulletins/bulletin_state.h"
 #include "bbs/kernel/activity_log.h"
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/current_user.h"
@@ -22,18 +23,14 @@ namespace {
 
 inline constexpr int kBulletinsPerPage = 6;
 
-int requestedBulletin = 0;
-
 std::vector<formats::Bulletin> ReadBulletinList() {
   std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kBulletinListFile));
   return bytes ? formats::ParseBulletinList(*bytes) : std::vector<formats::Bulletin>{};
 }
 
 void TakeBulletin(const formats::Bulletin& bulletin) {
-  BTITLE = bulletin.title;
-  BFILE = bulletin.file;
-  BDATE = bulletin.date;
-  BLEVEL = formats::ToInt16(bulletin.level);
+  BULLETIN.record = bulletin;
+  BULLETIN.BLEVEL = formats::ToInt16(bulletin.level);
 }
 
 // The way on from the department: the new-mail summary, which ends at the
@@ -58,22 +55,22 @@ Step BulletinPrompt() {
     Show("Enter Bulletin Number to Display to Console");
     Show(" ");
     AskLineUpper("What is your request? --->");
-    if (REPLY.empty() && MAILDUE == "Y") return LeaveForMailSummary();
-    if (REPLY.empty()) {
+    if (CALL.REPLY.empty() && CALL.MAILDUE == "Y") return LeaveForMailSummary();
+    if (CALL.REPLY.empty()) {
       Show(" ");
       continue;
     }
-    if (REPLY == "M") {
+    if (CALL.REPLY == "M") {
       Show(" ");
       return LeaveForMailSummary();
     }
-    if (REPLY.find('S') != std::string::npos) {
+    if (CALL.REPLY.find('S') != std::string::npos) {
       LogActivity(" Listed Bulletins");
       return Next(ListBulletins);
     }
-    double number = formats::LeadingNumber(REPLY);
+    double number = formats::LeadingNumber(CALL.REPLY);
     if (number < 1) return Next(BulletinMenu);
-    requestedBulletin = number > 32767 ? 32767 : static_cast<int>(number);
+    BULLETIN.requested = number > 32767 ? 32767 : static_cast<int>(number);
     return Next(ShowBulletin);
   }
 }
@@ -88,18 +85,18 @@ Step ListBulletins() {
   for (const formats::Bulletin& bulletin : bulletins) {
     TakeBulletin(bulletin);
     ++position;
-    if (USL < BLEVEL) continue;
+    if (USER.USL < BULLETIN.BLEVEL) continue;
     ++shown;
     Show(std::string(41, ' '));
-    if (KEY == "S") return Next(BulletinMenu);
+    if (CALL.KEY == "S") return Next(BulletinMenu);
     Show("Bulletin Number :" + formats::NumberDisplay(position));
-    Show("Title or Topic  : " + BTITLE);
-    if (shown > kBulletinsPerPage - 1) PAUSE = pauseMark;
-    Show("Date of release : " + BDATE);
-    PAUSE = "";
+    Show("Title or Topic  : " + BULLETIN.BTITLE);
+    if (shown > kBulletinsPerPage - 1) CALL.PAUSE = pauseMark;
+    Show("Date of release : " + BULLETIN.BDATE);
+    CALL.PAUSE = "";
     if (shown > kBulletinsPerPage - 1) shown = 0;
-    if (KEY == "S") return Next(BulletinMenu);
-    if (KEY == "N") pauseMark = "X";
+    if (CALL.KEY == "S") return Next(BulletinMenu);
+    if (CALL.KEY == "N") pauseMark = "X";
   }
   Show(" ");
   return Next(BulletinMenu);
@@ -111,11 +108,11 @@ Step ShowBulletin() {
   for (const formats::Bulletin& bulletin : bulletins) {
     ++position;
     TakeBulletin(bulletin);
-    if (position != requestedBulletin || USL < BLEVEL) continue;
+    if (position != BULLETIN.requested || USER.USL < BULLETIN.BLEVEL) continue;
     ClrTheScreenAnReSetStatusBar();
-    LogActivity(" Read Bull: ", BTITLE);
+    LogActivity(" Read Bull: ", BULLETIN.BTITLE);
     Show(" ");
-    ShowFile(DataPath(BFILE));
+    ShowFile(DataPath(BULLETIN.BFILE));
     AskOneKey("Press any key to continue .....");
     Show(" ");
     return Next(BulletinPrompt);

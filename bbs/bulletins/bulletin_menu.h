@@ -8,10 +8,6 @@
 
 namespace bbs {
 
-// The record read last (shared with bulletin maintenance).
-inline std::string BTITLE, BFILE, BDATE;
-inline int BLEVEL = 0;
-
 Step BulletinMenu();
 Step BulletinPrompt();
 Step ListBulletins();

@@ -15,7 +15,7 @@ namespace {
 // A step of its own, so that a device failure repeats the reopening and
 // not the door.
 Step TakeLineBack() {
-  if (COMPORT) COMPORT->Reopen(LineSettings(CALLSPEC));
+  if (COMPORT) COMPORT->Reopen(LineSettings(CALL.CALLSPEC));
   WaitTxEmpty();
   return Next(FileMenuPrompt);
 }

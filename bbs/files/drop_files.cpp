@@ -34,26 +34,26 @@ long Number(const std::string& text) {
 
 formats::DoorCall CallForDoor() {
   formats::DoorCall call;
-  const bool local = LOCAL == 1;
-  call.port = local ? 0 : (MPORT.starts_with("COM2") ? 2 : 1);
-  call.speed = local ? 0 : Number(BAUD);
+  const bool local = CALL.LOCAL == 1;
+  call.port = local ? 0 : (SITE.modem.MPORT.starts_with("COM2") ? 2 : 1);
+  call.speed = local ? 0 : Number(CALL.BAUD);
   call.boardName = platform::Setting("KORVO_BOARD_NAME", "KBBS");
   call.sysopName = platform::Setting("KORVO_SYSOP_NAME", "SYSOP");
-  call.userName = Trimmed(UNM);
-  call.phone = Trimmed(UPH);
-  call.level = USL;
-  call.record = UREC;
+  call.userName = Trimmed(USER.UNM);
+  call.phone = Trimmed(USER.UPH);
+  call.level = USER.USL;
+  call.record = USER.UREC;
   int secondsLeft = kNoLimitMinutes * 60;
-  if (MAXTIME > 0) secondsLeft = static_cast<int>(MAXTIME * 60) - ConnectSeconds();
+  if (SITE.MAXTIME > 0) secondsLeft = static_cast<int>(SITE.MAXTIME * 60) - ConnectSeconds();
   if (secondsLeft < 0) secondsLeft = 0;
   call.secondsLeft = secondsLeft;
   call.minutesLeft = secondsLeft / 60;
-  call.ansi = SD == ANSIDIR;
-  call.expert = REGMENU == 0;
-  call.lastDate = Trimmed(UDL);
-  call.lastTime = Trimmed(UTL);
-  call.logonTime = LO;
-  call.dataDirectory = DATADIR;
+  call.ansi = CALL.SD == SITE.ANSIDIR;
+  call.expert = CALL.REGMENU == 0;
+  call.lastDate = Trimmed(USER.UDL);
+  call.lastTime = Trimmed(USER.UTL);
+  call.logonTime = CALL.LO;
+  call.dataDirectory = SITE.DATADIR;
   return call;
 }
 

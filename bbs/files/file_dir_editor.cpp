@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "bbs/files/files_state.h"
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
@@ -20,25 +21,22 @@ namespace {
 
 inline constexpr std::size_t kDescriptionLength = 73;
 
-// The directory held while the editor runs, lines 1..DIRCOUNT.
-std::vector<std::string> DIRLINE;
-
 void LoadFileDir() {
   std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kFileDirectoryFile));
-  DIRLINE = bytes ? formats::ParseFileDirectory(*bytes) : std::vector<std::string>{};
+  FILES.DIRLINE = bytes ? formats::ParseFileDirectory(*bytes) : std::vector<std::string>{};
 }
 
 // Up to the first empty line after line 1; a stop key ends it.
 void ShowDirLines() {
   Show(" ");
   Show("(S)top/(P)ause/[toggle] ");
-  for (std::size_t k = 1; k <= DIRLINE.size(); ++k) {
-    if (k > 1 && DIRLINE[k - 1].empty()) return;
+  for (std::size_t k = 1; k <= FILES.DIRLINE.size(); ++k) {
+    if (k > 1 && FILES.DIRLINE[k - 1].empty()) return;
     Show(" ");
     Show("File Number: [" + formats::NumberDisplay(static_cast<double>(k)) + " ]");
-    if (KEY == "S") return;
-    Show(DIRLINE[k - 1]);
-    if (KEY == "S") return;
+    if (CALL.KEY == "S") return;
+    Show(FILES.DIRLINE[k - 1]);
+    if (CALL.KEY == "S") return;
   }
 }
 
@@ -48,33 +46,33 @@ void RewriteDirLine(std::size_t n) {
        "] (Below), <CR> if N/C or Save");
   for (;;) {
     Show(" ");
-    Show("> " + DIRLINE[n - 1]);
-    TIMEROFF = 1;
+    Show("> " + FILES.DIRLINE[n - 1]);
+    CALL.TIMEROFF = 1;
     AskLine("> ");
-    if (REPLY.size() > kDescriptionLength) {
+    if (CALL.REPLY.size() > kDescriptionLength) {
       Show(" ");
       Show("Line Length Exceeded, Try Again...." + kBEL);
-      DIRLINE[n - 1] = REPLY;
+      FILES.DIRLINE[n - 1] = CALL.REPLY;
       continue;
     }
     break;
   }
-  if (!REPLY.empty()) {
-    DIRLINE[n - 1] = REPLY;
+  if (!CALL.REPLY.empty()) {
+    FILES.DIRLINE[n - 1] = CALL.REPLY;
     Show(" ");
     Show("File Changed, [ <CR>=Quit&Save ] or ReEdit");
   }
-  TIMEROFF = 0;
+  CALL.TIMEROFF = 0;
 }
 
 Step SaveFileDir() {
   std::vector<std::string> kept;
-  for (std::string& line : DIRLINE) {
+  for (std::string& line : FILES.DIRLINE) {
     if (!line.empty()) kept.push_back(std::move(line));
   }
   platform::RewriteWholeFile(DataPath(formats::kFileDirectoryFile), formats::SerializeFileDirectory(kept));
-  TIMEROFF = 0;
-  DIRLINE.clear();
+  CALL.TIMEROFF = 0;
+  FILES.DIRLINE.clear();
   return Next(SysopMenu);
 }
 
@@ -86,12 +84,12 @@ Step EditFileDir() {
     Show(" ");
     Show("File Dir: View/Edit MENU");
     AskLineUpper("(S=Show Files), (# to Edit), <CR>/Quit ==> ");
-    if (REPLY.find('S') != std::string::npos) {
+    if (CALL.REPLY.find('S') != std::string::npos) {
       ShowDirLines();
       continue;
     }
-    double n = formats::LeadingNumber(REPLY);
-    if (n < 1 || n > static_cast<double>(DIRLINE.size())) return Next(SaveFileDir);
+    double n = formats::LeadingNumber(CALL.REPLY);
+    if (n < 1 || n > static_cast<double>(FILES.DIRLINE.size())) return Next(SaveFileDir);
     RewriteDirLine(static_cast<std::size_t>(n));
   }
 }

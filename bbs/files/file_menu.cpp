@@ -26,28 +26,28 @@ Step ReshowMenu() { return Next(FileMenu); }
 // The key only continues: it is never taken as a command.
 Step KeyAndPrompt() {
   AskOneKey(kLongKeyPrompt);
-  Show(" " + CR);
+  Show(" " + CALL.CR);
   return Next(FileMenuPrompt);
 }
 
 Step DisplayTextFile() {
-  Show(" " + CR);
+  Show(" " + CALL.CR);
   Show("(S)top and (P)ause the Screen as Needed");
   AskLineUpper("Enter COMPLETE Text File Name to Display -->");
-  if (!IsTextFileName(REPLY)) {
+  if (!IsTextFileName(CALL.REPLY)) {
     Show("Sorry, NOT  Displayable Text");
   } else {
     // Only a failure of this display may count, not one from earlier in the call.
-    ERRNUM = 0;
-    ShowFile(DLDIR + "\\" + REPLY);
-    if (ERRNUM == kFileNotFound || ERRNUM == kBadFileNumber) Show("File Not Found");
+    CALL.ERRNUM = 0;
+    ShowFile(SITE.DLDIR + "\\" + CALL.REPLY);
+    if (CALL.ERRNUM == kFileNotFound || CALL.ERRNUM == kBadFileNumber) Show("File Not Found");
   }
-  ERRNUM = 0;
+  CALL.ERRNUM = 0;
   return Next(KeyAndPrompt);
 }
 
 Step ListFileDir() {
-  Show("(S)top (P)ause" + CR);
+  Show("(S)top (P)ause" + CALL.CR);
   ShowFileDir();
   return Next(KeyAndPrompt);
 }
@@ -80,7 +80,7 @@ const Command kCommands[] = {
 }  // namespace
 
 Step FileMenu() {
-  if (REGMENU == 1 || REPLY == "?") ShowFile(SD + "\\FILEMENU.TXT");
+  if (CALL.REGMENU == 1 || CALL.REPLY == "?") ShowFile(CALL.SD + "\\FILEMENU.TXT");
   return Next(FileMenuPrompt);
 }
 
@@ -88,7 +88,7 @@ Step FileMenuPrompt() {
   ShowRandomJoke();
   AskOneKey(platform::TimeText() + " Command [ D,G,L,Q,R,U,V,X,? ] => ");
   for (const Command& command : kCommands) {
-    if (REPLY.size() != 1 || REPLY[0] != command.key) continue;
+    if (CALL.REPLY.size() != 1 || CALL.REPLY[0] != command.key) continue;
     if (command.echo) Show(command.echo);
     if (command.event) LogActivity(command.event);
     return Next(command.action);

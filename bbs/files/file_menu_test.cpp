@@ -48,7 +48,7 @@ TEST(FileMenu, ItsCommandsAndTheWaysBack) {
   session.site().Write("FILESDIR.TXT",
                        "GAME     ZIP    12345  01-02-90   A game\r\n"
                        "*NEW     TXT      100  03-04-26   Just uploaded\r\n");
-  JOKE = {"", "THE ONLY JOKE"};  // as the start loads a JOKES.TXT of one line
+  CALL.JOKE = {"", "THE ONLY JOKE"};  // as the start loads a JOKES.TXT of one line
   session.LogOn(session.AddUser("JOHN DOE", "SECRET", kFileAreaLevel));
   auto& script = session.script();
   std::size_t typed = 0;

@@ -32,7 +32,7 @@ void RunAtConsole(const std::string& commandLine, bool searchCurrentDirectory) {
 }
 
 void RunForCaller(const std::string& commandLine, bool searchCurrentDirectory) {
-  if (LOCAL == 1 || !COMPORT) {
+  if (CALL.LOCAL == 1 || !COMPORT) {
     RunAtConsole(commandLine, searchCurrentDirectory);
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "bbs/files/dos_names.h"
 #include "bbs/files/file_menu.h"
+#include "bbs/files/files_state.h"
 #include "bbs/files/programs.h"
 #include "bbs/files/transfer_commands.h"
 #include "bbs/kernel/activity_log.h"
@@ -37,7 +38,7 @@ class InTransferDirectory {
       : entered_(platform::ChangeDirectory(directory)) {}
   InTransferDirectory(const InTransferDirectory&) = delete;
   InTransferDirectory& operator=(const InTransferDirectory&) = delete;
-  ~InTransferDirectory() { platform::ChangeDirectory(DATADIR); }
+  ~InTransferDirectory() { platform::ChangeDirectory(SITE.DATADIR); }
   bool Entered() const { return entered_; }
 
  private:
@@ -50,7 +51,7 @@ bool IsRefusedName(const std::string& name) { return !name.empty() && !IsPlainDo
 char AskProtocol(std::string_view prompt) {
   for (;;) {
     AskOneKey(std::string(prompt) + kCRLF);
-    if (REPLY == "X" || REPLY == "Y" || REPLY == "Z" || REPLY == "A") return REPLY[0];
+    if (CALL.REPLY == "X" || CALL.REPLY == "Y" || CALL.REPLY == "Z" || CALL.REPLY == "A") return CALL.REPLY[0];
   }
 }
 
@@ -62,7 +63,7 @@ void RunDriver(const std::string& directory, bool searchCurrentDirectory) {
                  directory.c_str());
     return;
   }
-  RunForCaller(std::string(kDriverWord) + XFERCMD, searchCurrentDirectory);
+  RunForCaller(std::string(kDriverWord) + FILES.XFERCMD, searchCurrentDirectory);
 }
 
 Step DescribeUpload() {
@@ -77,25 +78,25 @@ Step DescribeUpload() {
     Show(" ");
     Show(kTemplateLine);
     Show(kExampleLine);
-    TIMEROFF = 1;
+    CALL.TIMEROFF = 1;
     do {
       AskLine("> ");
-    } while (REPLY.empty());
-    if (REPLY.find("/Q") != std::string::npos || REPLY.find("/q") != std::string::npos) {
-      TIMEROFF = 0;
+    } while (CALL.REPLY.empty());
+    if (CALL.REPLY.find("/Q") != std::string::npos || CALL.REPLY.find("/q") != std::string::npos) {
+      CALL.TIMEROFF = 0;
       return Next(FileMenu);
     }
     // A line that ran to the input's end was cut there: its rest (a word
     // carried over, keys still arriving) belongs to the refused line.
-    const bool cut = !CARRY.empty();
-    CARRY.clear();
-    if (REPLY.size() <= kDescriptionLength && !cut) break;
+    const bool cut = !CALL.CARRY.empty();
+    CALL.CARRY.clear();
+    if (CALL.REPLY.size() <= kDescriptionLength && !cut) break;
     DropReceivedBytes();
     Show("You EXCEEDED the allowable LINE Length, Try Again...." + kBEL);
   }
-  platform::AppendToFile(DataPath(formats::kFileDirectoryFile), formats::UploadLine(REPLY));
-  TIMEROFF = 0;
-  REPLY = "";
+  platform::AppendToFile(DataPath(formats::kFileDirectoryFile), formats::UploadLine(CALL.REPLY));
+  CALL.TIMEROFF = 0;
+  CALL.REPLY = "";
   return Next(FileMenu);
 }
 
@@ -105,43 +106,43 @@ Step DownloadFiles() {
   const char protocol = AskProtocol("Select [X]/y, [Y]modem/BATCH, [Z]modem, or [A]bort : ");
   int counter = 1;
   std::string names;
-  XFERCMD = "";
+  FILES.XFERCMD = "";
   if (protocol == 'A') return Next(FileMenu);
   for (;;) {
     AskLineUpper("Enter File # [" + formats::NumberDisplay(counter) +
                  "] to D/L,(A)bort, [<Cr> to Begin]: ");
-    if (REPLY == "A") return Next(FileMenu);
-    if (IsRefusedName(REPLY)) continue;
-    if (!REPLY.empty()) {
-      LogActivity(" DL: ", REPLY);
-      names += REPLY + " ";
+    if (CALL.REPLY == "A") return Next(FileMenu);
+    if (IsRefusedName(CALL.REPLY)) continue;
+    if (!CALL.REPLY.empty()) {
+      LogActivity(" DL: ", CALL.REPLY);
+      names += CALL.REPLY + " ";
     }
-    if (protocol == 'X' || REPLY.empty()) break;
+    if (protocol == 'X' || CALL.REPLY.empty()) break;
     if (++counter > kBatchNames) break;
   }
-  XFERCMD = DownloadCommand(protocol, DLDIR, names);
+  FILES.XFERCMD = DownloadCommand(protocol, SITE.DLDIR, names);
   Show("Begin File Download NOW on YOUR end:");
-  RunDriver(DLDIR, /*searchCurrentDirectory=*/true);
+  RunDriver(SITE.DLDIR, /*searchCurrentDirectory=*/true);
   LogActivity(" Finished DownLoading");
   return Next(FileMenu);
 }
 
 Step UploadFiles() {
   const char protocol = AskProtocol("Select [X/y], [Y]modem/batch, [Z]modem or [A]bort: ");
-  XFERCMD = "";
+  FILES.XFERCMD = "";
   if (protocol == 'A') return Next(FileMenu);
   std::string name;
   if (protocol == 'X') {
     do {
       AskLineUpper("Enter File Name to U/L: ");
-    } while (IsRefusedName(REPLY));
-    name = REPLY;
+    } while (IsRefusedName(CALL.REPLY));
+    name = CALL.REPLY;
     LogActivity(" UL: ", name);
   }
-  XFERCMD = UploadCommand(protocol, ULDIR, name);
+  FILES.XFERCMD = UploadCommand(protocol, SITE.ULDIR, name);
   Show("Begin File UpLoad NOW on YOUR end:");
   // The upload directory holds the callers' files: the driver is never taken from there.
-  RunDriver(ULDIR, /*searchCurrentDirectory=*/false);
+  RunDriver(SITE.ULDIR, /*searchCurrentDirectory=*/false);
   LogActivity(" Finished UpLoading");
   return Next(DescribeUpload);
 }

@@ -8,9 +8,6 @@
 
 namespace bbs {
 
-// The part of the driver's command line after "DSZ ".
-inline std::string XFERCMD;
-
 Step DownloadFiles();
 Step UploadFiles();
 

@@ -9,6 +9,7 @@
 
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_state.h"
 #include "formats/clean_end.h"
 #include "formats/site_files.h"
 #include "platform/files.h"
@@ -22,8 +23,6 @@ constexpr const char* kStampName = formats::kCleanEndFile;
 constexpr std::array<const char*, 5> kBaseFiles{formats::kBoardConfigFile, formats::kMessageHeaderFile,
                                                 formats::kMessageTextFile, formats::kUserFile,
                                                 formats::kNameIndexFile};
-
-bool unclean = false;
 
 std::vector<formats::FileStamp> BaseFileStamps() {
   std::vector<formats::FileStamp> stamps;
@@ -57,10 +56,10 @@ bool TakeCleanEnd() {
 
 std::uint64_t BaseWrites() { return USERFILE.WriteCount() + MSGHEADERS.WriteCount() + MSGTEXT.WriteCount(); }
 
-void MarkRunUnclean() { unclean = true; }
+void MarkRunUnclean() { CALL.unclean = true; }
 
 void StampCleanEnd() {
-  if (unclean) return;
+  if (CALL.unclean) return;
   try {
     for (platform::RecordFile* file : {&USERFILE, &MSGHEADERS, &MSGTEXT}) {
       if (file->IsOpen()) file->Flush();

@@ -23,22 +23,14 @@ int WholeNumber(double value) {
 
 }  // namespace
 
-std::string DataPath(const std::string& name) { return DATADIR + "\\" + name; }
+std::string DataPath(const std::string& name) { return SITE.DATADIR + "\\" + name; }
 
 void ReadModemConfig() {
-  formats::ModemConfig config;
+  SITE.modem = {};
   if (std::optional<std::string> bytes = ReadTextFile(formats::kModemConfigFile)) {
-    config = formats::ParseModemConfig(*bytes);
+    SITE.modem = formats::ParseModemConfig(*bytes);
   }
-  MPORT = config.MPORT;
-  MBAUD = config.MBAUD;
-  MPARITY = config.MPARITY;
-  MDATA = config.MDATA;
-  MSTOP = config.MSTOP;
-  MCS = config.MCS;
-  MDS = config.MDS;
-  MINIT = config.MINIT;
-  PORTSPEC = formats::PortSpec(config);
+  SITE.PORTSPEC = formats::PortSpec(SITE.modem);
 }
 
 void ReadBoardConfig() {
@@ -46,35 +38,35 @@ void ReadBoardConfig() {
   if (std::optional<std::string> bytes = ReadTextFile(formats::kBoardConfigFile)) {
     config = formats::ParseBoardConfig(*bytes);
   }
-  NCONF = WholeNumber(config.NCONF);
-  MAXLINES = WholeNumber(config.MAXLINES);
-  MAXMSGS = WholeNumber(config.MAXMSGS);
-  NEWSEC = WholeNumber(config.NEWSEC);
-  MAXUSERS = WholeNumber(config.MAXUSERS);
-  MAXTIME = config.MAXTIME;
-  DLDIR = config.DLDIR;
-  ULDIR = config.ULDIR;
-  DATADIR = config.DATADIR;
-  ANSIDIR = config.ANSIDIR;
-  NEXTMSG = WholeNumber(config.NEXTMSG);
-  CNUM = WholeNumber(config.CNUM);
+  SITE.NCONF = WholeNumber(config.NCONF);
+  SITE.MAXLINES = WholeNumber(config.MAXLINES);
+  SITE.MAXMSGS = WholeNumber(config.MAXMSGS);
+  SITE.NEWSEC = WholeNumber(config.NEWSEC);
+  SITE.MAXUSERS = WholeNumber(config.MAXUSERS);
+  SITE.MAXTIME = config.MAXTIME;
+  SITE.DLDIR = config.DLDIR;
+  SITE.ULDIR = config.ULDIR;
+  SITE.DATADIR = config.DATADIR;
+  SITE.ANSIDIR = config.ANSIDIR;
+  SITE.NEXTMSG = WholeNumber(config.NEXTMSG);
+  SITE.CNUM = WholeNumber(config.CNUM);
 }
 
 void WriteConfig(bool raiseCallerNumber) {
-  if (raiseCallerNumber) ++CNUM;
+  if (raiseCallerNumber) ++SITE.CNUM;
   formats::BoardConfig config;
-  config.NCONF = NCONF;
-  config.MAXLINES = MAXLINES;
-  config.MAXMSGS = MAXMSGS;
-  config.NEWSEC = NEWSEC;
-  config.MAXUSERS = MAXUSERS;
-  config.MAXTIME = MAXTIME;
-  config.DLDIR = DLDIR;
-  config.ULDIR = ULDIR;
-  config.DATADIR = DATADIR;
-  config.ANSIDIR = ANSIDIR;
-  config.NEXTMSG = NEXTMSG;
-  config.CNUM = CNUM;
+  config.NCONF = SITE.NCONF;
+  config.MAXLINES = SITE.MAXLINES;
+  config.MAXMSGS = SITE.MAXMSGS;
+  config.NEWSEC = SITE.NEWSEC;
+  config.MAXUSERS = SITE.MAXUSERS;
+  config.MAXTIME = SITE.MAXTIME;
+  config.DLDIR = SITE.DLDIR;
+  config.ULDIR = SITE.ULDIR;
+  config.DATADIR = SITE.DATADIR;
+  config.ANSIDIR = SITE.ANSIDIR;
+  config.NEXTMSG = SITE.NEXTMSG;
+  config.CNUM = SITE.CNUM;
   platform::RewriteWholeFile(DataPath(formats::kBoardConfigFile), formats::SerializeBoardConfig(config));
 }
 

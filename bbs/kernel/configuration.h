@@ -3,22 +3,32 @@
 
 #include <string>
 
+#include "bbs/kernel/session_part.h"
+#include "formats/modem_config.h"
+
 namespace bbs {
 
-// KORVOCFG.DAT
-inline int NCONF = 0;
-inline int MAXLINES = 0;
-inline int MAXMSGS = 0;
-inline int NEWSEC = 0;
-inline int MAXUSERS = 0;
-inline double MAXTIME = 0;
-inline std::string DLDIR, ULDIR, DATADIR, ANSIDIR;
-inline int NEXTMSG = 0;
-inline int CNUM = 0;
+struct SiteValues {
+  // KORVOCFG.DAT. The file holds numbers as typed; the board works with
+  // them rounded to whole numbers (but the time limit), and writes back
+  // what it works with.
+  int NCONF = 0;
+  int MAXLINES = 0;
+  int MAXMSGS = 0;
+  int NEWSEC = 0;
+  int MAXUSERS = 0;
+  double MAXTIME = 0;
+  std::string DLDIR, ULDIR, DATADIR, ANSIDIR;
+  int NEXTMSG = 0;
+  int CNUM = 0;
 
-// KORVOMOD.CFG
-inline std::string MPORT, MBAUD, MPARITY, MDATA, MSTOP, MCS, MDS, MINIT;
-inline std::string PORTSPEC;
+  // KORVOMOD.CFG (MPORT, MBAUD, MPARITY, MDATA, MSTOP, MCS, MDS, MINIT),
+  // and the port open text built from it.
+  formats::ModemConfig modem;
+  std::string PORTSPEC;
+};
+
+inline SessionState<SiteValues> SITE;
 
 // Reads KORVOMOD.CFG from the working directory and builds PORTSPEC.
 void ReadModemConfig();

@@ -2,21 +2,34 @@
 // security levels that grant access.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "bbs/kernel/session_part.h"
+#include "formats/user_record.h"
 
 namespace bbs {
 
-inline int UREC = 0;       // record number; 0 until identified or registered
-inline std::string UNM;    // name (30 characters after a read)
-inline std::string UPW;    // password (10 characters after a read)
-inline std::string UPH;    // phone (12 characters after a read)
-inline int URN = 0;        // new-mail mark: NEXTMSG at the end of the last call
-inline std::string UDL;    // date of the last call
-inline std::string UTL;    // time of the last call
-inline int USL = 0;        // security level; 0 marks a free record
-inline int UMW = 0;        // messages waiting
+struct CurrentUserValues {
+  int UREC = 0;                // record number; 0 until identified or registered
+  formats::UserRecord record;  // as read (texts at their full width) or as being filled in
+  std::string NEWU;            // "Y": this call registered a new user
+};
 
-inline std::string NEWU;   // "Y": this call registered a new user
+// The record's fields under the names the board uses for them.
+class CurrentUser : public SessionState<CurrentUserValues> {
+ public:
+  std::string& UNM = record.name;         // name
+  std::string& UPW = record.password;     // password
+  std::string& UPH = record.phone;        // phone
+  std::int16_t& URN = record.refNumber;   // new-mail mark: NEXTMSG at the end of the last call
+  std::string& UDL = record.lastDate;     // date of the last call
+  std::string& UTL = record.lastTime;     // time of the last call
+  std::int16_t& USL = record.level;       // security level; 0 marks a free record
+  std::int16_t& UMW = record.waiting;     // messages waiting
+};
+
+inline CurrentUser USER;
 
 inline constexpr int kFileAreaLevel = 2000;
 inline constexpr int kPrivateScanLevel = 4990;

@@ -10,9 +10,6 @@ inline constexpr int kInputPastEnd = 62;
 inline constexpr int kDiskFull = 61;
 inline constexpr int kIllegalFunctionCall = 5;
 
-// Condition code of the last failure the policy handled.
-inline int ERRNUM = 0;
-
 // A failure that reaches the step loop: 57 and 62 repeat the step (at most
 // kStepRepeats times, then restart), 61 tells the caller the disk is full
 // and restarts, every other code restarts. The skipped failures (53, 52)

@@ -24,12 +24,10 @@ const std::string kInputMark = "\xB2\x1D";         // block, cursor left
 const std::string kCursorLeft = "\x1D";
 const std::string kEraseRemote = "\b \b";
 
-// Bytes taken from the line but not yet used (a result item read ahead).
-std::string received;
 
 void FillReceived() {
   if (!COMPORT) return;
-  for (int byte; (byte = COMPORT->ReadByte()) >= 0;) received.push_back(static_cast<char>(byte));
+  for (int byte; (byte = COMPORT->ReadByte()) >= 0;) CALL.received.push_back(static_cast<char>(byte));
 }
 
 void DropTypedAhead() {
@@ -40,8 +38,8 @@ void DropTypedAhead() {
 void PleaseRespond() {
   Show(" ");
   Show("Please Respond before -<<AUTO LOGOFF>>-" + kBEL);
-  ++WARNS;
-  if (WARNS > kWarningsBeforeLogoff - 1) JumpToGoodbye();
+  ++CALL.WARNS;
+  if (CALL.WARNS > kWarningsBeforeLogoff - 1) JumpToGoodbye();
 }
 
 // One poll of a one-key question: a received byte, else a console key.
@@ -54,7 +52,7 @@ std::string PollOneKey() {
 }
 
 void FinishOneKeyReply() {
-  if (REPLY == kCR) REPLY = "";
+  if (CALL.REPLY == kCR) CALL.REPLY = "";
   UpperReply();
 }
 
@@ -63,19 +61,19 @@ void LastWarning(int& polls) {
   Show("Logoff in 60 Seconds UNLESS Key Pressed !" + kBEL);
   DropTypedAhead();
   for (;;) {
-    REPLY = PollOneKey();
-    if (!REPLY.empty()) break;
+    CALL.REPLY = PollOneKey();
+    if (!CALL.REPLY.empty()) break;
     ++polls;
-    if (polls > kOneKeyLogoffPolls && TIMEROFF == 0) JumpToGoodbye();
+    if (polls > kOneKeyLogoffPolls && CALL.TIMEROFF == 0) JumpToGoodbye();
     PollWait();
   }
   FinishOneKeyReply();
 }
 
 void EchoLineEnd() {
-  if (ONLINE == "O") {
+  if (CALL.ONLINE == "O") {
     WaitTxEmpty();
-    SendToPort(EOL + kCR);
+    SendToPort(CALL.EOL + kCR);
   }
   WriteLocal(" " + kCR);
 }
@@ -83,7 +81,7 @@ void EchoLineEnd() {
 // Erases the last echoed character on both screens.
 void EraseLastEcho(const std::string& localErase) {
   WriteLocal(localErase);
-  if (ONLINE == "O") {
+  if (CALL.ONLINE == "O") {
     WaitTxEmpty();
     SendToPort(kEraseRemote);
   }
@@ -92,30 +90,29 @@ void EraseLastEcho(const std::string& localErase) {
 }  // namespace
 
 std::string TakeReceivedByte() {
-  if (received.empty()) FillReceived();
-  if (received.empty()) return "";
-  std::string byte(1, received.front());
-  received.erase(0, 1);
+  if (CALL.received.empty()) FillReceived();
+  if (CALL.received.empty()) return "";
+  std::string byte(1, CALL.received.front());
+  CALL.received.erase(0, 1);
   return byte;
 }
 
 bool PortHasBytes() {
-  if (received.empty()) FillReceived();
-  return !received.empty();
+  if (CALL.received.empty()) FillReceived();
+  return !CALL.received.empty();
 }
 
-void ForgetReceivedBytes() { received.clear(); }
 
 void DropReceivedBytes() {
   FillReceived();
-  received.clear();
+  CALL.received.clear();
 }
 
 std::string ReadPortItem() {
   FillReceived();
-  formats::ItemReader reader(received);
+  formats::ItemReader reader(CALL.received);
   std::string item = reader.ReadText();
-  received.erase(0, reader.Position());
+  CALL.received.erase(0, reader.Position());
   return item;
 }
 
@@ -132,108 +129,109 @@ void IdleWait() {
 }
 
 void UpperReply() {
-  for (char& c : REPLY) {
+  for (char& c : CALL.REPLY) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
 }
 
 void LineInput(TextKind kind) {
   formats::MessageLineFilter filter;
-  KEY = "";
-  REPLY = "";
-  WriteLocal(MSG + kInputMark);
-  if (ONLINE == "O") {
+  CALL.KEY = "";
+  CALL.REPLY = "";
+  WriteLocal(CALL.MSG + kInputMark);
+  if (CALL.ONLINE == "O") {
     WaitTxEmpty();
-    SendToPort(MSG);
+    SendToPort(CALL.MSG);
   }
   int polls = 1;
   bool carried = false;
-  if (!CARRY.empty()) {
+  if (!CALL.CARRY.empty()) {
     // The word was typed into a line that may have held more than this
     // one may (a message line's colour): it keeps only what this line takes.
-    KEY = kind == TextKind::kMessageLine ? formats::MessageLineText(CARRY) : formats::PrintableOnly(CARRY);
-    CARRY = "";
-    carried = !KEY.empty();
+    CALL.KEY =
+        kind == TextKind::kMessageLine ? formats::MessageLineText(CALL.CARRY) : formats::PrintableOnly(CALL.CARRY);
+    CALL.CARRY = "";
+    carried = !CALL.KEY.empty();
   }
   for (;;) {
     if (!carried) {
       CarrierCheck();
-      if (ONLINE == "O") KEY = TakeReceivedByte();
+      if (CALL.ONLINE == "O") CALL.KEY = TakeReceivedByte();
       TestMidnightWindow();
-      if (KEY.empty() && polls < kLinePollLimit + 1) {
+      if (CALL.KEY.empty() && polls < kLinePollLimit + 1) {
         ++polls;
-        if (polls > kLinePollLimit && TIMEROFF == 0) {
+        if (polls > kLinePollLimit && CALL.TIMEROFF == 0) {
           PleaseRespond();
-          KEY = kCR;
+          CALL.KEY = kCR;
         }
       }
-      if (KEY.empty() && SCREEN) KEY = SCREEN->ReadKey();
-      if (KEY.empty()) {
+      if (CALL.KEY.empty() && SCREEN) CALL.KEY = SCREEN->ReadKey();
+      if (CALL.KEY.empty()) {
         PollWait();
         continue;
       }
       // Backspace; DEL too, which is what today's terminals send for it.
-      if (KEY == "\b" || KEY == "\x7F") {
+      if (CALL.KEY == "\b" || CALL.KEY == "\x7F") {
         filter.Reset();
         // A colour sequence shows nothing: it goes whole, unseen.
-        if (std::size_t colour = formats::TrailingColourLength(REPLY); colour > 0) {
-          REPLY.resize(REPLY.size() - colour);
-        } else if (!REPLY.empty()) {
+        if (std::size_t colour = formats::TrailingColourLength(CALL.REPLY); colour > 0) {
+          CALL.REPLY.resize(CALL.REPLY.size() - colour);
+        } else if (!CALL.REPLY.empty()) {
           EraseLastEcho(" " + kCursorLeft + kCursorLeft + kInputMark);
-          REPLY.pop_back();
+          CALL.REPLY.pop_back();
         }
-        KEY = "";
+        CALL.KEY = "";
         continue;
       }
-      if (KEY == kCR) {
+      if (CALL.KEY == kCR) {
         EchoLineEnd();
         return;
       }
-      if (KEY == "\t" && REPLY.size() < kTabLimit) KEY = "    ";
+      if (CALL.KEY == "\t" && CALL.REPLY.size() < kTabLimit) CALL.KEY = "    ";
       // A console function key (0 and its scan code) types nothing here.
-      if (KEY.size() == 2 && KEY[0] == '\0') KEY = "";
+      if (CALL.KEY.size() == 2 && CALL.KEY[0] == '\0') CALL.KEY = "";
       if (kind == TextKind::kMessageLine) {
         std::string kept;
-        for (char c : KEY) kept += filter.Take(c);
-        KEY = kept;
+        for (char c : CALL.KEY) kept += filter.Take(c);
+        CALL.KEY = kept;
       } else {
-        KEY = formats::PrintableOnly(KEY);
+        CALL.KEY = formats::PrintableOnly(CALL.KEY);
       }
-      if (KEY.empty()) continue;
+      if (CALL.KEY.empty()) continue;
     }
     carried = false;
-    REPLY += KEY;
-    std::string echo = ECHO == "N" ? "*" : KEY;
+    CALL.REPLY += CALL.KEY;
+    std::string echo = CALL.ECHO == "N" ? "*" : CALL.KEY;
     // "L" shows a secret to its owner on his side only: the local screen
     // masks it unless the owner is at the console.
-    std::string localEcho = ECHO == "L" && LOCAL == 0 ? "*" : echo;
+    std::string localEcho = CALL.ECHO == "L" && CALL.LOCAL == 0 ? "*" : echo;
     WriteLocal(localEcho + kInputMark);
-    if (ONLINE == "O") {
+    if (CALL.ONLINE == "O") {
       WaitTxEmpty();
       SendToPort(echo);
     }
-    if (REPLY.size() >= kLineLength) {
+    if (CALL.REPLY.size() >= kLineLength) {
       // A word that colours have made longer than a line cannot go on to
       // the next line whole: it stays, as the one word of a line does.
-      const bool oneWord = echo == " " || REPLY.find(' ', kWrapSearchStart) == std::string::npos;
-      if (oneWord || REPLY.size() - REPLY.rfind(' ') - 1 >= kLineLength) {
+      const bool oneWord = echo == " " || CALL.REPLY.find(' ', kWrapSearchStart) == std::string::npos;
+      if (oneWord || CALL.REPLY.size() - CALL.REPLY.rfind(' ') - 1 >= kLineLength) {
         // A colour that runs a line of one word past its end starts the next line.
-        if (REPLY.size() > kLineLength + 1 && !KEY.empty() && KEY[0] == '\x1B') {
-          REPLY.resize(REPLY.size() - KEY.size());
-          CARRY = KEY;
+        if (CALL.REPLY.size() > kLineLength + 1 && !CALL.KEY.empty() && CALL.KEY[0] == '\x1B') {
+          CALL.REPLY.resize(CALL.REPLY.size() - CALL.KEY.size());
+          CALL.CARRY = CALL.KEY;
         }
         EchoLineEnd();
         return;
       }
-      while (REPLY.back() != ' ') {
-        CARRY.insert(CARRY.begin(), REPLY.back());
+      while (CALL.REPLY.back() != ' ') {
+        CALL.CARRY.insert(CALL.CARRY.begin(), CALL.REPLY.back());
         EraseLastEcho(" " + kCursorLeft + kCursorLeft);
-        REPLY.pop_back();
+        CALL.REPLY.pop_back();
       }
       EchoLineEnd();
       return;
     }
-    KEY = "";
+    CALL.KEY = "";
   }
 }
 
@@ -247,16 +245,16 @@ void GetOneKeyReply() {
   // Keys typed before the prompt appeared are dropped; dropping them just
   // before it is sent keeps an answer that arrives the moment it is shown.
   DropTypedAhead();
-  WriteLocal(MSG);
-  if (ONLINE == "O") {
+  WriteLocal(CALL.MSG);
+  if (CALL.ONLINE == "O") {
     WaitTxEmpty();
-    SendToPort(MSG);
+    SendToPort(CALL.MSG);
   }
   for (;;) {
-    REPLY = PollOneKey();
-    if (!REPLY.empty()) break;
+    CALL.REPLY = PollOneKey();
+    if (!CALL.REPLY.empty()) break;
     ++polls;
-    if (polls > kOneKeyWarningPolls && TIMEROFF == 0) {
+    if (polls > kOneKeyWarningPolls && CALL.TIMEROFF == 0) {
       LastWarning(polls);
       return;
     }
@@ -266,17 +264,17 @@ void GetOneKeyReply() {
 }
 
 void AskLine(std::string_view prompt, TextKind kind) {
-  MSG = prompt;
+  CALL.MSG = prompt;
   LineInput(kind);
 }
 
 void AskLineUpper(std::string_view prompt) {
-  MSG = prompt;
+  CALL.MSG = prompt;
   LineInputUpper();
 }
 
 void AskOneKey(std::string_view prompt) {
-  MSG = prompt;
+  CALL.MSG = prompt;
   GetOneKeyReply();
 }
 

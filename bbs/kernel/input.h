@@ -36,9 +36,6 @@ std::string TakeReceivedByte();
 bool PortHasBytes();
 // Drops every byte received so far.
 void DropReceivedBytes();
-// Forgets the bytes taken in but not yet used without reading the line:
-// a new run starts with none.
-void ForgetReceivedBytes();
 // Reads one text item (up to a comma, CR or LF) from the received bytes.
 std::string ReadPortItem();
 

@@ -40,17 +40,17 @@ class LineInputTest : public ::testing::Test {
     auto line = std::make_unique<TypedLine>(std::move(keys));
     typed_ = line.get();
     COMPORT = std::move(line);
-    ONLINE = "O";
-    LOCAL = 0;
-    TIMEROFF = 1;
-    ECHO = "";
-    CARRY.clear();
-    EOL = kCRLF;
-    CR = EOL;
+    CALL.ONLINE = "O";
+    CALL.LOCAL = 0;
+    CALL.TIMEROFF = 1;
+    CALL.ECHO = "";
+    CALL.CARRY.clear();
+    CALL.EOL = kCRLF;
+    CALL.CR = CALL.EOL;
   }
   void TearDown() override {
     COMPORT.reset();
-    CARRY.clear();
+    CALL.CARRY.clear();
   }
   // What the caller saw from this prompt on.
   std::string SentFrom(std::size_t at) const { return typed_->sent.substr(at); }
@@ -76,15 +76,15 @@ class CarriedWord : public LineInputTest, public ::testing::WithParamInterface<C
 TEST_P(CarriedWord, KeepsOnlyWhatTheNextLineTakes) {
   const CarryCase& c = GetParam();
   Call(kFullLine + c.word + "dd\r");
-  MSG = "1: ";
+  CALL.MSG = "1: ";
   LineInput(TextKind::kMessageLine);
-  EXPECT_EQ(REPLY, kFullLine);
-  ASSERT_FALSE(CARRY.empty());
+  EXPECT_EQ(CALL.REPLY, kFullLine);
+  ASSERT_FALSE(CALL.CARRY.empty());
 
   const std::size_t before = SentSoFar();
-  MSG = "? ";
+  CALL.MSG = "? ";
   LineInput(c.next);
-  EXPECT_EQ(REPLY, c.expected);
+  EXPECT_EQ(CALL.REPLY, c.expected);
   if (c.next == TextKind::kAnswer) {
     EXPECT_EQ(SentFrom(before).find('\x1B'), std::string::npos) << "the echo carries no escape";
   }
@@ -101,11 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LineInputTest, AColourPastTheEndOfAOneWordLineStartsTheNextLine) {
   const std::string word(73, 'a');
   Call(word + "\x1B[1;33mx\r");
-  MSG = "1: ";
+  CALL.MSG = "1: ";
   LineInput(TextKind::kMessageLine);
-  EXPECT_EQ(REPLY, word);
+  EXPECT_EQ(CALL.REPLY, word);
   LineInput(TextKind::kMessageLine);
-  EXPECT_EQ(REPLY, "\x1B[1;33mx");
+  EXPECT_EQ(CALL.REPLY, "\x1B[1;33mx");
 }
 
 TEST_F(LineInputTest, AWordAColourMakesLongerThanALineStaysOnItsLine) {
@@ -114,19 +114,19 @@ TEST_F(LineInputTest, AWordAColourMakesLongerThanALineStaysOnItsLine) {
   const std::string line = "aaaa " + std::string(68, 'b');
   const std::string colour = "\x1B[0;1;5;7;37;44;40;4m";
   Call(line + colour + "x\r");
-  MSG = "1: ";
+  CALL.MSG = "1: ";
   LineInput(TextKind::kMessageLine);
-  EXPECT_EQ(REPLY, line);
-  EXPECT_LT(CARRY.size(), kLineLength);
+  EXPECT_EQ(CALL.REPLY, line);
+  EXPECT_LT(CALL.CARRY.size(), kLineLength);
   LineInput(TextKind::kMessageLine);
-  EXPECT_EQ(REPLY, colour + "x");
+  EXPECT_EQ(CALL.REPLY, colour + "x");
 }
 
 TEST_F(LineInputTest, AnAnswerDropsControlBytesAndEscapes) {
   Call(std::string("a\x01\x1B[1mb\x00\xFF\xE9\r", 11));
-  MSG = "? ";
+  CALL.MSG = "? ";
   LineInput(TextKind::kAnswer);
-  EXPECT_EQ(REPLY, "a[1mb\xE9");
+  EXPECT_EQ(CALL.REPLY, "a[1mb\xE9");
 }
 
 }  // namespace

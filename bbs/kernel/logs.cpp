@@ -28,7 +28,7 @@ std::string NowLine(std::string_view event) {
 void LogNewUser() {
   NEWUSERLOG.Close();
   NEWUSERLOG.Open(DataPath(formats::kNewUserLogFile), /*ownerOnly=*/true);
-  NEWUSERLOG.Write(formats::NewUserLine(platform::DateText(), platform::TimeText(), UNM, UPH));
+  NEWUSERLOG.Write(formats::NewUserLine(platform::DateText(), platform::TimeText(), USER.UNM, USER.UPH));
 }
 
 void AppendCallerEntry(const std::string& name, const std::string& logon, const std::string& logoff) {
@@ -79,31 +79,31 @@ Step ShowNewUserLog() {
 }
 
 Step AskResetNewUserLog() {
-  Show(" " + CR);
+  Show(" " + CALL.CR);
   AskOneKey("Are You Sure (Y/N) ? ");
-  if (REPLY == "Y") {
-    Show("Yes" + CR);
+  if (CALL.REPLY == "Y") {
+    Show("Yes" + CALL.CR);
     return Next(ResetNewUserLog);
   }
-  Show("No " + CR);
+  Show("No " + CALL.CR);
   return Next(SysopMenu);
 }
 
 Step ResetNewUserLog() {
   NEWUSERLOG.Close();
   platform::RemoveFile(DataPath(formats::kNewUserLogFile));
-  Show(" " + CR);
-  Show("Old User Log Deleted, New Log Started !" + CR);
+  Show(" " + CALL.CR);
+  Show("Old User Log Deleted, New Log Started !" + CALL.CR);
   platform::AppendToFile(DataPath(formats::kNewUserLogFile), NowLine(" Start of New User Log"), /*ownerOnly=*/true);
   return Next(SysopMenu);
 }
 
 void AskResetDailyLog() {
   AskOneKey("Are you sure (Y/N) ? ");
-  if (REPLY == "Y") {
+  if (CALL.REPLY == "Y") {
     Show("Yes");
     ResetDailyLog();
-  } else if (REPLY == "N") {
+  } else if (CALL.REPLY == "N") {
     Show("No");
   } else {
     ResetDailyLog();

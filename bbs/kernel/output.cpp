@@ -19,10 +19,6 @@ namespace {
 inline constexpr int kAutoResumePolls = 6000;
 inline constexpr int kPageLength = 24;
 
-// Polls of the pause wait counted since the line was shown.
-int pausePolls = 0;
-// What the local screen shows in place of MSG, for a line with a secret.
-std::optional<std::string> localText;
 
 // A key without waiting: a received byte first, else a console key.
 std::string TakeKeyNoWait() {
@@ -32,24 +28,24 @@ std::string TakeKeyNoWait() {
 }
 
 void AutoResume() {
-  Show(" " + CR);
+  Show(" " + CALL.CR);
   Show("==============<<AUTO RESUME>>==============" + kBEL);
-  KEY = "S";
+  CALL.KEY = "S";
 }
 
 void PauseWait() {
   for (;;) {
     CarrierCheck();
-    KEY = TakeKeyNoWait();
+    CALL.KEY = TakeKeyNoWait();
     TestMidnightWindow();
-    if (KEY.empty() && pausePolls < kAutoResumePolls + 1) ++pausePolls;
-    if (pausePolls > kAutoResumePolls && TIMEROFF == 0) {
-      PAUSE = "";
-      KEY = "";
+    if (CALL.KEY.empty() && CALL.pausePolls < kAutoResumePolls + 1) ++CALL.pausePolls;
+    if (CALL.pausePolls > kAutoResumePolls && CALL.TIMEROFF == 0) {
+      CALL.PAUSE = "";
+      CALL.KEY = "";
       AutoResume();
       return;
     }
-    if (!KEY.empty()) return;
+    if (!CALL.KEY.empty()) return;
     PollWait();
   }
 }
@@ -57,37 +53,37 @@ void PauseWait() {
 // One line with its key check. Returns true when the key asks for
 // non-stop, which shows one more (empty) line.
 bool ShowOneLine() {
-  pausePolls = 1;
-  WriteLocal(localText.value_or(MSG) + kCR);
-  localText.reset();
-  if (ONLINE == "O") {
+  CALL.pausePolls = 1;
+  WriteLocal(CALL.localText.value_or(CALL.MSG) + kCR);
+  CALL.localText.reset();
+  if (CALL.ONLINE == "O") {
     WaitTxEmpty();
-    SendToPort(MSG + kCR);
+    SendToPort(CALL.MSG + kCR);
   }
   CarrierCheck();
-  KEY = TakeKeyNoWait();
-  if (KEY == "N" || KEY == "n") return true;
-  if (ONLINE == "O" && KEY == " ") {
-    KEY = "S";
+  CALL.KEY = TakeKeyNoWait();
+  if (CALL.KEY == "N" || CALL.KEY == "n") return true;
+  if (CALL.ONLINE == "O" && CALL.KEY == " ") {
+    CALL.KEY = "S";
     return false;
   }
-  if (KEY == "S" || KEY == "s" || KEY == "Q" || KEY == "q") {
-    KEY = "S";
+  if (CALL.KEY == "S" || CALL.KEY == "s" || CALL.KEY == "Q" || CALL.KEY == "q") {
+    CALL.KEY = "S";
     return false;
   }
-  if (KEY == "P" || KEY == "p") PauseWait();
-  if (PAUSE == "P") {
-    if (ONLINE == "O") {
+  if (CALL.KEY == "P" || CALL.KEY == "p") PauseWait();
+  if (CALL.PAUSE == "P") {
+    if (CALL.ONLINE == "O") {
       WaitTxEmpty();
-      SendToPort(CR + std::string(kPagePrompt));
+      SendToPort(CALL.CR + std::string(kPagePrompt));
     } else {
-      WriteLocal(std::string(kPagePrompt) + CR + kCR);
+      WriteLocal(std::string(kPagePrompt) + CALL.CR + kCR);
     }
     PauseWait();
   }
-  if (ONLINE == "O") {
+  if (CALL.ONLINE == "O") {
     WaitTxEmpty();
-    SendToPort(CR + kCR);
+    SendToPort(CALL.CR + kCR);
   }
   return false;
 }
@@ -112,60 +108,60 @@ void ShowMsg() {
   // "N" keys repeats that without deepening the stack.
   while (ShowOneLine()) {
     nonstop = true;
-    MSG = "";
+    CALL.MSG = "";
   }
-  if (nonstop) KEY = "N";
+  if (nonstop) CALL.KEY = "N";
 }
 
 void ShowMsgTrimmed() {
-  if (MSG.empty()) return;
-  MSG.erase(MSG.find_last_not_of(' ') + 1);
+  if (CALL.MSG.empty()) return;
+  CALL.MSG.erase(CALL.MSG.find_last_not_of(' ') + 1);
   ShowMsg();
 }
 
 void Show(std::string_view text) {
-  MSG = text;
+  CALL.MSG = text;
   ShowMsg();
 }
 
 void ShowTrimmed(std::string_view text) {
-  MSG = text;
+  CALL.MSG = text;
   ShowMsgTrimmed();
 }
 
 void ShowSecret(std::string_view label, std::string_view secret) {
   std::size_t length = secret.find_last_not_of(' ') + 1;  // 0 for an empty or blank secret
-  if (LOCAL == 0) localText = std::string(label) + std::string(length, '*');
+  if (CALL.LOCAL == 0) CALL.localText = std::string(label) + std::string(length, '*');
   Show(std::string(label) + std::string(secret));
 }
 
 void ShowFile(const std::string& dosPath, std::string (*lineFilter)(std::string_view)) {
-  DF = dosPath;
+  CALL.DF = dosPath;
   ShowTextFile(lineFilter);
 }
 
 void ShowTextFile(std::string (*lineFilter)(std::string_view)) {
-  MSG = "";
-  PAUSE = "";
+  CALL.MSG = "";
+  CALL.PAUSE = "";
   int lineCount = 0;
   std::string pageMode = "P";
-  std::optional<std::string> bytes = ReadTextFile(DF);
+  std::optional<std::string> bytes = ReadTextFile(CALL.DF);
   std::vector<std::string> lines;
   if (bytes) lines = formats::SplitScreenLines(*bytes);
   // A missing or empty file shows as one empty line.
   if (lines.empty()) lines.emplace_back();
   for (const std::string& line : lines) {
     ++lineCount;
-    if (lineCount > kPageLength - 1) PAUSE = pageMode;
-    MSG = lineFilter ? lineFilter(line) : line;
+    if (lineCount > kPageLength - 1) CALL.PAUSE = pageMode;
+    CALL.MSG = lineFilter ? lineFilter(line) : line;
     ShowMsg();
-    PAUSE = "";
+    CALL.PAUSE = "";
     if (lineCount > kPageLength - 1) lineCount = 0;
-    if (KEY == "S" || KEY == "s") {
+    if (CALL.KEY == "S" || CALL.KEY == "s") {
       Show(" ");
       return;
     }
-    if (KEY == "N" || KEY == "n") pageMode = "X";
+    if (CALL.KEY == "N" || CALL.KEY == "n") pageMode = "X";
   }
 }
 
@@ -173,18 +169,18 @@ void ClrTheScreenAnReSetStatusBar() {
   if (!SCREEN) return;
   SCREEN->Clear();
   const std::string bar = "\xB3";
-  SCREEN->WriteAt(25, 1, "Sec =" + formats::NumberText(USL) + " " + bar + "  Log on : " + LO +
-                             "  " + bar + "  " + UNM);
-  if (PAGEON == "Y") SCREEN->WriteAt(25, 60, bar + " CHAT Mode Enabled");
-  if (PAGEON == "N") SCREEN->WriteAt(25, 60, bar + " CHAT Mode Disabled");
+  SCREEN->WriteAt(25, 1, "Sec =" + formats::NumberText(USER.USL) + " " + bar + "  Log on : " + CALL.LO +
+                             "  " + bar + "  " + USER.UNM);
+  if (CALL.PAGEON == "Y") SCREEN->WriteAt(25, 60, bar + " CHAT Mode Enabled");
+  if (CALL.PAGEON == "N") SCREEN->WriteAt(25, 60, bar + " CHAT Mode Disabled");
   SCREEN->MoveCursor(1, 1);
 }
 
 void ShowRandomJoke() {
-  int count = static_cast<int>(JOKE.size()) - 1;
+  int count = static_cast<int>(CALL.JOKE.size()) - 1;
   int pick = count >= 1 ? platform::RandomUpTo(count) : 0;
-  Show(" " + CR);
-  Show(pick >= 1 ? JOKE[pick] : "");
+  Show(" " + CALL.CR);
+  Show(pick >= 1 ? CALL.JOKE[pick] : "");
 }
 
 }  // namespace bbs

@@ -23,18 +23,18 @@ void ReadLastCaller() {
   if (entries.empty()) return;
   // A name stored before names were held to printable characters still
   // reaches the next caller without its control bytes; the file keeps them.
-  LASTNAME = formats::PrintableOnly(entries.back().name);
-  LASTON = entries.back().logon;
-  LASTOFF = entries.back().logoff;
+  CALL.LASTNAME = formats::PrintableOnly(entries.back().name);
+  CALL.LASTON = entries.back().logon;
+  CALL.LASTOFF = entries.back().logoff;
 }
 
 void LoadJokes() {
-  JOKE.assign(1, "");
+  CALL.JOKE.assign(1, "");
   if (std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kJokesFile))) {
-    for (std::string& line : formats::SplitScreenLines(*bytes)) JOKE.push_back(std::move(line));
+    for (std::string& line : formats::SplitScreenLines(*bytes)) CALL.JOKE.push_back(std::move(line));
   }
   // Without jokes the table holds one empty joke.
-  if (JOKE.size() == 1) JOKE.emplace_back();
+  if (CALL.JOKE.size() == 1) CALL.JOKE.emplace_back();
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ std::optional<std::string> ReadTextFile(const std::string& dosPath) {
 
 void OpenFiles() {
   ReadBoardConfig();
-  CR = kCR;
+  CALL.CR = kCR;
   USERFILE.Open(DataPath(formats::kUserFile), formats::kUserRecordLength, /*ownerOnly=*/true);
   MSGHEADERS.Open(DataPath(formats::kMessageHeaderFile), formats::kMessageHeaderLength, /*ownerOnly=*/true);
   MSGTEXT.Open(DataPath(formats::kMessageTextFile), formats::kMessageTextLength, /*ownerOnly=*/true);

@@ -1,10 +1,13 @@
-// The session state of one run: every value starts as listed here (and as
-// InitGlobals sets it) at every start, because every call ends in a fresh
-// execution of the program.
+// The session values of one run, kept by the kernel: the input and output,
+// the call, and the run's own marks. Every run starts from the values
+// listed here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "bbs/kernel/session_part.h"
 
 namespace bbs {
 
@@ -12,42 +15,56 @@ inline const std::string kCR = "\r";
 inline const std::string kCRLF = "\r\n";
 inline const std::string kBEL = "\a";
 
-// Output and input.
-inline std::string MSG;    // the line to show next
-inline std::string CR;     // line end appended to lines that end a paragraph
-inline std::string EOL;    // this caller's line end: CR LF, or CR with line feeds off
-inline std::string KEY;    // last key taken: "S" stop, "N" non-stop
-inline std::string REPLY;  // the caller's last answer
-inline std::string PAUSE;  // "P": ShowMsg pauses after its line
-inline std::string ECHO;   // "N": typed characters echo as "*"; "L": as "*" on the local screen only
-inline std::string CARRY;  // word carried to the next input line by word wrap
+struct CallValues {
+  // Output and input.
+  std::string MSG;           // the line to show next
+  std::string CR = kCRLF;    // line end appended to lines that end a paragraph
+  std::string EOL = kCRLF;   // this caller's line end: CR LF, or CR with line feeds off
+  std::string KEY;           // last key taken: "S" stop, "N" non-stop
+  std::string REPLY;         // the caller's last answer
+  std::string PAUSE;         // "P": ShowMsg pauses after its line
+  std::string ECHO;          // "N": typed characters echo as "*"; "L": as "*" on the local screen only
+  std::string CARRY;         // word carried to the next input line by word wrap
+  int pausePolls = 0;        // polls of the pause wait counted since the line was shown
+  std::optional<std::string> localText;  // what the local screen shows in place of MSG, for a secret
+  std::string received;      // bytes taken from the line but not yet used (read ahead)
 
-// The call.
-inline std::string ONLINE;    // "O" remote caller, "W" waiting or local session, "" after the good-bye
-inline int LOCAL = 0;         // 1: local session from the console (carrier not watched)
-inline std::string BAUD;      // caller's speed
-inline std::string CONMSG;    // "CONNECT 2400"
-inline std::string CALLSPEC;  // port open text with the caller's speed
-inline std::string LO;        // logon time HH:MM:SS
-inline std::string SD;        // directory of the text screens (plain or colour)
-inline std::string DF;        // path of the text file ShowTextFile shows next
-inline int MIDFLAG = 0;       // 1: midnight passed during the call
-inline int TIMEROFF = 0;      // 1: inactivity timer and auto resume off
-inline int WARNS = 0;         // "Please Respond" warnings given this session
-inline std::string PAGEON;    // "Y": the caller may page the sysop
-inline int REGMENU = 1;       // 1: regular menus, 0: expert
-inline std::string RESULT;    // last result code read from the modem while waiting
-inline std::string SAVMODE;   // ONLINE as it was on entry to the sysop menu
-inline std::string MAILDUE;   // "Y" from the logon welcome until the new-mail summary has run
+  // The call.
+  std::string ONLINE;    // "O" remote caller, "W" waiting or local session, "" after the good-bye
+  int LOCAL = 0;         // 1: local session from the console (carrier not watched)
+  std::string BAUD;      // caller's speed
+  std::string CONMSG;    // "CONNECT 2400"
+  std::string CALLSPEC;  // port open text with the caller's speed
+  std::string LO;        // logon time HH:MM:SS
+  std::string SD;        // directory of the text screens (plain or colour)
+  std::string DF;        // path of the text file ShowTextFile shows next
+  int MIDFLAG = 0;       // 1: midnight passed during the call
+  int TIMEROFF = 0;      // 1: inactivity timer and auto resume off
+  int WARNS = 0;         // "Please Respond" warnings given this session
+  std::string PAGEON = "Y";  // "Y": the caller may page the sysop
+  int REGMENU = 1;       // 1: regular menus, 0: expert
+  std::string RESULT;    // last result code read from the modem while waiting
+  std::string SAVMODE;   // ONLINE as it was on entry to the sysop menu
+  std::string MAILDUE;   // "Y" from the logon welcome until the new-mail summary has run
 
-// The last entry of the callers list.
-inline std::string LASTNAME, LASTON, LASTOFF;
+  // The last entry of the callers list.
+  std::string LASTNAME, LASTON, LASTOFF;
 
-// Connect time, set by ConnectTime.
-inline int CMIN = 0;
-inline std::string CTIME;
+  // Connect time, set by ConnectTime.
+  int CMIN = 0;
+  std::string CTIME;
 
-// One-line jokes, 1..n (index 0 unused).
-inline std::vector<std::string> JOKE;
+  // One-line jokes, 1..n (index 0 unused).
+  std::vector<std::string> JOKE;
+
+  // Condition code of the last failure the policy handled.
+  int ERRNUM = 0;
+
+  // The run's own marks.
+  bool shuttingDown = false;  // the good-bye of a stop from outside has begun
+  bool unclean = false;       // a failure this run: no clean-end stamp at its end
+};
+
+inline SessionState<CallValues> CALL;
 
 }  // namespace bbs

@@ -4,9 +4,8 @@
 #include <cstdlib>
 
 #include "bbs/kernel/configuration.h"
-#include "bbs/kernel/current_user.h"
-#include "bbs/kernel/input.h"
 #include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_part.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/timers.h"
 #include "formats/board_config.h"
@@ -35,7 +34,7 @@ void RequireSetupFiles() {
 }
 
 void RemoveLeftoverTemporaries() {
-  for (const std::string& name : platform::RemoveLeftoverTemporaries(DATADIR)) {
+  for (const std::string& name : platform::RemoveLeftoverTemporaries(SITE.DATADIR)) {
     // Any local account may name a file here: no control byte to the journal.
     std::fprintf(stderr, "bbs: %s removed, the temporary file of a rewrite cut off\n",
                  formats::LogText(name).c_str());
@@ -45,29 +44,18 @@ void RemoveLeftoverTemporaries() {
 void InitGlobals() {
   // Seeded with the seconds of the time of day, as the board always was.
   platform::SeedRandom(static_cast<unsigned>(SecondsOfDay(platform::TimeText()) % 60));
-  // The session table and the current user start 0 or empty. A fresh
-  // execution gives that already; a run inside a test process needs it said.
-  for (std::string* text : {&MSG, &KEY, &REPLY, &PAUSE, &ECHO, &CARRY, &ONLINE, &BAUD, &CONMSG,
-                            &CALLSPEC, &LO, &SD, &DF, &RESULT, &SAVMODE, &MAILDUE, &LASTNAME,
-                            &LASTON, &LASTOFF, &CTIME, &UNM, &UPW, &UPH, &UDL, &UTL, &NEWU}) {
-    text->clear();
-  }
-  for (int* number : {&LOCAL, &MIDFLAG, &TIMEROFF, &WARNS, &CMIN, &UREC, &URN, &USL, &UMW}) *number = 0;
-  JOKE.clear();
-  PAGEON = std::string(1, 'Y');  // (a literal here trips a false GCC 12 -Wrestrict)
-  REGMENU = 1;
-  EOL = kCRLF;
-  CR = EOL;
-  ForgetReceivedBytes();
+  // A fresh execution starts every part afresh already; a run inside a
+  // test process needs it said.
+  ResetSessionParts();
 }
 
 void Restart() { EndRun(RunEnd::kRestart); }
 
-void EndCallRestart() { EndRun(MIDFLAG == 1 ? RunEnd::kMidnightReset : RunEnd::kRestart); }
+void EndCallRestart() { EndRun(CALL.MIDFLAG == 1 ? RunEnd::kMidnightReset : RunEnd::kRestart); }
 
 void MidnightCheck() {
-  if (ONLINE == "O") {
-    MIDFLAG = 1;
+  if (CALL.ONLINE == "O") {
+    CALL.MIDFLAG = 1;
     return;
   }
   MidnightReset();

@@ -29,7 +29,7 @@ std::vector<StepRoutine> openCalls;
 // The policy for a failure that reached the step loop: whether the step is
 // to be repeated; every other outcome ends the run with a restart.
 bool RepeatAfterFailure(int code, const std::string& what, int& repeats) {
-  ERRNUM = code;
+  CALL.ERRNUM = code;
   MarkRunUnclean();
   MarkRunUnclean();
   std::fprintf(stderr, "bbs: failure %d: %s\n", code, what.c_str());
@@ -39,7 +39,7 @@ bool RepeatAfterFailure(int code, const std::string& what, int& repeats) {
   }
   if (code == kDiskFull) {
     try {
-      MSG = "Sorry, out of Disk Space for Uploads !" + kBEL;
+      CALL.MSG = "Sorry, out of Disk Space for Uploads !" + kBEL;
       ShowMsg();
     } catch (...) {
       // The caller may already be gone; the restart follows regardless.
@@ -96,7 +96,7 @@ void EndRun(RunEnd how) { throw RunEndJump{how}; }
 
 void EndOpenCalls() { openCalls.clear(); }
 
-void NoteSkippedFailure(int code) { ERRNUM = code; }
+void NoteSkippedFailure(int code) { CALL.ERRNUM = code; }
 
 RunEnd RunStepsToEnd(StepRoutine first) {
   openCalls.clear();

@@ -1,3 +1,4 @@
+#include "bbs/kernel/session_state.h"
 #include "bbs/kernel/steps.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST_P(FailurePolicy, RepeatsOrRestartsByTheCode) {
   runs = 0;
   EXPECT_EQ(session.Run(Failing).end, RunEnd::kRestart);
   EXPECT_EQ(runs, GetParam().runs);
-  EXPECT_EQ(ERRNUM, GetParam().code);
+  EXPECT_EQ(CALL.ERRNUM, GetParam().code);
   const bool told = session.script().Caller().find("Sorry, out of Disk Space for Uploads !\a") !=
                     std::string::npos;
   EXPECT_EQ(told, GetParam().diskFullMessage);

@@ -13,8 +13,6 @@ namespace bbs {
 
 namespace {
 
-bool shuttingDown = false;
-
 [[noreturn]] void StopNow() {
   std::fprintf(stderr, "bbs: stopped on request\n");
   CloseAllFiles();
@@ -25,18 +23,18 @@ bool shuttingDown = false;
 }  // namespace
 
 void StopCheck() {
-  if (shuttingDown || !platform::StopRequested()) return;
-  if (LOCAL == 0 && ONLINE == "W") {
+  if (CALL.shuttingDown || !platform::StopRequested()) return;
+  if (CALL.LOCAL == 0 && CALL.ONLINE == "W") {
     std::fprintf(stderr, "bbs: stopped on request\n");
     EndRun(RunEnd::kExit);
   }
-  if (LOCAL == 0 && ONLINE.empty()) {
+  if (CALL.LOCAL == 0 && CALL.ONLINE.empty()) {
     // Past the good-bye the call is ending, and its end stops the board;
     // in the sysop's take-over (F1) the caller is still on and is told.
-    if (SAVMODE != "O" || !COMPORT || !COMPORT->CarrierDetect()) return;
-    ONLINE = SAVMODE;
+    if (CALL.SAVMODE != "O" || !COMPORT || !COMPORT->CarrierDetect()) return;
+    CALL.ONLINE = CALL.SAVMODE;
   }
-  shuttingDown = true;
+  CALL.shuttingDown = true;
   JumpToShutdownGoodbye();
 }
 

@@ -15,7 +15,7 @@ inline constexpr int kSecondsOfDay = 86399;
 }
 
 void CarrierCheck() {
-  if (LOCAL != 0 || !COMPORT) return;
+  if (CALL.LOCAL != 0 || !COMPORT) return;
   if (COMPORT->CarrierDetect()) return;
   LogActivity(" ** Dropped Carrier **");
   if (!COMPORT->CarrierDetect()) JumpToEndOfCall();
@@ -30,7 +30,7 @@ int SecondsOfDay(std::string_view time) {
 
 int ConnectSeconds() {
   int now = SecondsOfDay(platform::TimeText());
-  int start = SecondsOfDay(LO);
+  int start = SecondsOfDay(CALL.LO);
   int elapsed = now - start;
   if (elapsed < 0) elapsed = kSecondsOfDay - start + now;
   return elapsed;
@@ -38,10 +38,10 @@ int ConnectSeconds() {
 
 void ConnectTime() {
   int elapsed = ConnectSeconds();
-  CMIN = elapsed / 60;
-  int seconds = elapsed - 60 * CMIN;
-  std::string minutes = formats::NumberDisplay(CMIN).substr(1);
-  CTIME = minutes + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
+  CALL.CMIN = elapsed / 60;
+  int seconds = elapsed - 60 * CALL.CMIN;
+  std::string minutes = formats::NumberDisplay(CALL.CMIN).substr(1);
+  CALL.CTIME = minutes + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
 }
 
 bool TimeBetween(std::string_view from, std::string_view to) {

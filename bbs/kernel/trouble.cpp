@@ -83,7 +83,7 @@ void CannotServe(const platform::FileError& failure) {
   WriteLocal("Callers hear BUSY. Trying again in " + std::to_string(pause) + " s; [+]/Exit" + kCR);
 
   // Waiting, as far as a stop from outside is concerned: it ends the program at once.
-  ONLINE = "W";
+  CALL.ONLINE = "W";
   for (int waited = 0; waited < pause * 1000; waited += kWaitStepMs) {
     platform::WaitOnePoll(COMPORT.get(), SCREEN.get(), kWaitStepMs);
     StopCheck();
@@ -103,7 +103,7 @@ void WatchDataDirectory() {
   if (PortHasBytes()) return;
   lastLook = now;
   try {
-    platform::ProbeWritableDirectory(DATADIR);
+    platform::ProbeWritableDirectory(SITE.DATADIR);
   } catch (const platform::FileError& failure) {
     WaitTxEmpty();
     SendToPort("ATH1" + kCR);

@@ -41,20 +41,20 @@ bool RingOnce() {
 
 Step PageSysop() {
   Show(" ");
-  Show("Please Wait a moment for Sysop to Reply  !" + CR);
-  if (PAGEON == "N") {
+  Show("Please Wait a moment for Sysop to Reply  !" + CALL.CR);
+  if (CALL.PAGEON == "N") {
     Show(" ");
-    Show("SORRY, Sysop Not Available today.........." + CR);
+    Show("SORRY, Sysop Not Available today.........." + CALL.CR);
     return Next(MainMenu);
   }
   for (int ring = 0; ring < kRings; ++ring) {
     if (RingOnce()) return Next(Chat);
-    if (ONLINE == "O") SendToPort(".");
+    if (CALL.ONLINE == "O") SendToPort(".");
   }
   Show(" ");
   Show("Sorry, SYSOP not available, try later,  or");
   Show("you may leave him a message in the PRIVATE");
-  Show("Conference Area." + CR);
+  Show("Conference Area." + CALL.CR);
   if (SCREEN) SCREEN->WriteAt(25, 65, "CHAT REQUESTED");
   return Next(MainMenu);
 }
@@ -62,24 +62,24 @@ Step PageSysop() {
 Step Chat() {
   // A chat opened while the board waits for a call is a local session: the
   // line is kept busy and the missing carrier does not end it.
-  if (ONLINE == "W" && LOCAL == 0) {
+  if (CALL.ONLINE == "W" && CALL.LOCAL == 0) {
     WaitTxEmpty();
     SendToPort("ATH1M0" + kCR);
-    LOCAL = 1;
-    LO = platform::TimeText();
+    CALL.LOCAL = 1;
+    CALL.LO = platform::TimeText();
   }
   // F4 may have left a function in a page pause or a masked input; neither
   // belongs to the chat.
-  PAUSE = "";
-  ECHO = "";
+  CALL.PAUSE = "";
+  CALL.ECHO = "";
   // The chat is with the caller: one opened during a take-over (F1) gives
   // him the call back.
-  if (ONLINE.empty()) ONLINE = SAVMODE;
+  if (CALL.ONLINE.empty()) CALL.ONLINE = CALL.SAVMODE;
   ClrTheScreenAnReSetStatusBar();
-  Show("Sysop ENTERING CHAT Mode...!" + CR);
+  Show("Sysop ENTERING CHAT Mode...!" + CALL.CR);
   do {
     AskLine("", TextKind::kMessageLine);
-  } while (REPLY.find("Bye.") == std::string::npos);
+  } while (CALL.REPLY.find("Bye.") == std::string::npos);
   LogActivity(" Chat Finished");
   return Next(MainMenu);
 }

@@ -14,8 +14,8 @@
 #include "bbs/menus/command_table.h"
 #include "bbs/menus/sysop_menu.h"
 #include "bbs/menus/todays_callers.h"
+#include "bbs/messages/mail_state.h"
 #include "bbs/messages/mail_statistics.h"
-#include "bbs/messages/message_base.h"
 #include "bbs/messages/message_delete.h"
 #include "bbs/messages/message_entry.h"
 #include "bbs/messages/new_mail.h"
@@ -36,7 +36,7 @@ inline constexpr double kTimeWarningMinutes = 5;
 
 // Shows a screen, waits for a key and goes back to the main menu.
 Step ShowScreenAndReturn(const char* screen, const char* event) {
-  ShowFile(SD + "\\" + screen);
+  ShowFile(CALL.SD + "\\" + screen);
   AskOneKey("Press any key to continue .....");
   if (event) LogActivity(event);
   return Next(MainMenu);
@@ -50,7 +50,7 @@ Step ShowBbsNumbers() {
 Step ShowSystemInfo() { return ShowScreenAndReturn("SYSINFO.TXT", nullptr); }
 
 Step EnterSysopMenu() {
-  SAVMODE = ONLINE;
+  CALL.SAVMODE = CALL.ONLINE;
   return Next(SysopMenu);
 }
 
@@ -59,8 +59,8 @@ Step ColorAndMenu() {
   return Next(MainMenu);
 }
 
-bool IsSysop() { return USL >= kSysopLevel; }
-bool MayEnterFiles() { return USL >= kFileAreaLevel; }
+bool IsSysop() { return USER.USL >= kSysopLevel; }
+bool MayEnterFiles() { return USER.USL >= kFileAreaLevel; }
 
 // Tested in this order.
 const MenuCommand kCommands[] = {
@@ -90,8 +90,8 @@ Step ConsoleKey(char scanCode) {
   switch (scanCode) {
     case platform::kScanF1:
       Show("Please wait a moment....Sysop using system");
-      SAVMODE = ONLINE;
-      ONLINE = "";
+      CALL.SAVMODE = CALL.ONLINE;
+      CALL.ONLINE = "";
       return Next(SysopMenu);
     case platform::kScanF2:
       return Next(Chat);
@@ -100,9 +100,9 @@ Step ConsoleKey(char scanCode) {
     case platform::kScanF10:
       Restart();
     case platform::kScanF3:
-      EOL = EOL == kCRLF ? kCR : kCRLF;
-      CR = EOL;
-      Show(CR == kCRLF ? "Linefeeds ON" : "Linefeeds OFF");
+      CALL.EOL = CALL.EOL == kCRLF ? kCR : kCRLF;
+      CALL.CR = CALL.EOL;
+      Show(CALL.CR == kCRLF ? "Linefeeds ON" : "Linefeeds OFF");
       return Next(MainMenu);
     default:
       return Next(TryAgain);
@@ -111,23 +111,23 @@ Step ConsoleKey(char scanCode) {
 
 }  // namespace
 
-void ShowMenuScreen() { ShowFile(SD + "\\MENU.TXT"); }
+void ShowMenuScreen() { ShowFile(CALL.SD + "\\MENU.TXT"); }
 
 Step MainMenu() {
   // The return point ends every sub-dialogue that led here.
   EndOpenCalls();
-  MAILONLY = 0;
-  if (REGMENU == 1) ShowMenuScreen();
+  MAIL.MAILONLY = 0;
+  if (CALL.REGMENU == 1) ShowMenuScreen();
   ShowRandomJoke();
   ConnectTime();
-  if (MAXTIME == 0) return Next(MainMenuPrompt);
-  double remaining = MAXTIME - CMIN;
+  if (SITE.MAXTIME == 0) return Next(MainMenuPrompt);
+  double remaining = SITE.MAXTIME - CALL.CMIN;
   if (remaining <= 0) {
     Show("Sorry, You have used up all of your time");
     return Next(Goodbye);
   }
   if (remaining <= kTimeWarningMinutes) {
-    Show("You have" + formats::NumberDisplay(remaining) + " minutes remaining." + CR);
+    Show("You have" + formats::NumberDisplay(remaining) + " minutes remaining." + CALL.CR);
   }
   return Next(MainMenuPrompt);
 }
@@ -136,9 +136,9 @@ Step MainMenuPrompt() {
   if (TimeBetween("00:02:30", "00:03:00")) MidnightCheck();
   AskOneKey("\xB3" + platform::TimeText() + "\xB3" +
             " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ");
-  if (REPLY.empty()) return Next(MainMenu);
-  if (REPLY.size() == 2) return ConsoleKey(REPLY[1]);
-  char key = REPLY[0];
+  if (CALL.REPLY.empty()) return Next(MainMenu);
+  if (CALL.REPLY.size() == 2) return ConsoleKey(CALL.REPLY[1]);
+  char key = CALL.REPLY[0];
   if (key == '?') {
     Show("Main Menu");
     ShowMenuScreen();
@@ -165,15 +165,15 @@ Step LogoffChoice() {
   Show(" ");
   Show("You are Encouraged to leave Mail and Comment's to the Sysop !");
   AskOneKey("(Y)es, Let me Comment, (N)o-log me off, (A)bort Logoff => ");
-  if (REPLY == "N") {
+  if (CALL.REPLY == "N") {
     Show("No");
     return Next(Goodbye);
   }
-  if (REPLY == "Y") {
+  if (CALL.REPLY == "Y") {
     Show("Yes");
-    ONEMSG = 999;
-    MSUBJ = "Comment";
-    MTO = "SYSOP";
+    MAIL.ONEMSG = 999;
+    MAIL.MSUBJ = "Comment";
+    MAIL.MTO = "SYSOP";
     return Call(CheckAddressee, Goodbye);
   }
   Show("Abort Logoff");
@@ -181,20 +181,20 @@ Step LogoffChoice() {
 }
 
 void ToggleColor() {
-  SD = SD == DATADIR ? ANSIDIR : DATADIR;
-  if (SD == DATADIR) {
+  CALL.SD = CALL.SD == SITE.DATADIR ? SITE.ANSIDIR : SITE.DATADIR;
+  if (CALL.SD == SITE.DATADIR) {
     Show(" ");
     Show("\x1B[8m\x1B[0mColor Off");
-  } else if (SD == ANSIDIR) {
+  } else if (CALL.SD == SITE.ANSIDIR) {
     Show(" ");
     Show("\x1B[1;33mColor ON");
   }
 }
 
 Step ToggleExpert() {
-  REGMENU = REGMENU == 1 ? 0 : 1;
+  CALL.REGMENU = CALL.REGMENU == 1 ? 0 : 1;
   Show(" ");
-  Show(REGMENU == 0 ? "Expert Menu now Activated...." : "Regular Menu now Activated....");
+  Show(CALL.REGMENU == 0 ? "Expert Menu now Activated...." : "Regular Menu now Activated....");
   // Called from the file menu, the toggle goes back there.
   return Return(MainMenu);
 }

@@ -37,7 +37,7 @@ class MenuCaller {
  public:
   explicit MenuCaller(int level) {
     session.site().Write("MENU.TXT", kMenuScreen + "\r\n");
-    JOKE = {"", "THE ONLY JOKE"};  // as the start loads a JOKES.TXT of one line
+    CALL.JOKE = {"", "THE ONLY JOKE"};  // as the start loads a JOKES.TXT of one line
     session.LogOn(session.AddUser("JOHN DOE", "SECRET", level));
   }
   // Types `keys` at the next main-menu prompt; returns its number.

@@ -28,19 +28,19 @@ Step Repeat() {
 }
 
 Step ReturnToMain() {
-  ONLINE = SAVMODE;
+  CALL.ONLINE = CALL.SAVMODE;
   return Next(MainMenu);
 }
 
 // Leaving the sysop menu ends a console take-over: whatever the log-off
 // question leads to, the call is the caller's again.
 Step LeaveForLogoff() {
-  ONLINE = SAVMODE;
+  CALL.ONLINE = CALL.SAVMODE;
   return Next(LogoffChoice);
 }
 
 Step MenuScreenAndPrompt() {
-  ShowFile(SD + "\\SYSMENU.TXT");
+  ShowFile(CALL.SD + "\\SYSMENU.TXT");
   return Next(SysopMenuPrompt);
 }
 
@@ -70,8 +70,8 @@ Step LocalDirectory() {
   return Next(Repeat);
 }
 
-bool IsMaster() { return USL > kSysopLevel; }
-bool IsAssistant() { return USL <= kSysopLevel; }
+bool IsMaster() { return USER.USL > kSysopLevel; }
+bool IsAssistant() { return USER.USL <= kSysopLevel; }
 
 // Tested in this order; the prompt lists all but "O", "*" and "#".
 const MenuCommand kCommands[] = {
@@ -107,7 +107,7 @@ const MenuCommand kCommands[] = {
 Step SysopMenu() {
   // The return point ends every sub-dialogue that led here.
   EndOpenCalls();
-  if (REGMENU == 1) ShowFile(SD + "\\SYSMENU.TXT");
+  if (CALL.REGMENU == 1) ShowFile(CALL.SD + "\\SYSMENU.TXT");
   return Next(SysopMenuPrompt);
 }
 
@@ -115,33 +115,33 @@ Step SysopMenuPrompt() {
   ShowRandomJoke();
   AskOneKey("\xB3" + platform::TimeText() + "\xB3" +
             " S-Menu:=[ A,B,C,D,E,F,G,K,L,M,N,P,R,S,T,U,V,X,Z,$,? ]=> ");
-  if (REPLY.empty()) return Next(SysopMenuPrompt);
-  if (REPLY.size() == 1) {
-    if (StepRoutine action = ChooseCommand(kCommands, REPLY[0])) return Next(action);
+  if (CALL.REPLY.empty()) return Next(SysopMenuPrompt);
+  if (CALL.REPLY.size() == 1) {
+    if (StepRoutine action = ChooseCommand(kCommands, CALL.REPLY[0])) return Next(action);
   }
   return Next(Repeat);
 }
 
 void ToggleTimer() {
-  TIMEROFF = TIMEROFF == 0 ? 1 : 0;
+  CALL.TIMEROFF = CALL.TIMEROFF == 0 ? 1 : 0;
   Show(" ");
-  Show(TIMEROFF == 0 ? "Auto Resume now ACTIVATED...." : "Auto Resume now DeActivated..");
+  Show(CALL.TIMEROFF == 0 ? "Auto Resume now ACTIVATED...." : "Auto Resume now DeActivated..");
 }
 
 void TogglePage() {
-  PAGEON = PAGEON == "Y" ? "N" : "Y";
+  CALL.PAGEON = CALL.PAGEON == "Y" ? "N" : "Y";
   // The status line shows the switch now, not only at its next redraw; the
   // blank after "Enabled" covers the last letter of "Disabled".
-  if (SCREEN) SCREEN->WriteAt(25, 60, PAGEON == "N" ? "\xB3 CHAT Mode Disabled" : "\xB3 CHAT Mode Enabled ");
+  if (SCREEN) SCREEN->WriteAt(25, 60, CALL.PAGEON == "N" ? "\xB3 CHAT Mode Disabled" : "\xB3 CHAT Mode Enabled ");
   Show(" ");
-  Show(PAGEON == "N" ? "Page Disabled" : "Page Enabled");
+  Show(CALL.PAGEON == "N" ? "Page Disabled" : "Page Enabled");
 }
 
 void ToggleLinefeeds() {
-  EOL = EOL == kCRLF ? kCR : kCRLF;
-  CR = EOL;
+  CALL.EOL = CALL.EOL == kCRLF ? kCR : kCRLF;
+  CALL.CR = CALL.EOL;
   Show(" ");
-  Show(CR == kCRLF ? "Linefeeds ON" : "Linefeeds OFF");
+  Show(CALL.CR == kCRLF ? "Linefeeds ON" : "Linefeeds OFF");
 }
 
 void ShowLocalDir() {

@@ -20,26 +20,26 @@ inline constexpr int kEntriesPerPage = 23;
 Step ListTodaysCallers() {
   Show(" ");
   Show("Today's Date : " + platform::DateText());
-  Show("Use (P) or (S) to PAUSE or STOP Anytime !" + CR);
+  Show("Use (P) or (S) to PAUSE or STOP Anytime !" + CALL.CR);
   std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kCallersListFile));
   std::vector<formats::CallerEntry> entries;
   if (bytes) entries = formats::ParseCallersList(*bytes);
   int pageCount = 0;
   bool pausing = true;
-  PAUSE = "";
+  CALL.PAUSE = "";
   for (const formats::CallerEntry& entry : entries) {
     ++pageCount;
-    if (pageCount > kEntriesPerPage - 1 && pausing) PAUSE = "P";
+    if (pageCount > kEntriesPerPage - 1 && pausing) CALL.PAUSE = "P";
     Show(entry.logon + " - " + entry.logoff + " == " + formats::PrintableOnly(entry.name));
-    PAUSE = "";
+    CALL.PAUSE = "";
     if (pageCount > kEntriesPerPage - 1) pageCount = 0;
-    if (KEY == "N" || KEY == "n") pausing = false;
-    if (KEY == "S" || KEY == "s") return Next(MainMenu);
+    if (CALL.KEY == "N" || CALL.KEY == "n") pausing = false;
+    if (CALL.KEY == "S" || CALL.KEY == "s") return Next(MainMenu);
   }
   Show(" ");
   Show("**** End Of List ****");
   AskOneKey("Press any key to continue .....");
-  Show(" " + CR);
+  Show(" " + CALL.CR);
   return Next(MainMenu);
 }
 

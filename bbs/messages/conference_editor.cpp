@@ -8,6 +8,7 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/messages/conference_selection.h"
 #include "bbs/messages/conferences.h"
+#include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
 #include "formats/conference_list.h"
 #include "formats/items.h"
@@ -20,11 +21,9 @@ namespace {
 
 inline constexpr int kHighestConferenceLevel = 5000;
 
-int editedConference = 0;
-
 void RewriteConferenceList() {
   std::vector<formats::Conference> list;
-  for (int i = 1; i <= NCONF; ++i) list.push_back({CONFNAME[i], double(CONFSEC[i])});
+  for (int i = 1; i <= SITE.NCONF; ++i) list.push_back({MAIL.CONFNAME[i], double(MAIL.CONFSEC[i])});
   platform::RewriteWholeFile(DataPath(formats::kConferenceListFile), formats::SerializeConferenceList(list));
 }
 
@@ -34,53 +33,53 @@ Step ConferencePrompt() {
   for (;;) {
     Show(" ");
     AskLineUpper("Conference #, (A)dd, (D)elete, (L=List) <CR>/Quit => ");
-    if (REPLY.empty()) return Next(SysopMenu);
-    if (REPLY.find('L') != std::string::npos) {
+    if (CALL.REPLY.empty()) return Next(SysopMenu);
+    if (CALL.REPLY.find('L') != std::string::npos) {
       ListConferences();
       continue;
     }
     break;
   }
-  if (REPLY == "A") {
+  if (CALL.REPLY == "A") {
     AskLine("Conference Name ==> ");
-    if (REPLY.empty()) return Next(SysopMenu);
-    std::string name = REPLY;
+    if (CALL.REPLY.empty()) return Next(SysopMenu);
+    std::string name = CALL.REPLY;
     AskLine("Security Level => ");
-    double level = formats::LeadingNumber(REPLY);
+    double level = formats::LeadingNumber(CALL.REPLY);
     if (level < 1 || level > kHighestConferenceLevel) return Next(SysopMenu);
     AskOneKey("Is the above Info correct (Y/N) ? ");
-    if (REPLY != "Y") {
+    if (CALL.REPLY != "Y") {
       Show("No");
       return Next(SysopMenu);
     }
     Show("Yes");
-    ++NCONF;
+    ++SITE.NCONF;
     platform::AppendToFile(DataPath(formats::kConferenceListFile), formats::SerializeConference({name, level}));
     LoadConferenceTables();
     return Next(SysopMenu);
   }
-  if (REPLY == "D") {
+  if (CALL.REPLY == "D") {
     for (;;) {
       AskLineUpper("Conference Number to delete (L=List) => ");
-      if (REPLY.find('L') == std::string::npos) break;
+      if (CALL.REPLY.find('L') == std::string::npos) break;
       ListConferences();
     }
-    double number = formats::LeadingNumber(REPLY);
-    if (number < 1 || number > NCONF) return Next(SysopMenu);
+    double number = formats::LeadingNumber(CALL.REPLY);
+    if (number < 1 || number > SITE.NCONF) return Next(SysopMenu);
     int n = static_cast<int>(number);
-    Show("Cagegory Name : " + CONFNAME[n]);
+    Show("Cagegory Name : " + MAIL.CONFNAME[n]);
     Show(kBEL + "Warning!!!" + kBEL);
     Show("If you delete this Conference, all of the messages under this Conference at the");
     Show("present time will be deleted.");
     AskOneKey("Do you wish to delete this Conference (Y/N) ? ");
-    if (REPLY != "Y") {
+    if (CALL.REPLY != "Y") {
       Show("No");
       return Next(SysopMenu);
     }
     Show("Yes");
     Show("Please wait...");
-    CONFNAME[n] = "EMPTY";
-    CONFSEC[n] = kHighestConferenceLevel;
+    MAIL.CONFNAME[n] = "EMPTY";
+    MAIL.CONFSEC[n] = kHighestConferenceLevel;
     RewriteConferenceList();
     std::vector<formats::MessageHeader> headers = AllHeaders();
     for (std::size_t i = 0; i < headers.size() && headers[i].serial != 0; ++i) {
@@ -90,39 +89,39 @@ Step ConferencePrompt() {
     }
     return Next(SysopMenu);
   }
-  double number = formats::LeadingNumber(REPLY);
-  if (number < 1 || number > NCONF) return Next(SysopMenu);
-  editedConference = static_cast<int>(number);
+  double number = formats::LeadingNumber(CALL.REPLY);
+  if (number < 1 || number > SITE.NCONF) return Next(SysopMenu);
+  MAIL.editedConference = static_cast<int>(number);
   return Next(EditOneConference);
 }
 
 Step EditOneConference() {
-  const int n = editedConference;
+  const int n = MAIL.editedConference;
   for (;;) {
     Show(" ");
-    Show("(1) Conference Name  : " + CONFNAME[n]);
-    Show("(2) Security Level   :" + formats::NumberDisplay(CONFSEC[n]));
+    Show("(1) Conference Name  : " + MAIL.CONFNAME[n]);
+    Show("(2) Security Level   :" + formats::NumberDisplay(MAIL.CONFSEC[n]));
     for (bool changed = false; !changed;) {
       Show(" ");
       AskLineUpper("Line number, (S)ave, (Q)uit => ");
-      if (REPLY == "S") {
+      if (CALL.REPLY == "S") {
         RewriteConferenceList();
         return Next(SysopMenu);
       }
-      if (REPLY == "Q") return Next(SysopMenu);
-      if (REPLY == "1") {
+      if (CALL.REPLY == "Q") return Next(SysopMenu);
+      if (CALL.REPLY == "1") {
         Show(" ");
         AskLine("New Name           : ");
-        if (!REPLY.empty()) {
-          CONFNAME[n] = REPLY;
+        if (!CALL.REPLY.empty()) {
+          MAIL.CONFNAME[n] = CALL.REPLY;
           changed = true;
         }
-      } else if (REPLY == "2") {
+      } else if (CALL.REPLY == "2") {
         Show(" ");
         AskLine("New Security Level : ");
-        double level = formats::LeadingNumber(REPLY);
+        double level = formats::LeadingNumber(CALL.REPLY);
         if (level > 0 && level <= kHighestConferenceLevel) {
-          CONFSEC[n] = static_cast<int>(level);
+          MAIL.CONFSEC[n] = static_cast<int>(level);
           changed = true;
         }
       }
@@ -133,7 +132,7 @@ Step EditOneConference() {
 }  // namespace
 
 Step EditConferences() {
-  if (USL < kSysopLevel && ONLINE == "O") return Next(SysopMenu);
+  if (USER.USL < kSysopLevel && CALL.ONLINE == "O") return Next(SysopMenu);
   return Next(ConferencePrompt);
 }
 

@@ -8,7 +8,7 @@
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/messages/conferences.h"
+#include "bbs/messages/mail_state.h"
 #include "formats/items.h"
 
 namespace bbs {
@@ -16,16 +16,16 @@ namespace bbs {
 namespace {
 
 bool IsConference(int conference) {
-  return conference >= 0 && static_cast<std::size_t>(conference) < CONFSEL.size() &&
-         conference <= NCONF;
+  return conference >= 0 && static_cast<std::size_t>(conference) < MAIL.CONFSEL.size() &&
+         conference <= SITE.NCONF;
 }
 
-bool MayUse(int conference) { return IsConference(conference) && USL >= CONFSEC[conference]; }
+bool MayUse(int conference) { return IsConference(conference) && USER.USL >= MAIL.CONFSEC[conference]; }
 
 // The reply as a conference number; a value far out of range stays out of range.
 int ReplyConference() {
-  double value = formats::LeadingNumber(REPLY);
-  if (!(value > -1.0 && value < NCONF + 1.0)) return -1;
+  double value = formats::LeadingNumber(CALL.REPLY);
+  if (!(value > -1.0 && value < SITE.NCONF + 1.0)) return -1;
   return static_cast<int>(std::lround(value));
 }
 
@@ -34,18 +34,18 @@ Step ChooseSelectedConferences() {
   Show("Enter Conference's to Scan");
   for (;;) {
     AskLineUpper("First/Next/<CR> to Begin (L=List) => ");
-    if (REPLY.find('L') != std::string::npos) {
+    if (CALL.REPLY.find('L') != std::string::npos) {
       ListConferences();
       continue;
     }
-    if (REPLY.empty()) return Return(MainMenu);
+    if (CALL.REPLY.empty()) return Return(MainMenu);
     int conference = ReplyConference();
     if (!MayUse(conference)) {
       Show("Sorry...No such Conference, try Again !");
       return Next(ChooseSelectedConferences);
     }
-    CONFSEL[conference] = 1;
-    Show(CONFNAME[conference]);
+    MAIL.CONFSEL[conference] = 1;
+    Show(MAIL.CONFNAME[conference]);
   }
 }
 
@@ -53,14 +53,14 @@ Step ChooseSelectedConferences() {
 
 Step SelectConferences() {
   // Private mail (entry 0) keeps its choice from an earlier selection.
-  for (std::size_t i = 1; i < CONFSEL.size(); ++i) CONFSEL[i] = 0;
+  for (std::size_t i = 1; i < MAIL.CONFSEL.size(); ++i) MAIL.CONFSEL[i] = 0;
   Show(" ");
   AskOneKey("Select (G)lobal/(S)elective Search, <CR>=Quit => ");
-  if (REPLY.empty()) {
+  if (CALL.REPLY.empty()) {
     Show("Quit");
     return Next(MainMenu);
   }
-  if (REPLY != "S") {
+  if (CALL.REPLY != "S") {
     Show(" ");
     Show("<< Global Message Search Selected >>");
     SelectAllConferences();
@@ -72,26 +72,26 @@ Step SelectConferences() {
 }
 
 void SelectAllConferences() {
-  for (int i = 0; i <= NCONF; ++i) {
-    if (MayUse(i)) CONFSEL[i] = 1;
+  for (int i = 0; i <= SITE.NCONF; ++i) {
+    if (MayUse(i)) MAIL.CONFSEL[i] = 1;
   }
 }
 
 void ListConferences() {
   Show(" ");
   Show("Use (P) or (S) to PAUSE or STOP Anytime !");
-  for (int i = 1; i <= NCONF; ++i) {
+  for (int i = 1; i <= SITE.NCONF; ++i) {
     if (!MayUse(i)) continue;
-    Show(formats::NumberDisplay(i) + " -- " + CONFNAME[i]);
-    if (KEY == "S") return;
+    Show(formats::NumberDisplay(i) + " -- " + MAIL.CONFNAME[i]);
+    if (CALL.KEY == "S") return;
   }
   Show(" ");
 }
 
-bool ConferenceSelected(int conference) { return IsConference(conference) && CONFSEL[conference] == 1; }
+bool ConferenceSelected(int conference) { return IsConference(conference) && MAIL.CONFSEL[conference] == 1; }
 
 std::string ConferenceName(int conference) {
-  return conference >= 1 && IsConference(conference) ? CONFNAME[conference] : "";
+  return conference >= 1 && IsConference(conference) ? MAIL.CONFNAME[conference] : "";
 }
 
 std::string ConferenceLabel(int conference, std::string_view marked) {

@@ -11,6 +11,7 @@
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/messages/conference_selection.h"
+#include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/reading.h"
 #include "formats/items.h"
@@ -29,9 +30,9 @@ struct MailCounts {
 };
 
 void CountPersonal(MailCounts& counts) {
-  if (MSER >= URN) ++counts.newSinceLastCall;
-  if (MFROM == UNM) ++counts.byYou;
-  if (MTO == UNM) ++counts.toYou;
+  if (MAIL.MSER >= USER.URN) ++counts.newSinceLastCall;
+  if (MAIL.MFROM == USER.UNM) ++counts.byYou;
+  if (MAIL.MTO == USER.UNM) ++counts.toYou;
 }
 
 // Counts every message up to the first unused slot and sets MHIGH. Private
@@ -40,19 +41,19 @@ void CountPersonal(MailCounts& counts) {
 // of everybody count.
 MailCounts CountMessages() {
   MailCounts counts;
-  MHIGH = MAXMSGS;
+  MAIL.MHIGH = SITE.MAXMSGS;
   std::vector<formats::MessageHeader> headers = AllHeaders();
   for (std::size_t i = 0; i < headers.size(); ++i) {
-    MNUM = static_cast<int>(i) + 1;
+    MAIL.MNUM = static_cast<int>(i) + 1;
     TakeHeader(headers[i]);
-    if (MSER == 0) {
-      MHIGH = MNUM - 1;
+    if (MAIL.MSER == 0) {
+      MAIL.MHIGH = MAIL.MNUM - 1;
       break;
     }
-    if (MCONF == 0) {
+    if (MAIL.MCONF == 0) {
       ++counts.privatePosted;
-      if (MFROM == UNM || MTO == UNM || USL >= kPrivateScanLevel) CountPersonal(counts);
-    } else if (MCONF == -1) {
+      if (MAIL.MFROM == USER.UNM || MAIL.MTO == USER.UNM || USER.USL >= kPrivateScanLevel) CountPersonal(counts);
+    } else if (MAIL.MCONF == -1) {
       ++counts.marked;
     } else {
       ++counts.publicPosted;
@@ -67,19 +68,19 @@ std::string Count(int value) { return formats::NumberDisplay(value); }
 }  // namespace
 
 Step MailStatistics() {
-  MAILDUE = "N";
-  MHIGH = 0;
-  if (QUIETSTAT != 1) {
+  CALL.MAILDUE = "N";
+  MAIL.MHIGH = 0;
+  if (MAIL.QUIETSTAT != 1) {
     Show(" ");
-    Show("Please wait ..." + CR);
+    Show("Please wait ..." + CALL.CR);
   }
   MailCounts counts = CountMessages();
-  if (QUIETSTAT == 1) {
-    QUIETSTAT = 0;
+  if (MAIL.QUIETSTAT == 1) {
+    MAIL.QUIETSTAT = 0;
     return Return(MainMenu);
   }
   const std::string rule(36, '=');
-  Show("Messages start at #1 and end at #" + Count(MHIGH) + CR);
+  Show("Messages start at #1 and end at #" + Count(MAIL.MHIGH) + CALL.CR);
   Show(rule);
   Show("Mail Waiting, Addressed to You :" + Count(counts.toYou));
   Show("Number of Messages Left by You :" + Count(counts.byYou));
@@ -87,14 +88,14 @@ Step MailStatistics() {
   Show("Public Messages Posted are     :" + Count(counts.publicPosted));
   Show("Private Messages Posted are    :" + Count(counts.privatePosted));
   Show("Total Received & Marked Delete :" + Count(counts.marked));
-  Show(rule + CR);
+  Show(rule + CALL.CR);
   AskOneKey("Press any key to continue .....");
-  Show(CR);
+  Show(CALL.CR);
   if (counts.toYou >= 1) {
     AskOneKey("Read Your Mail Now (Y/N) ? " + kBEL);
-    if (REPLY == "Y") {
-      Show("Yes" + CR);
-      MNUM = 1;
+    if (CALL.REPLY == "Y") {
+      Show("Yes" + CALL.CR);
+      MAIL.MNUM = 1;
       LogActivity(" Read New Mail");
       SelectAllConferences();
       return Next(ReadMyMail);

@@ -7,10 +7,6 @@
 
 namespace bbs {
 
-// 1: the next pass counts and sets MHIGH without any output, then returns
-// to its caller (the purge recomputing MHIGH); the pass sets it back to 0.
-inline int QUIETSTAT = 0;
-
 Step MailStatistics();
 
 }  // namespace bbs

@@ -1,3 +1,4 @@
+#include "bbs/messages/mail_state.h"
 #include "bbs/messages/mail_statistics.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ Step PurgeDone() {
   EndRun(RunEnd::kExit);
 }
 Step Purge() {
-  QUIETSTAT = 1;
+  MAIL.QUIETSTAT = 1;
   return Call(MailStatistics, PurgeDone);
 }
 
@@ -35,20 +36,20 @@ TEST_P(QuietStatistics, CountsWithoutOutputAndGoesOnWhereAsked) {
   doubles::BoardSession session(doubles::BoardSession::Who::kCaller, options);
   session.LogOn(session.AddUser("ANN ADAMS", "PW", 20));
   auto [used, high] = GetParam();
-  for (int slot = 1; slot <= MAXMSGS; ++slot) {
+  for (int slot = 1; slot <= SITE.MAXMSGS; ++slot) {
     formats::MessageHeader header;
     header.from = "BOB BROWN";
     header.to = "ANN ADAMS";
     header.serial = static_cast<std::int16_t>(slot <= used ? slot : 0);
     WriteHeaderAt(slot, header);
   }
-  MAILDUE = "Y";
+  CALL.MAILDUE = "Y";
   purgeGoesOn = false;
   EXPECT_EQ(session.Run(Purge).end, RunEnd::kExit);
   EXPECT_TRUE(purgeGoesOn);
-  EXPECT_EQ(MHIGH, high);
-  EXPECT_EQ(QUIETSTAT, 0);
-  EXPECT_EQ(MAILDUE, "N");
+  EXPECT_EQ(MAIL.MHIGH, high);
+  EXPECT_EQ(MAIL.QUIETSTAT, 0);
+  EXPECT_EQ(CALL.MAILDUE, "N");
   EXPECT_EQ(session.script().Caller(), "");
   EXPECT_EQ(session.script().Local(), "");
 }

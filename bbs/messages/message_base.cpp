@@ -4,29 +4,19 @@
 
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
+#include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_repair.h"
 #include "formats/fields.h"
 #include "formats/message_text.h"
 
 namespace bbs {
 
-void ReadHeader() { TakeHeader(HeaderAt(MNUM)); }
+void ReadHeader() { TakeHeader(HeaderAt(MAIL.MNUM)); }
 
-void TakeHeader(const formats::MessageHeader& header) {
-  MFROM = header.from;
-  MTO = header.to;
-  MDATE = header.date;
-  MTIME = header.time;
-  MCONF = header.conference;
-  MSUBJ = header.subject;
-  MSER = header.serial;
-  MBLK = header.block;
-}
+void TakeHeader(const formats::MessageHeader& header) { MAIL.header = header; }
 
 void WriteHeader() {
-  formats::MessageHeader header{MFROM, MTO, MDATE, MTIME, formats::ToInt16(MCONF), MSUBJ,
-                                formats::ToInt16(MSER), formats::ToInt16(MBLK)};
-  WriteHeaderAt(MNUM, header);
+  WriteHeaderAt(MAIL.MNUM, MAIL.header);
 }
 
 formats::MessageHeader HeaderAt(int slot) {
@@ -37,12 +27,12 @@ void WriteHeaderAt(int slot, const formats::MessageHeader& header) {
   MSGHEADERS.Write(slot, formats::EncodeMessageHeader(header));
 }
 
-std::vector<formats::MessageHeader> AllHeaders() { return HeadersFrom(1, MAXMSGS); }
+std::vector<formats::MessageHeader> AllHeaders() { return HeadersFrom(1, SITE.MAXMSGS); }
 
 std::vector<formats::MessageHeader> HeadersFrom(int first, int count) {
   std::vector<formats::MessageHeader> headers;
   if (first < 1) return headers;
-  if (count > MAXMSGS - first + 1) count = MAXMSGS - first + 1;
+  if (count > SITE.MAXMSGS - first + 1) count = SITE.MAXMSGS - first + 1;
   if (count < 1) return headers;
   headers.reserve(static_cast<std::size_t>(count));
   // Read in runs of about a megabyte into one buffer: the bytes of the
@@ -93,8 +83,8 @@ std::optional<int> FindFreeSlot() {
 namespace {
 
 std::optional<int> FirstFreeBlock() {
-  for (int block = 0; block < MAXMSGS; ++block) {
-    if (formats::IsFreeTextRecord(MSGTEXT.Read(formats::TextRecordNumber(block, 1, MAXLINES)))) return block;
+  for (int block = 0; block < SITE.MAXMSGS; ++block) {
+    if (formats::IsFreeTextRecord(MSGTEXT.Read(formats::TextRecordNumber(block, 1, SITE.MAXLINES)))) return block;
   }
   return std::nullopt;
 }
@@ -111,8 +101,8 @@ std::optional<int> FindFreeBlock() {
 
 std::vector<std::string> ReadMessageLines(int block) {
   std::vector<std::string> lines;
-  if (MAXLINES < 1) return lines;
-  std::string bytes = MSGTEXT.ReadRun(formats::TextRecordNumber(block, 1, MAXLINES), MAXLINES);
+  if (SITE.MAXLINES < 1) return lines;
+  std::string bytes = MSGTEXT.ReadRun(formats::TextRecordNumber(block, 1, SITE.MAXLINES), SITE.MAXLINES);
   for (std::size_t at = 0; at + formats::kMessageTextLength <= bytes.size(); at += formats::kMessageTextLength) {
     if (auto line = formats::DecodeTextRecord(std::string_view(bytes).substr(at, formats::kMessageTextLength))) {
       lines.push_back(std::move(*line));
@@ -125,16 +115,16 @@ void WriteMessageLines(int block, const std::vector<std::string>& lines) {
   // The records of the unused lines are written free too: a freeing cut
   // short by a crash can leave lines of the block's last message past its
   // first record, and they would show as part of this one.
-  for (std::int64_t k = 1; k <= MAXLINES; ++k) {
+  for (std::int64_t k = 1; k <= SITE.MAXLINES; ++k) {
     const std::size_t at = static_cast<std::size_t>(k - 1);
     const bool used = at < lines.size() && !lines[at].empty();
-    MSGTEXT.Write(formats::TextRecordNumber(block, k, MAXLINES),
+    MSGTEXT.Write(formats::TextRecordNumber(block, k, SITE.MAXLINES),
                   used ? formats::EncodeTextRecord(lines[at]) : formats::FreeTextRecord());
   }
 }
 
 void FreeMessageBlock(int block) {
-  MSGTEXT.WriteRun(formats::TextRecordNumber(block, 1, MAXLINES), MAXLINES, formats::FreeTextRecord());
+  MSGTEXT.WriteRun(formats::TextRecordNumber(block, 1, SITE.MAXLINES), SITE.MAXLINES, formats::FreeTextRecord());
 }
 
 }  // namespace bbs

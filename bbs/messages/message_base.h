@@ -12,19 +12,6 @@
 
 namespace bbs {
 
-// The current-message fields.
-inline int MNUM = 0;          // slot (header record) the fields belong to
-inline std::string MFROM;     // 30 characters after a read
-inline std::string MTO;       // 30 characters after a read
-inline std::string MDATE;
-inline std::string MTIME;
-inline int MCONF = 0;         // 1..NCONF public, 0 private, -1 received and marked
-inline std::string MSUBJ;     // 30 characters after a read
-inline int MSER = 0;          // 0: unused slot
-inline int MBLK = 0;          // text block of the lines
-inline int MHIGH = 0;         // highest used slot, set by the statistics pass
-inline int MAILONLY = 0;      // 1 while the reader shows the caller's own mail only
-
 // Reads header MNUM into the current-message fields.
 void ReadHeader();
 // Sets the current-message fields (but MNUM) from a header already read.

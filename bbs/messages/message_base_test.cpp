@@ -57,7 +57,7 @@ class MovingMessagesDown : public ::testing::TestWithParam<const char*> {
   void SetUp() override {
     directory_ = std::filesystem::temp_directory_path() / ("korvo-move-" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory_);
-    MAXMSGS = static_cast<int>(std::string(GetParam()).size());
+    SITE.MAXMSGS = static_cast<int>(std::string(GetParam()).size());
     MSGHEADERS.Open((directory_ / "KORVOMSG.HDR").string(), formats::kMessageHeaderLength);
   }
   void TearDown() override {

@@ -8,6 +8,7 @@
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/messages/conference_selection.h"
+#include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
 #include "formats/caller_text.h"
 #include "formats/items.h"
@@ -17,8 +18,8 @@ namespace bbs {
 namespace {
 
 Step FinishDelete() {
-  if (KILLREAD == "Y") {
-    KILLREAD = "";
+  if (MAIL.KILLREAD == "Y") {
+    MAIL.KILLREAD = "";
     return Return(MainMenu);
   }
   return Next(MainMenu);
@@ -27,35 +28,35 @@ Step FinishDelete() {
 }  // namespace
 
 Step AskDeleteMessage() {
-  Show("Messages start at #1 and end at #" + formats::NumberDisplay(MHIGH) + CR);
+  Show("Messages start at #1 and end at #" + formats::NumberDisplay(MAIL.MHIGH) + CALL.CR);
   AskLine("Message Number to delete => ");
-  double number = formats::LeadingNumber(REPLY);
-  if (!(number >= 1 && number <= MHIGH)) return Next(MainMenu);
-  MNUM = static_cast<int>(std::lround(number));
+  double number = formats::LeadingNumber(CALL.REPLY);
+  if (!(number >= 1 && number <= MAIL.MHIGH)) return Next(MainMenu);
+  MAIL.MNUM = static_cast<int>(std::lround(number));
   return Next(DeleteMessage);
 }
 
 Step DeleteMessage() {
   ReadHeader();
-  if (MSER == 0 || MCONF < 0) {
+  if (MAIL.MSER == 0 || MAIL.MCONF < 0) {
     Show("No such message");
     return FinishDelete();
   }
-  if (USL < kSysopLevel && UNM != MFROM && UNM != MTO) {
+  if (USER.USL < kSysopLevel && USER.UNM != MAIL.MFROM && USER.UNM != MAIL.MTO) {
     Show(" ");
     Show("SORRY, Not your Message !!!" + kBEL);
     return FinishDelete();
   }
   Show(" ");
-  Show("Message Number : " + formats::NumberDisplay(MNUM));
-  Show("Subject        : " + formats::PrintableOnly(MSUBJ));
-  Show("To             : " + formats::PrintableOnly(MTO));
-  if (MCONF > 0) Show("Conference Area: " + ConferenceName(MCONF));
+  Show("Message Number : " + formats::NumberDisplay(MAIL.MNUM));
+  Show("Subject        : " + formats::PrintableOnly(MAIL.MSUBJ));
+  Show("To             : " + formats::PrintableOnly(MAIL.MTO));
+  if (MAIL.MCONF > 0) Show("Conference Area: " + ConferenceName(MAIL.MCONF));
   Show(" ");
   AskOneKey("Delete (Y/N) => ");
-  if (REPLY == "Y") {
+  if (CALL.REPLY == "Y") {
     Show("Yes");
-    MCONF = -1;
+    MAIL.MCONF = -1;
     WriteHeader();
   } else {
     Show("No");

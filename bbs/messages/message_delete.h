@@ -9,10 +9,6 @@
 
 namespace bbs {
 
-// "Y" while a delete started by the reader's K runs: the delete then returns
-// to the reader (its next message) instead of going to the main menu.
-inline std::string KILLREAD;
-
 // "Message Number to delete => ", then DeleteMessage.
 Step AskDeleteMessage();
 // The ownership check, the message's header and "Delete (Y/N) => " for MNUM.

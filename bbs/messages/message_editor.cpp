@@ -7,9 +7,7 @@
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/messages/conferences.h"
-#include "bbs/messages/message_base.h"
-#include "bbs/messages/message_entry.h"
+#include "bbs/messages/mail_state.h"
 #include "formats/fields.h"
 #include "formats/items.h"
 
@@ -24,11 +22,11 @@ const std::string kEditMenu[] = {
     "\xC0" + std::string(44, '\xC4') + "\xD9",
 };
 
-bool HasText(int line) { return !ELINE[static_cast<std::size_t>(line)].empty(); }
+bool HasText(int line) { return !MAIL.ELINE[static_cast<std::size_t>(line)].empty(); }
 
 // The line number typed in REPLY when it lies in low..high.
 std::optional<int> LineNumberReply(int low, int high) {
-  double value = formats::LeadingNumber(REPLY);
+  double value = formats::LeadingNumber(CALL.REPLY);
   if (value < low || value > high) return std::nullopt;
   return formats::ToInt16(value);
 }
@@ -36,21 +34,21 @@ std::optional<int> LineNumberReply(int low, int high) {
 Step SaveCommand() {
   Show("Saving ....");
   bool empty = true;
-  for (int line = 1; line <= MAXLINES; ++line) empty = empty && !HasText(line);
+  for (int line = 1; line <= SITE.MAXLINES; ++line) empty = empty && !HasText(line);
   // A message without a line would leave its block looking free, and the
   // next message would be written over it.
   if (empty) {
     Show("Sorry......Nothing to Save");
     return Next(EditCommandPrompt);
   }
-  LogActivity(" Left Mail To ", MTO);
+  LogActivity(" Left Mail To ", MAIL.MTO);
   return Next(SaveMessage);
 }
 
 Step AbortCommand() {
   Show("Abort");
   AskOneKey("Abort message ?, (Y/N) => ");
-  if (REPLY == "Y") {
+  if (CALL.REPLY == "Y") {
     Show("Yes");
     return LeaveMessageEntry(EntryEnd::kAfterLines);
   }
@@ -63,32 +61,32 @@ Step EditCommand() {
   std::string prompt = "Edit line";
   for (;;) {
     AskLine(prompt);
-    std::optional<int> line = LineNumberReply(1, MAXLINES);
+    std::optional<int> line = LineNumberReply(1, SITE.MAXLINES);
     if (!line) return Next(EditCommandPrompt);
-    ELN = *line;
-    if (HasText(ELN)) break;
+    MAIL.ELN = *line;
+    if (HasText(MAIL.ELN)) break;
     prompt = "No such line number";
     Show(prompt);
   }
-  Show("Line now reads : " + CR);
-  Show(ELINE[static_cast<std::size_t>(ELN)]);
+  Show("Line now reads : " + CALL.CR);
+  Show(MAIL.ELINE[static_cast<std::size_t>(MAIL.ELN)]);
   Show("Re-type, Blank line leaves the same");
   AskLine("", TextKind::kMessageLine);
-  if (!REPLY.empty()) ELINE[static_cast<std::size_t>(ELN)] = REPLY;
+  if (!CALL.REPLY.empty()) MAIL.ELINE[static_cast<std::size_t>(MAIL.ELN)] = CALL.REPLY;
   return Next(EditCommandPrompt);
 }
 
 Step ListCommand() {
   Show("List");
   AskLine("Start at Line Number => ");
-  std::optional<int> start = LineNumberReply(1, MAXLINES);
+  std::optional<int> start = LineNumberReply(1, SITE.MAXLINES);
   if (!start) return Next(EditCommandPrompt);
-  ELN = *start;
-  Show("(S)top (P)ause" + CR);
-  for (int line = ELN; line <= MAXLINES; ++line) {
+  MAIL.ELN = *start;
+  Show("(S)top (P)ause" + CALL.CR);
+  for (int line = MAIL.ELN; line <= SITE.MAXLINES; ++line) {
     if (!HasText(line)) continue;
-    Show(LinePromptText(line) + ELINE[static_cast<std::size_t>(line)]);
-    if (KEY == "S") break;
+    Show(LinePromptText(line) + MAIL.ELINE[static_cast<std::size_t>(line)]);
+    if (CALL.KEY == "S") break;
   }
   Show(" ");
   return Next(EditCommandPrompt);
@@ -96,9 +94,9 @@ Step ListCommand() {
 
 Step ContinueCommand() {
   Show("Continue");
-  for (int line = 1; line <= MAXLINES; ++line) {
+  for (int line = 1; line <= SITE.MAXLINES; ++line) {
     if (HasText(line)) continue;
-    ELN = line;
+    MAIL.ELN = line;
     return Next(EnterLine);
   }
   Show("Sorry......No space left");
@@ -107,11 +105,11 @@ Step ContinueCommand() {
 
 Step ReformatCommand() {
   Show("Reformat");
-  Show("Use (P) or (S) to PAUSE or STOP Anytime !" + CR);
-  for (int line = 1; line <= MAXLINES; ++line) {
+  Show("Use (P) or (S) to PAUSE or STOP Anytime !" + CALL.CR);
+  for (int line = 1; line <= SITE.MAXLINES; ++line) {
     if (!HasText(line)) continue;
-    Show(ELINE[static_cast<std::size_t>(line)]);
-    if (KEY == "S") break;
+    Show(MAIL.ELINE[static_cast<std::size_t>(line)]);
+    if (CALL.KEY == "S") break;
   }
   Show(" ");
   return Next(EditCommandPrompt);
@@ -120,33 +118,34 @@ Step ReformatCommand() {
 Step DeleteCommand() {
   Show("Delete line");
   AskLine("Line Number to delete => ");
-  std::optional<int> line = LineNumberReply(1, MAXLINES);
+  std::optional<int> line = LineNumberReply(1, SITE.MAXLINES);
   if (!line) return Next(EditCommandPrompt);
   if (!HasText(*line)) {
     Show("No such LINE Number");
     return Next(EditCommandPrompt);
   }
-  for (int k = *line; k < MAXLINES; ++k) ELINE[static_cast<std::size_t>(k)] = ELINE[static_cast<std::size_t>(k) + 1];
-  ELINE[static_cast<std::size_t>(MAXLINES)] = "";
+  for (int k = *line; k < SITE.MAXLINES; ++k)
+    MAIL.ELINE[static_cast<std::size_t>(k)] = MAIL.ELINE[static_cast<std::size_t>(k) + 1];
+  MAIL.ELINE[static_cast<std::size_t>(SITE.MAXLINES)] = "";
   Show("Line Deleted");
   return Next(EditCommandPrompt);
 }
 
 Step InsertCommand() {
   Show("Insert line");
-  if (HasText(MAXLINES)) {
+  if (HasText(SITE.MAXLINES)) {
     Show("No space available");
     return Next(EditCommandPrompt);
   }
   AskLine("Insert New Line before Line #: => ");
-  std::optional<int> line = LineNumberReply(1, MAXLINES - 1);
+  std::optional<int> line = LineNumberReply(1, SITE.MAXLINES - 1);
   if (!line) return Next(EditCommandPrompt);
   if (!HasText(*line)) {
     Show("No such LINE Number");
     return Next(EditCommandPrompt);
   }
-  for (int k = MAXLINES - 1; k >= *line; --k) ELINE[static_cast<std::size_t>(k) + 1] = ELINE[static_cast<std::size_t>(k)];
-  ELINE[static_cast<std::size_t>(*line)] = " ";
+  for (int k = SITE.MAXLINES - 1; k >= *line; --k) MAIL.ELINE[static_cast<std::size_t>(k) + 1] = MAIL.ELINE[static_cast<std::size_t>(k)];
+  MAIL.ELINE[static_cast<std::size_t>(*line)] = " ";
   Show("Line inserted");
   return Next(EditCommandPrompt);
 }
@@ -177,30 +176,30 @@ std::string LinePromptText(int line) {
 }
 
 Step BeginLineEntry() {
-  Show("Begin Your Message : " + formats::NumberDisplay(MAXLINES) + " Lines Max, 74 Chars. per Line");
-  Show("To Save, Edit, Insert, etc. Press <CR> on BLANK line !" + CR);
-  ELINE.assign(static_cast<std::size_t>(MAXLINES) + 1, "");
-  ELN = 1;
-  TIMEROFF = 1;
+  Show("Begin Your Message : " + formats::NumberDisplay(SITE.MAXLINES) + " Lines Max, 74 Chars. per Line");
+  Show("To Save, Edit, Insert, etc. Press <CR> on BLANK line !" + CALL.CR);
+  MAIL.ELINE.assign(static_cast<std::size_t>(SITE.MAXLINES) + 1, "");
+  MAIL.ELN = 1;
+  CALL.TIMEROFF = 1;
   return Next(EnterLine);
 }
 
 Step EnterLine() {
-  AskLine(LinePromptText(ELN), TextKind::kMessageLine);
-  if (REPLY.empty()) {
-    if (ELN == 1) return LeaveMessageEntry(EntryEnd::kAfterLines);
+  AskLine(LinePromptText(MAIL.ELN), TextKind::kMessageLine);
+  if (CALL.REPLY.empty()) {
+    if (MAIL.ELN == 1) return LeaveMessageEntry(EntryEnd::kAfterLines);
     return Next(EditCommandPrompt);
   }
-  ELINE[static_cast<std::size_t>(ELN)] = REPLY;
-  ++ELN;
-  if (ELN == MAXLINES - 1) {
+  MAIL.ELINE[static_cast<std::size_t>(MAIL.ELN)] = CALL.REPLY;
+  ++MAIL.ELN;
+  if (MAIL.ELN == SITE.MAXLINES - 1) {
     Show(kBEL + "ONLY Two lines left !");
-  } else if (ELN == MAXLINES) {
+  } else if (MAIL.ELN == SITE.MAXLINES) {
     Show(kBEL + "Caution....Last line !");
-  } else if (ELN > MAXLINES) {
+  } else if (MAIL.ELN > SITE.MAXLINES) {
     // A word carried from the last line has nowhere to go; it must not
     // turn up as the answer to the next question.
-    CARRY = "";
+    CALL.CARRY = "";
     return Next(EditCommandPrompt);
   }
   return Next(EnterLine);
@@ -210,9 +209,9 @@ Step EditCommandPrompt() {
   Show(" ");
   AskOneKey("Edit Cmnds:[ S=Save A=Abort or look M=Menu ]=> ");
   for (const EditorCommand& command : kEditorCommands) {
-    if (REPLY.size() == 1 && REPLY[0] == command.key) return command.action();
+    if (CALL.REPLY.size() == 1 && CALL.REPLY[0] == command.key) return command.action();
   }
-  Show(REPLY + " is NOT a Valid Command");
+  Show(CALL.REPLY + " is NOT a Valid Command");
   return Next(EditCommandPrompt);
 }
 

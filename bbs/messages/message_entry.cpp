@@ -11,7 +11,7 @@
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/messages/conferences.h"
+#include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/message_editor.h"
 #include "bbs/users/name_index.h"
@@ -27,10 +27,6 @@ namespace {
 inline constexpr std::size_t kFieldWidth = 30;
 inline constexpr std::string_view kSysopPrefix = "SYSOP";
 inline constexpr int kSysopRecord = 1;
-
-// The message the reader showed when it started a reply: the reader goes
-// on from it, whichever way the reply ends.
-std::optional<int> replyFrom;
 
 std::string_view WithoutTrailingSpaces(std::string_view text) {
   std::size_t end = text.find_last_not_of(' ');
@@ -49,13 +45,13 @@ Step EnterMessage() {
 }
 
 Step AskSubject() {
-  ONEMSG = 0;
-  TOREC = 0;
-  replyFrom.reset();
+  MAIL.ONEMSG = 0;
+  MAIL.TOREC = 0;
+  MAIL.replyFrom.reset();
   AskLine("Subject of Message: or <CR> to Exit to Main => ");
-  if (REPLY.empty()) return Next(MainMenu);
-  MSUBJ = REPLY;
-  if (MSUBJ.size() > kFieldWidth) {
+  if (CALL.REPLY.empty()) return Next(MainMenu);
+  MAIL.MSUBJ = CALL.REPLY;
+  if (MAIL.MSUBJ.size() > kFieldWidth) {
     Show("Character Limit Exceeded, Retry");
     return Next(EnterMessage);
   }
@@ -64,23 +60,23 @@ Step AskSubject() {
 
 Step AskAddressee() {
   AskLineUpper("Address To: [Examp:SYSOP/JOHN DOE/(CR=ALL)] => ");
-  MTO = REPLY.empty() ? "ALL" : REPLY;
+  MAIL.MTO = CALL.REPLY.empty() ? "ALL" : CALL.REPLY;
   return Next(CheckAddressee);
 }
 
 Step CheckAddressee() {
-  if (std::string_view(MTO).substr(0, kSysopPrefix.size()) == kSysopPrefix) {
-    FOUNDREC = kSysopRecord;
+  if (std::string_view(MAIL.MTO).substr(0, kSysopPrefix.size()) == kSysopPrefix) {
+    MAIL.FOUNDREC = kSysopRecord;
     return Next(MessageEditor);
   }
-  if (MTO.size() > kFieldWidth) {
+  if (MAIL.MTO.size() > kFieldWidth) {
     Show("Character Limit Exceeded, Retry");
     return Next(AskSubject);
   }
-  if (MTO == "ALL") {
+  if (MAIL.MTO == "ALL") {
     // A reply whose addressee was retyped as ALL must not count for the
     // user of an earlier message.
-    TOREC = 0;
+    MAIL.TOREC = 0;
     return Next(ChooseConference);
   }
   Show(" ");
@@ -90,66 +86,66 @@ Step CheckAddressee() {
 Step VerifyAddressee() {
   // The reader starts a reply here with MNUM on the message it showed;
   // nothing moves MNUM before the free-slot search.
-  if (ONEMSG != 0) replyFrom = MNUM;
-  Show("Please wait.....Verifying User !" + CR);
+  if (MAIL.ONEMSG != 0) MAIL.replyFrom = MAIL.MNUM;
+  Show("Please wait.....Verifying User !" + CALL.CR);
   // The exact stored name: typed, or space-filled to 30 by a reply.
-  std::string_view wanted = WithoutTrailingSpaces(MTO);
+  std::string_view wanted = WithoutTrailingSpaces(MAIL.MTO);
   for (const formats::NameIndexEntry& entry : ReadNameIndex()) {
     std::string_view name = WithoutTrailingSpaces(entry.name);
     if (name.empty() || name != wanted) continue;
-    FOUNDREC = static_cast<int>(entry.record);
+    MAIL.FOUNDREC = static_cast<int>(entry.record);
     return Next(MessageEditor);
   }
-  Show("Non-User or Re-spell name." + kBEL + CR);
+  Show("Non-User or Re-spell name." + kBEL + CALL.CR);
   return Next(AskAddressee);
 }
 
 Step MessageEditor() {
-  TOREC = FOUNDREC;
-  formats::UserRecord addressee = formats::DecodeUserRecord(USERFILE.Read(TOREC));
-  MFROM = UNM;
+  MAIL.TOREC = MAIL.FOUNDREC;
+  formats::UserRecord addressee = formats::DecodeUserRecord(USERFILE.Read(MAIL.TOREC));
+  MAIL.MFROM = USER.UNM;
   // The stored name replaces what was typed; a record nobody holds yet
   // (the sysop's before his registration) keeps the typed name.
-  if (!IsBlankName(addressee.name)) MTO = addressee.name;
-  MDATE = platform::DateText();
-  MTIME = platform::TimeText();
-  MCONF = 0;
-  MSER = NEXTMSG;
+  if (!IsBlankName(addressee.name)) MAIL.MTO = addressee.name;
+  MAIL.MDATE = platform::DateText();
+  MAIL.MTIME = platform::TimeText();
+  MAIL.MCONF = 0;
+  MAIL.MSER = formats::ToInt16(SITE.NEXTMSG);
   return Next(ChooseConference);
 }
 
 Step ChooseConference() {
   for (;;) {
     AskLineUpper("Post to Conf#:[(L=List)(CR=Quit)(0=Private)]=> ");
-    if (REPLY.empty()) return LeaveMessageEntry(EntryEnd::kBeforeLines);
-    if (REPLY.find('L') != std::string::npos) {
+    if (CALL.REPLY.empty()) return LeaveMessageEntry(EntryEnd::kBeforeLines);
+    if (CALL.REPLY.find('L') != std::string::npos) {
       Show(" ");
-      Show("Conferences Available" + CR);
-      int last = std::min<int>(NCONF, static_cast<int>(CONFNAME.size()) - 1);
+      Show("Conferences Available" + CALL.CR);
+      int last = std::min<int>(SITE.NCONF, static_cast<int>(MAIL.CONFNAME.size()) - 1);
       for (int i = 0; i <= last; ++i) {
-        if (USL >= CONFSEC[i]) Show(formats::NumberDisplay(i) + " -- " + CONFNAME[i]);
+        if (USER.USL >= MAIL.CONFSEC[i]) Show(formats::NumberDisplay(i) + " -- " + MAIL.CONFNAME[i]);
       }
       Show(" ");
       continue;
     }
-    double value = formats::LeadingNumber(REPLY);
-    if (value < 0 || value > NCONF || value > static_cast<double>(CONFSEC.size()) - 1) {
+    double value = formats::LeadingNumber(CALL.REPLY);
+    if (value < 0 || value > SITE.NCONF || value > static_cast<double>(MAIL.CONFSEC.size()) - 1) {
       Show(" ");
       Show("No Such Conference #");
       continue;
     }
     int conference = formats::ToInt16(value);
     Show(" ");
-    if (USL < CONFSEC[conference]) {
+    if (USER.USL < MAIL.CONFSEC[conference]) {
       Show("Need Higher Security");
       continue;
     }
-    Show("Conference : " + CONFNAME[conference]);
-    MFROM = UNM;
-    MDATE = platform::DateText();
-    MTIME = platform::TimeText();
-    MCONF = conference;
-    MSER = NEXTMSG;
+    Show("Conference : " + MAIL.CONFNAME[conference]);
+    MAIL.MFROM = USER.UNM;
+    MAIL.MDATE = platform::DateText();
+    MAIL.MTIME = platform::TimeText();
+    MAIL.MCONF = conference;
+    MAIL.MSER = formats::ToInt16(SITE.NEXTMSG);
     return Next(TakeFreeSlot);
   }
 }
@@ -158,23 +154,23 @@ Step TakeFreeSlot() {
   std::optional<int> slot = FindFreeSlot();
   // A free slot always has a free block while the files agree; checking
   // both here keeps a caller from typing a message that cannot be saved.
-  if (!slot || MAXLINES < 1 || !FindFreeBlock()) return OutOfSpace();
-  MNUM = *slot;
+  if (!slot || SITE.MAXLINES < 1 || !FindFreeBlock()) return OutOfSpace();
+  MAIL.MNUM = *slot;
   return Next(BeginLineEntry);
 }
 
 Step OutOfSpace() {
   Show("Sorry, out of Space");
-  replyFrom.reset();
+  MAIL.replyFrom.reset();
   return Next(MainMenu);
 }
 
 Step LeaveMessageEntry(EntryEnd how) {
-  if (how != EntryEnd::kBeforeLines) TIMEROFF = 0;
-  bool handBack = ONEMSG != 0 || (how == EntryEnd::kSaved && MAILONLY == 1);
+  if (how != EntryEnd::kBeforeLines) CALL.TIMEROFF = 0;
+  bool handBack = MAIL.ONEMSG != 0 || (how == EntryEnd::kSaved && MAIL.MAILONLY == 1);
   if (!handBack) return Next(EnterMessage);
-  if (replyFrom) MNUM = *replyFrom;
-  replyFrom.reset();
+  if (MAIL.replyFrom) MAIL.MNUM = *MAIL.replyFrom;
+  MAIL.replyFrom.reset();
   return Return(MainMenu);
 }
 

@@ -8,11 +8,6 @@
 
 namespace bbs {
 
-inline int ONEMSG = 0;     // not 0: one message, then back to the caller
-inline int TOREC = 0;      // addressee's user record, 0 for "ALL"
-inline int FOUNDREC = 0;   // record found for the addressee
-inline int ELN = 0;        // the editor's current line
-
 Step EnterMessage();
 Step AskSubject();
 Step AskAddressee();

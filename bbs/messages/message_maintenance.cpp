@@ -1,6 +1,7 @@
 #include "bbs/messages/message_maintenance.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/current_user.h"
@@ -10,9 +11,11 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/typed_dates.h"
 #include "bbs/messages/conference_selection.h"
+#include "bbs/messages/mail_state.h"
 #include "bbs/messages/mail_statistics.h"
 #include "bbs/messages/message_base.h"
 #include "formats/caller_text.h"
+#include "formats/fields.h"
 #include "formats/items.h"
 
 namespace bbs {
@@ -24,27 +27,27 @@ std::string Number(int value) { return formats::NumberDisplay(value); }
 
 void ShowHeaderFields() {
   Show(" ");
-  Show("    Message   #:" + Number(MNUM));
-  ShowTrimmed("(1) From       : " + formats::PrintableOnly(MFROM));
-  ShowTrimmed("(2) To         : " + formats::PrintableOnly(MTO));
-  Show("(3) Date       : " + formats::PrintableOnly(MDATE));
-  Show("(4) Time       : " + formats::PrintableOnly(MTIME));
-  Show("(5) Conference : " + ConferenceLabel(MCONF, "Received & Marked for Deletion"));
-  ShowTrimmed("(6) Subject    : " + formats::PrintableOnly(MSUBJ));
-  Show("    Reference #:" + Number(MSER));
+  Show("    Message   #:" + Number(MAIL.MNUM));
+  ShowTrimmed("(1) From       : " + formats::PrintableOnly(MAIL.MFROM));
+  ShowTrimmed("(2) To         : " + formats::PrintableOnly(MAIL.MTO));
+  Show("(3) Date       : " + formats::PrintableOnly(MAIL.MDATE));
+  Show("(4) Time       : " + formats::PrintableOnly(MAIL.MTIME));
+  Show("(5) Conference : " + ConferenceLabel(MAIL.MCONF, "Received & Marked for Deletion"));
+  ShowTrimmed("(6) Subject    : " + formats::PrintableOnly(MAIL.MSUBJ));
+  Show("    Reference #:" + Number(MAIL.MSER));
 }
 
 Step AskHeaderField();
 
 Step AskHeaderNumber() {
   for (;;) {
-    Show("Messages start at #1 and end at #" + Number(MHIGH) + CR);
+    Show("Messages start at #1 and end at #" + Number(MAIL.MHIGH) + CALL.CR);
     AskLine("Message Header Number to Edit => ");
-    double number = formats::LeadingNumber(REPLY);
-    if (number < 1 || number > MAXMSGS) return Next(SysopMenu);
-    MNUM = static_cast<int>(number);
+    double number = formats::LeadingNumber(CALL.REPLY);
+    if (number < 1 || number > SITE.MAXMSGS) return Next(SysopMenu);
+    MAIL.MNUM = static_cast<int>(number);
     ReadHeader();
-    if (MSER != 0) break;
+    if (MAIL.MSER != 0) break;
     Show(" ");
     Show("No such message" + kBEL);
   }
@@ -56,39 +59,39 @@ Step AskHeaderField() {
   for (;;) {
     Show(" ");
     AskOneKey("Line Number, (L)ist, (S)ave, or (Q)uit => ");
-    if (REPLY == "S") {
+    if (CALL.REPLY == "S") {
       Show("Save");
       WriteHeader();
       return Next(SysopMenu);
     }
-    if (REPLY == "Q") {
+    if (CALL.REPLY == "Q") {
       Show("Quit");
       return Next(SysopMenu);
     }
-    if (REPLY == "L") {
+    if (CALL.REPLY == "L") {
       Show("List");
       ShowHeaderFields();
-    } else if (REPLY == "1") {
+    } else if (CALL.REPLY == "1") {
       AskLineUpper("From     : ");
-      if (!REPLY.empty()) MFROM = REPLY;
-    } else if (REPLY == "2") {
+      if (!CALL.REPLY.empty()) MAIL.MFROM = CALL.REPLY;
+    } else if (CALL.REPLY == "2") {
       AskLineUpper("To       : ");
-      if (!REPLY.empty()) MTO = REPLY;
-    } else if (REPLY == "3") {
+      if (!CALL.REPLY.empty()) MAIL.MTO = CALL.REPLY;
+    } else if (CALL.REPLY == "3") {
       AskLineUpper("Date     : ");
-      if (!REPLY.empty()) MDATE = REPLY;
-    } else if (REPLY == "4") {
+      if (!CALL.REPLY.empty()) MAIL.MDATE = CALL.REPLY;
+    } else if (CALL.REPLY == "4") {
       AskLineUpper("Time     : ");
-      if (!REPLY.empty()) MTIME = REPLY;
-    } else if (REPLY == "5") {
+      if (!CALL.REPLY.empty()) MAIL.MTIME = CALL.REPLY;
+    } else if (CALL.REPLY == "5") {
       AskLineUpper("Confernc.: ");
-      if (!REPLY.empty()) {
-        double conference = formats::LeadingNumber(REPLY);
-        if (conference >= -1 && conference <= NCONF) MCONF = static_cast<int>(conference);
+      if (!CALL.REPLY.empty()) {
+        double conference = formats::LeadingNumber(CALL.REPLY);
+        if (conference >= -1 && conference <= SITE.NCONF) MAIL.MCONF = formats::ToInt16(std::trunc(conference));
       }
-    } else if (REPLY == "6") {
+    } else if (CALL.REPLY == "6") {
       AskLine("Subject  : ");
-      if (!REPLY.empty()) MSUBJ = REPLY;
+      if (!CALL.REPLY.empty()) MAIL.MSUBJ = CALL.REPLY;
     }
   }
 }
@@ -96,11 +99,11 @@ Step AskHeaderField() {
 }  // namespace
 
 Step PurgeMessages() {
-  if (USL < kSysopLevel && !ONLINE.empty()) return Next(SysopMenu);
+  if (USER.USL < kSysopLevel && !CALL.ONLINE.empty()) return Next(SysopMenu);
   Show("This command will delete all messages");
   Show("that have been flagged for deletion");
   AskOneKey("Do you wish to continue (Y/N) ? ");
-  if (REPLY != "Y") {
+  if (CALL.REPLY != "Y") {
     Show("No");
     return Next(SysopMenu);
   }
@@ -128,24 +131,24 @@ Step PurgeMessages() {
   const bool reachedEnd = std::all_of(headers.begin(), headers.end(),
                                       [](const formats::MessageHeader& header) { return header.serial != 0; });
   if (reachedEnd) Show("Stage 2 completed...... Returning to BBS");
-  QUIETSTAT = 1;
+  MAIL.QUIETSTAT = 1;
   return Call(MailStatistics, SysopMenu);
 }
 
 Step EditHeader() {
-  if (USL < kPrivateScanLevel && !ONLINE.empty()) return Next(SysopMenu);
+  if (USER.USL < kPrivateScanLevel && !CALL.ONLINE.empty()) return Next(SysopMenu);
   return Next(AskHeaderNumber);
 }
 
 Step MarkOldMessages() {
-  if (USL < kSysopLevel) return Next(SysopMenu);
+  if (USER.USL < kSysopLevel) return Next(SysopMenu);
   std::string cutOff;
   for (;;) {
     Show(" ");
     AskLine("Mark to Delete Msgs On or Before :(MM-DD-YYYY) > ");
-    std::string problem = DateProblem(REPLY);
+    std::string problem = DateProblem(CALL.REPLY);
     if (problem.empty()) {
-      cutOff = REPLY;
+      cutOff = CALL.REPLY;
       break;
     }
     Show(problem);
@@ -153,7 +156,7 @@ Step MarkOldMessages() {
   Show("Mark for Delete all Msg On or before " + cutOff + ".");
   Show(" ");
   AskOneKey("Are you sure (Y/N) ? ");
-  if (REPLY != "Y") {
+  if (CALL.REPLY != "Y") {
     Show("No");
     return Next(SysopMenu);
   }

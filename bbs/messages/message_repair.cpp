@@ -18,11 +18,11 @@ namespace {
 
 constexpr std::int64_t kRunBytes = 1 << 20;
 
-bool BlockInRange(int block) { return block >= 0 && block < MAXMSGS; }
+bool BlockInRange(int block) { return block >= 0 && block < SITE.MAXMSGS; }
 
 // The blocks that used headers name.
 std::vector<bool> NamedBlocks(const std::vector<formats::MessageHeader>& headers) {
-  std::vector<bool> named(static_cast<std::size_t>(MAXMSGS), false);
+  std::vector<bool> named(static_cast<std::size_t>(SITE.MAXMSGS), false);
   for (const formats::MessageHeader& header : headers) {
     if (header.serial != 0 && BlockInRange(header.block)) named[static_cast<std::size_t>(header.block)] = true;
   }
@@ -35,8 +35,8 @@ std::vector<bool> NamedBlocks(const std::vector<formats::MessageHeader>& headers
 // than with one read per block.
 std::vector<bool> FreeBlocks(const std::vector<bool>& wanted) {
   std::vector<bool> free(wanted.size(), false);
-  if (MAXLINES < 1) return free;
-  const std::int64_t blockBytes = static_cast<std::int64_t>(MAXLINES) * formats::kMessageTextLength;
+  if (SITE.MAXLINES < 1) return free;
+  const std::int64_t blockBytes = static_cast<std::int64_t>(SITE.MAXLINES) * formats::kMessageTextLength;
   const int perRun = static_cast<int>(std::max<std::int64_t>(1, kRunBytes / blockBytes));
   const int blocks = static_cast<int>(wanted.size());
   std::string bytes;
@@ -49,8 +49,8 @@ std::vector<bool> FreeBlocks(const std::vector<bool>& wanted) {
     for (int block = first; block < std::min(blocks, first + perRun); ++block) {
       if (wanted[static_cast<std::size_t>(block)]) last = block;
     }
-    const std::int64_t firstRecord = formats::TextRecordNumber(first, 1, MAXLINES);
-    MSGTEXT.ReadRun(firstRecord, formats::TextRecordNumber(last, 1, MAXLINES) - firstRecord + 1, bytes);
+    const std::int64_t firstRecord = formats::TextRecordNumber(first, 1, SITE.MAXLINES);
+    MSGTEXT.ReadRun(firstRecord, formats::TextRecordNumber(last, 1, SITE.MAXLINES) - firstRecord + 1, bytes);
     for (int block = first; block <= last; ++block) {
       if (!wanted[static_cast<std::size_t>(block)]) continue;
       const auto at = static_cast<std::size_t>((block - first) * blockBytes);
@@ -65,7 +65,7 @@ std::vector<bool> FreeBlocks(const std::vector<bool>& wanted) {
 }  // namespace
 
 void RepairMessageBase() {
-  if (MAXMSGS < 1 || MAXLINES < 1 || !MSGHEADERS.IsOpen() || !MSGTEXT.IsOpen()) return;
+  if (SITE.MAXMSGS < 1 || SITE.MAXLINES < 1 || !MSGHEADERS.IsOpen() || !MSGTEXT.IsOpen()) return;
   std::vector<formats::MessageHeader> headers = AllHeaders();
   const std::vector<bool> freeBlocks = FreeBlocks(NamedBlocks(headers));
   // Serials and blocks are 16-bit fields: one flag for each value.
@@ -93,9 +93,9 @@ void RepairMessageBase() {
   if (const std::size_t moved = MoveMessagesDown(headers)) {
     std::fprintf(stderr, "bbs: %zu messages moved down past unused slots\n", moved);
   }
-  if (NEXTMSG <= highest) {
-    std::fprintf(stderr, "bbs: message counter raised from %d to %d\n", NEXTMSG, highest + 1);
-    NEXTMSG = highest + 1;
+  if (SITE.NEXTMSG <= highest) {
+    std::fprintf(stderr, "bbs: message counter raised from %d to %d\n", SITE.NEXTMSG, highest + 1);
+    SITE.NEXTMSG = highest + 1;
     WriteConfig();
   }
 }
@@ -105,7 +105,7 @@ bool ReclaimOrphanBlocks() {
   unnamed.flip();
   const std::vector<bool> free = FreeBlocks(unnamed);
   bool freed = false;
-  for (int block = 0; block < MAXMSGS; ++block) {
+  for (int block = 0; block < SITE.MAXMSGS; ++block) {
     if (!unnamed[static_cast<std::size_t>(block)] || free[static_cast<std::size_t>(block)]) continue;
     FreeMessageBlock(block);
     freed = true;

@@ -26,12 +26,12 @@ class RepairOfAFullBase : public ::testing::Test {
   void SetUp() override {
     directory_ = std::filesystem::temp_directory_path() / ("korvo-repair-" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory_);
-    MAXMSGS = kSlots;
-    MAXLINES = 99;
-    NEXTMSG = kSlots + 1;
+    SITE.MAXMSGS = kSlots;
+    SITE.MAXLINES = 99;
+    SITE.NEXTMSG = kSlots + 1;
     MSGHEADERS.Open((directory_ / "KORVOMSG.HDR").string(), formats::kMessageHeaderLength);
     MSGTEXT.Open((directory_ / "KORVOMSG.DAT").string(), formats::kMessageTextLength);
-    MSGTEXT.WriteRun(1, static_cast<std::int64_t>(kSlots) * MAXLINES, formats::FreeTextRecord());
+    MSGTEXT.WriteRun(1, static_cast<std::int64_t>(kSlots) * SITE.MAXLINES, formats::FreeTextRecord());
     for (int slot = 1; slot <= kSlots; ++slot) {
       formats::MessageHeader header;
       header.serial = static_cast<std::int16_t>(slot);
@@ -39,7 +39,7 @@ class RepairOfAFullBase : public ::testing::Test {
       header.block = static_cast<std::int16_t>(slot - 1);
       WriteHeaderAt(slot, header);
       if (kFree.count(slot - 1) == 0) {
-        MSGTEXT.Write(formats::TextRecordNumber(slot - 1, 1, MAXLINES), formats::EncodeTextRecord("A line"));
+        MSGTEXT.Write(formats::TextRecordNumber(slot - 1, 1, SITE.MAXLINES), formats::EncodeTextRecord("A line"));
       }
     }
   }
@@ -73,7 +73,7 @@ TEST_F(RepairOfAFullBase, GivesBackOnlyBlocksNoHeaderNames) {
   WriteHeaderAt(2, header);
   EXPECT_TRUE(ReclaimOrphanBlocks());
   for (int block : {1, 2, 133}) {
-    const bool free = formats::IsFreeTextRecord(MSGTEXT.Read(formats::TextRecordNumber(block, 1, MAXLINES)));
+    const bool free = formats::IsFreeTextRecord(MSGTEXT.Read(formats::TextRecordNumber(block, 1, SITE.MAXLINES)));
     EXPECT_EQ(free, block == 1) << block;
   }
   EXPECT_FALSE(ReclaimOrphanBlocks());

@@ -5,10 +5,9 @@
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/messages/conferences.h"
+#include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/message_editor.h"
-#include "bbs/messages/message_entry.h"
 #include "formats/fields.h"
 #include "formats/user_record.h"
 
@@ -30,15 +29,15 @@ Step SaveMessage() {
   Show("Please Wait .....");
   std::optional<int> block = FindFreeBlock();
   if (!block) {
-    TIMEROFF = 0;
+    CALL.TIMEROFF = 0;
     return OutOfSpace();
   }
-  MBLK = *block;
-  WriteMessageLines(MBLK, std::vector<std::string>(ELINE.begin() + 1, ELINE.begin() + 1 + MAXLINES));
+  MAIL.MBLK = formats::ToInt16(*block);
+  WriteMessageLines(*block, std::vector<std::string>(MAIL.ELINE.begin() + 1, MAIL.ELINE.begin() + 1 + SITE.MAXLINES));
   WriteHeader();
-  ++NEXTMSG;
+  ++SITE.NEXTMSG;
   Show("Message saved");
-  if (TOREC != 0) RaiseWaitingCount(TOREC);
+  if (MAIL.TOREC != 0) RaiseWaitingCount(MAIL.TOREC);
   WriteConfig();
   return LeaveMessageEntry(EntryEnd::kSaved);
 }

@@ -6,6 +6,7 @@
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/return_points.h"
 #include "bbs/messages/conference_selection.h"
+#include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/reading.h"
 
@@ -17,10 +18,10 @@ namespace {
 // one starts the reading and every message after it is new as well.
 Step FindFirstNewMessage() {
   std::vector<formats::MessageHeader> headers = AllHeaders();
-  for (; MNUM >= 1 && MNUM <= static_cast<int>(headers.size()); ++MNUM) {
-    const formats::MessageHeader& header = headers[MNUM - 1];
+  for (; MAIL.MNUM >= 1 && MAIL.MNUM <= static_cast<int>(headers.size()); ++MAIL.MNUM) {
+    const formats::MessageHeader& header = headers[MAIL.MNUM - 1];
     if (header.serial == 0) break;
-    if (header.serial >= URN) return Next(StartReading);
+    if (header.serial >= USER.URN) return Next(StartReading);
   }
   Show(" ");
   Show("<<======== No NEW Messages =======>>");
@@ -31,7 +32,7 @@ Step FindFirstNewMessage() {
 }  // namespace
 
 Step ReadNewMessages() {
-  MNUM = 1;
+  MAIL.MNUM = 1;
   return Call(SelectConferences, FindFirstNewMessage);
 }
 

@@ -12,6 +12,7 @@
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/messages/conference_selection.h"
+#include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/message_delete.h"
 #include "bbs/messages/message_entry.h"
@@ -30,12 +31,12 @@ enum class Verdict { kShow, kSkip, kEnd };
 
 // Which messages a caller sees, decided on the header alone.
 Verdict Filter(const formats::MessageHeader& header) {
-  if (MAILONLY == 1 && header.to != UNM) return Verdict::kSkip;
+  if (MAIL.MAILONLY == 1 && header.to != USER.UNM) return Verdict::kSkip;
   if (header.serial == 0) return Verdict::kEnd;
-  if (header.conference == -1) return USL >= kSysopLevel ? Verdict::kShow : Verdict::kSkip;
+  if (header.conference == -1) return USER.USL >= kSysopLevel ? Verdict::kShow : Verdict::kSkip;
   bool selected = ConferenceSelected(header.conference);
-  if (selected && (UNM == header.to || UNM == header.from)) return Verdict::kShow;
-  if (selected && USL >= kSysopLevel) return Verdict::kShow;
+  if (selected && (USER.UNM == header.to || USER.UNM == header.from)) return Verdict::kShow;
+  if (selected && USER.USL >= kSysopLevel) return Verdict::kShow;
   if (header.conference == 0) return Verdict::kSkip;
   return selected ? Verdict::kShow : Verdict::kSkip;
 }
@@ -44,8 +45,8 @@ Step ShowMessage();
 
 // On to the message after MNUM, past the last slot to the end.
 Step SkipMessage() {
-  ++MNUM;
-  if (MNUM <= MAXMSGS) return Next(ReadMessage);
+  ++MAIL.MNUM;
+  if (MAIL.MNUM <= SITE.MAXMSGS) return Next(ReadMessage);
   Show(" ");
   Show("End of Messages");
   return Next(MainMenu);
@@ -57,15 +58,15 @@ Step NextMessage() {
 }
 
 Step AfterReply() {
-  MNUM = ONEMSG;
+  MAIL.MNUM = MAIL.ONEMSG;
   return Next(NextMessage);
 }
 
 // The test after each line shown: S stops the reading, N skips the message
 // (as typed, in either case, when the key ended a pause).
 StepRoutine AfterLineKey() {
-  if (KEY == "S" || KEY == "s") return MainMenu;
-  if (KEY == "N" || KEY == "n") return SkipMessage;
+  if (CALL.KEY == "S" || CALL.KEY == "s") return MainMenu;
+  if (CALL.KEY == "N" || CALL.KEY == "n") return SkipMessage;
   return nullptr;
 }
 
@@ -78,12 +79,12 @@ void AddFieldLine(std::vector<std::string>& lines, std::string_view label, const
 }
 
 std::vector<std::string> HeaderLines() {
-  std::vector<std::string> lines{" ", "Msg Number :" + formats::NumberDisplay(MNUM)};
-  AddFieldLine(lines, "From       : ", MFROM);
-  AddFieldLine(lines, "To         : ", MTO);
-  lines.push_back("Left on    : " + formats::PrintableOnly(MDATE) + " At " + formats::PrintableOnly(MTIME));
-  lines.push_back("Conference : " + ConferenceLabel(MCONF, "Mail Received & Marked for Deletion"));
-  AddFieldLine(lines, "Subject    : ", MSUBJ);
+  std::vector<std::string> lines{" ", "Msg Number :" + formats::NumberDisplay(MAIL.MNUM)};
+  AddFieldLine(lines, "From       : ", MAIL.MFROM);
+  AddFieldLine(lines, "To         : ", MAIL.MTO);
+  lines.push_back("Left on    : " + formats::PrintableOnly(MAIL.MDATE) + " At " + formats::PrintableOnly(MAIL.MTIME));
+  lines.push_back("Conference : " + ConferenceLabel(MAIL.MCONF, "Mail Received & Marked for Deletion"));
+  AddFieldLine(lines, "Subject    : ", MAIL.MSUBJ);
   return lines;
 }
 
@@ -104,10 +105,10 @@ Step ShowMessage() {
   }
 
   Show("");
-  KEY = "";
+  CALL.KEY = "";
   // A damaged block number names no text rather than records outside the file.
   std::vector<std::string> text;
-  if (MBLK >= 0 && MBLK < MAXMSGS) text = ReadMessageLines(MBLK);
+  if (MAIL.MBLK >= 0 && MAIL.MBLK < SITE.MAXMSGS) text = ReadMessageLines(MAIL.MBLK);
   // Lines stored before typed text was filtered are shown as a new line
   // would be kept: colour only.
   for (const std::string& line : text) {
@@ -119,10 +120,10 @@ Step ShowMessage() {
   // The addressee has received it: marked for the next purge. Only the
   // conference field of the stored header changes; the fields in memory
   // keep the old one.
-  formats::MessageHeader stored = HeaderAt(MNUM);
-  if (stored.to == UNM) {
+  formats::MessageHeader stored = HeaderAt(MAIL.MNUM);
+  if (stored.to == USER.UNM) {
     stored.conference = -1;
-    WriteHeaderAt(MNUM, stored);
+    WriteHeaderAt(MAIL.MNUM, stored);
   }
 
   Show("(A)gain (N)ext (R)eply (S)top (K)ill");
@@ -132,24 +133,24 @@ Step ShowMessage() {
 
 Step ChooseAfterMessage() {
   AskOneKey("Enter Your Choice => ");
-  if (REPLY == "R") {
+  if (CALL.REPLY == "R") {
     Show("Reply");
-    MTO = MFROM;
-    ONEMSG = MNUM;
-    MSUBJ = "R:" + MSUBJ.substr(0, kReplySubjectKept);
+    MAIL.MTO = MAIL.MFROM;
+    MAIL.ONEMSG = MAIL.MNUM;
+    MAIL.MSUBJ = "R:" + MAIL.MSUBJ.substr(0, kReplySubjectKept);
     return Call(VerifyAddressee, AfterReply);
   }
-  if (REPLY == "S") {
+  if (CALL.REPLY == "S") {
     Show("Stop reading");
     return Next(MainMenu);
   }
-  if (REPLY == "A") {
+  if (CALL.REPLY == "A") {
     Show("Again");
     return Next(ShowMessage);
   }
-  if (REPLY == "K") {
+  if (CALL.REPLY == "K") {
     Show("Kill");
-    KILLREAD = "Y";
+    MAIL.KILLREAD = "Y";
     return Call(DeleteMessage, NextMessage);
   }
   return Next(NextMessage);
@@ -157,16 +158,16 @@ Step ChooseAfterMessage() {
 
 // "Begin Reading Mssg # ..." until a number from 1 to MHIGH or Enter.
 Step AskReadNumber() {
-  Show("Messages start at #1 and end at #" + formats::NumberDisplay(MHIGH));
+  Show("Messages start at #1 and end at #" + formats::NumberDisplay(MAIL.MHIGH));
   AskLine("Begin Reading Mssg # (or <CR>/Exit) => ");
-  if (REPLY.empty()) return Next(MainMenu);
-  double number = formats::LeadingNumber(REPLY);
-  if (!(number >= 1 && number <= MHIGH)) {
+  if (CALL.REPLY.empty()) return Next(MainMenu);
+  double number = formats::LeadingNumber(CALL.REPLY);
+  if (!(number >= 1 && number <= MAIL.MHIGH)) {
     Show(" ");
     Show("Bad Number, Try Again...");
     return Next(AskReadNumber);
   }
-  MNUM = static_cast<int>(std::lround(number));
+  MAIL.MNUM = static_cast<int>(std::lround(number));
   return Next(StartReading);
 }
 
@@ -177,27 +178,27 @@ Step AskReadStart() {
 }
 
 Step StartReading() {
-  Show("(S)top, (P)ause, or (N)ext" + CR);
+  Show("(S)top, (P)ause, or (N)ext" + CALL.CR);
   return Next(ReadMessage);
 }
 
 Step ReadMessage() {
   // Nothing writes the header file during the walk, so its headers are
   // read a run at a time.
-  while (MNUM >= 1 && MNUM <= MAXMSGS) {
-    std::vector<formats::MessageHeader> headers = HeadersFrom(MNUM, kWalkRun);
+  while (MAIL.MNUM >= 1 && MAIL.MNUM <= SITE.MAXMSGS) {
+    std::vector<formats::MessageHeader> headers = HeadersFrom(MAIL.MNUM, kWalkRun);
     for (const formats::MessageHeader& header : headers) {
       switch (Filter(header)) {
         case Verdict::kShow:
           return Next(DisplayMessage);
         case Verdict::kSkip:
-          ++MNUM;
+          ++MAIL.MNUM;
           continue;
         case Verdict::kEnd:
-          Show("Sorry, Private Mail" + CR);
+          Show("Sorry, Private Mail" + CALL.CR);
           // The mail-only reading ends here and the statistics go on to the
           // main menu; any other reading asks for its conferences again.
-          return Next(MAILONLY == 1 ? MainMenu : AskReadStart);
+          return Next(MAIL.MAILONLY == 1 ? MainMenu : AskReadStart);
       }
     }
   }
@@ -207,11 +208,11 @@ Step ReadMessage() {
 }
 
 Step ReadMyMail() {
-  MAILONLY = 1;
+  MAIL.MAILONLY = 1;
   std::vector<formats::MessageHeader> headers = AllHeaders();
-  for (; MNUM >= 1 && MNUM <= static_cast<int>(headers.size()); ++MNUM) {
-    const formats::MessageHeader& header = headers[MNUM - 1];
-    if (header.conference != -1 && header.to == UNM) return Next(StartReading);
+  for (; MAIL.MNUM >= 1 && MAIL.MNUM <= static_cast<int>(headers.size()); ++MAIL.MNUM) {
+    const formats::MessageHeader& header = headers[MAIL.MNUM - 1];
+    if (header.conference != -1 && header.to == USER.UNM) return Next(StartReading);
   }
   return Next(MainMenu);
 }

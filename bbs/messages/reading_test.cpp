@@ -89,9 +89,9 @@ TEST(Reply, GoesToTheSenderAndTheReadingGoesOn) {
   EXPECT_EQ(stored.conference, 1);
   EXPECT_EQ(stored.serial, 3);
   // The addressee has one message waiting.
-  UREC = ann;
+  USER.UREC = ann;
   ReadUserRecord();
-  EXPECT_EQ(UMW, 1);
+  EXPECT_EQ(USER.UMW, 1);
 }
 
 // The kill is the delete called by the reader: it goes on with the next

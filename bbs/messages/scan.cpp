@@ -10,7 +10,7 @@
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/messages/conference_selection.h"
-#include "bbs/messages/conferences.h"
+#include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
 #include "formats/caller_text.h"
 #include "formats/items.h"
@@ -24,62 +24,62 @@ inline constexpr int kMessagesPerPage = 6;
 // Level 4990 and up see every message; below it a caller sees his own
 // mail and the public conferences his level opens, nothing marked.
 bool Listable(const formats::MessageHeader& header) {
-  if (USL >= kPrivateScanLevel) return true;
+  if (USER.USL >= kPrivateScanLevel) return true;
   if (header.conference == -1) return false;
-  if (UNM == header.to || UNM == header.from) return true;
+  if (USER.UNM == header.to || USER.UNM == header.from) return true;
   if (header.conference == 0) return false;
-  if (header.conference < 0 || static_cast<std::size_t>(header.conference) >= CONFSEC.size()) {
+  if (header.conference < 0 || static_cast<std::size_t>(header.conference) >= MAIL.CONFSEC.size()) {
     return false;
   }
-  return CONFSEC[header.conference] <= USL;
+  return MAIL.CONFSEC[header.conference] <= USER.USL;
 }
 
 Step ListFromMessage() {
   int listed = 0;
-  PAUSE = "";
+  CALL.PAUSE = "";
   std::string pauseMode = "P";
-  Show("(S)top, (N)onstop, or (P)ause Keys active !" + CR);
+  Show("(S)top, (N)onstop, or (P)ause Keys active !" + CALL.CR);
   std::vector<formats::MessageHeader> headers = AllHeaders();
-  for (; MNUM <= static_cast<int>(headers.size()); ++MNUM) {
-    const formats::MessageHeader& header = headers[MNUM - 1];
+  for (; MAIL.MNUM <= static_cast<int>(headers.size()); ++MAIL.MNUM) {
+    const formats::MessageHeader& header = headers[MAIL.MNUM - 1];
     TakeHeader(header);
-    if (MSER == 0) {
-      Show(" " + CR);
+    if (MAIL.MSER == 0) {
+      Show(" " + CALL.CR);
       AskOneKey("Press any key to continue .....");
       return Next(MainMenu);
     }
     if (!Listable(header)) continue;
     ++listed;
     Show(std::string(42, ' '));
-    Show("Message Number  :" + formats::NumberDisplay(MNUM));
-    Show("Conference Area : " + ConferenceLabel(MCONF, "Received & Marked for Deletion"));
-    if (listed > kMessagesPerPage - 1) PAUSE = pauseMode;
-    Show("Subject Matter  : " + formats::PrintableOnly(MSUBJ));
-    PAUSE = "";
+    Show("Message Number  :" + formats::NumberDisplay(MAIL.MNUM));
+    Show("Conference Area : " + ConferenceLabel(MAIL.MCONF, "Received & Marked for Deletion"));
+    if (listed > kMessagesPerPage - 1) CALL.PAUSE = pauseMode;
+    Show("Subject Matter  : " + formats::PrintableOnly(MAIL.MSUBJ));
+    CALL.PAUSE = "";
     if (listed > kMessagesPerPage - 1) listed = 0;
     // The key that ends a pause comes as typed, in either case.
-    if (KEY == "S" || KEY == "s") {
-      Show(" " + CR);
+    if (CALL.KEY == "S" || CALL.KEY == "s") {
+      Show(" " + CALL.CR);
       return Next(MainMenu);
     }
-    if (KEY == "N" || KEY == "n") pauseMode = "X";
+    if (CALL.KEY == "N" || CALL.KEY == "n") pauseMode = "X";
   }
-  Show(" " + CR);
+  Show(" " + CALL.CR);
   return Next(MainMenu);
 }
 
 }  // namespace
 
 Step ScanMessages() {
-  Show("Messages start at #1 and end at #" + formats::NumberDisplay(MHIGH));
+  Show("Messages start at #1 and end at #" + formats::NumberDisplay(MAIL.MHIGH));
   AskLine("Start Scan at Mssg # (or <CR>/Exit) => ");
-  if (REPLY.empty()) return Next(MainMenu);
-  double number = formats::LeadingNumber(REPLY);
-  if (!(number >= 1 && number <= MHIGH)) {
-    Show("No such message number !" + CR);
+  if (CALL.REPLY.empty()) return Next(MainMenu);
+  double number = formats::LeadingNumber(CALL.REPLY);
+  if (!(number >= 1 && number <= MAIL.MHIGH)) {
+    Show("No such message number !" + CALL.CR);
     return Next(ScanMessages);
   }
-  MNUM = static_cast<int>(std::lround(number));
+  MAIL.MNUM = static_cast<int>(std::lround(number));
   return Next(ListFromMessage);
 }
 

@@ -51,7 +51,7 @@ Step SignOnThenBulletins() { return Call(SignOn, BulletinMenu); }
 
 void ModemOpen() {
   try {
-    COMPORT = platform::OpenLine(LineSettings(PORTSPEC));
+    COMPORT = platform::OpenLine(LineSettings(SITE.PORTSPEC));
   } catch (const platform::FileError& failure) {
     // Trying again at once would not help: the service manager starts the
     // board again after a pause.
@@ -67,39 +67,39 @@ void ModemOpen() {
 void WaitingScreen() {
   // Switched off, the modem stays off hook as ModemOpen left it.
   const bool off = LineSwitchedOff();
-  if (!off) SendCommand(MINIT);
+  if (!off) SendCommand(SITE.modem.MINIT);
   WaitTxEmpty();
   DropReceivedBytes();
   if (SCREEN) SCREEN->Clear();
-  WriteLocal("K O R V O    B U L L E T I N    B O A R D" + CR + kCR);
-  WriteLocal("Esc/Local Logon; [+]/Exit................" + CR + kCR);
-  WriteLocal("Last Call :" + LASTON + " Logon :" + LASTNAME + CR + kCR);
-  WriteLocal("Now Waiting for a Call..................." + CR + kCR);
+  WriteLocal("K O R V O    B U L L E T I N    B O A R D" + CALL.CR + kCR);
+  WriteLocal("Esc/Local Logon; [+]/Exit................" + CALL.CR + kCR);
+  WriteLocal("Last Call :" + CALL.LASTON + " Logon :" + CALL.LASTNAME + CALL.CR + kCR);
+  WriteLocal("Now Waiting for a Call..................." + CALL.CR + kCR);
   DrawLineSwitch(off);
 }
 
 Step WaitForCall() {
-  ONLINE = "W";
+  CALL.ONLINE = "W";
   for (;;) {
     // Before the port is read, so that no result read is left unacted on.
     FollowLineSwitch();
     WatchDataDirectory();
-    if (SCREEN && SCREEN->KeyWaiting()) KEY = SCREEN->ReadKey();
+    if (SCREEN && SCREEN->KeyWaiting()) CALL.KEY = SCREEN->ReadKey();
     if (PortHasBytes()) {
       // Let the whole result line arrive before reading it; the modem goes
       // on meanwhile (the connect follows the ring).
       platform::ServiceLineFor(*COMPORT, std::chrono::seconds(2));
-      RESULT = ReadPortItem();
+      CALL.RESULT = ReadPortItem();
     }
     TestMidnightWindow();
-    if (KEY == "\x1B") {
+    if (CALL.KEY == "\x1B") {
       SendCommand("ATH1M0");
       platform::SleepSeconds(1);
-      LOCAL = 1;
+      CALL.LOCAL = 1;
       LogActivity(" Local-Sysop Logon");
       return SignOnThenBulletins();
     }
-    if (KEY == "+") {
+    if (CALL.KEY == "+") {
       SendCommand("ATH1M0");
       platform::SleepSeconds(1);
       LogActivity(" Local-System Down");
@@ -107,12 +107,12 @@ Step WaitForCall() {
       EndRun(RunEnd::kExit);
     }
     for (const ConnectResult& result : kResults) {
-      if (RESULT.find(result.code) == std::string::npos) continue;
+      if (CALL.RESULT.find(result.code) == std::string::npos) continue;
       if (!result.conmsg) Restart();
-      CONMSG = result.conmsg;
-      BAUD = result.baud;
-      ONLINE = "O";
-      RESULT = "";
+      CALL.CONMSG = result.conmsg;
+      CALL.BAUD = result.baud;
+      CALL.ONLINE = "O";
+      CALL.RESULT = "";
       return Next(AnswerCall);
     }
     IdleWait();
@@ -120,7 +120,7 @@ Step WaitForCall() {
 }
 
 Step AnswerCall() {
-  LogActivity(" ANSWER/", CONMSG);
+  LogActivity(" ANSWER/", CALL.CONMSG);
   return SignOnThenBulletins();
 }
 

@@ -7,6 +7,7 @@
 #include "bbs/kernel/output.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
+#include "bbs/modem/modem_state.h"
 #include "formats/site_files.h"
 #include "platform/files.h"
 
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int kSwitchRow = 10;
 constexpr std::string_view kOffHookLine = "Line OFF HOOK: callers hear BUSY.........  bbs --answer puts it back";
-
-bool modemOffHook = false;
 
 }  // namespace
 
@@ -45,22 +44,23 @@ int SetLineSwitch(bool off) {
 }
 
 void DrawLineSwitch(bool off) {
-  modemOffHook = off;
+  MODEM.offHook = off;
   if (!SCREEN) return;
   SCREEN->WriteAt(kSwitchRow, 1, off ? std::string(kOffHookLine) : std::string(kOffHookLine.size(), ' '));
 }
 
 void FollowLineSwitch() {
   const bool off = LineSwitchedOff();
-  if (off == modemOffHook) return;
+  if (off == MODEM.offHook) return;
   // A call being announced is taken first.
   if (PortHasBytes()) return;
   WaitTxEmpty();
-  SendToPort((off ? std::string("ATH1") : MINIT) + kCR);
+  SendToPort((off ? std::string("ATH1") : SITE.modem.MINIT) + kCR);
   WaitTxEmpty();
   DropReceivedBytes();
   DrawLineSwitch(off);
-  std::fprintf(stderr, off ? "bbs: the line is off hook; bbs --answer puts it back\n" : "bbs: the line answers calls\n");
+  std::fprintf(stderr,
+               off ? "bbs: the line is off hook; bbs --answer puts it back\n" : "bbs: the line answers calls\n");
   std::fflush(stderr);
 }
 

@@ -12,6 +12,7 @@
 #include "bbs/users/name_index.h"
 #include "bbs/users/user_file.h"
 #include "formats/callers_list.h"
+#include "formats/fields.h"
 #include "formats/items.h"
 #include "platform/clock.h"
 
@@ -19,29 +20,29 @@ namespace bbs {
 
 Step Goodbye() {
   ClrTheScreenAnReSetStatusBar();
-  if (UREC == 0 || UNM.empty() || UPW.empty()) return Next(EndOfCall);
+  if (USER.UREC == 0 || USER.UNM.empty() || USER.UPW.empty()) return Next(EndOfCall);
   Show(" ");
-  Show("You Logged On At : " + LO);
+  Show("You Logged On At : " + CALL.LO);
   Show("It Is Now        : " + platform::TimeText());
   Show("The Date Is      : " + platform::DateText());
   ConnectTime();
-  Show("Connect Time     : " + CTIME);
+  Show("Connect Time     : " + CALL.CTIME);
   Show(" ");
-  Show("You Were Caller Number [" + formats::NumberDisplay(CNUM) + " ]");
-  ShowTrimmed("Good-Bye an 73's : " + UNM);
-  Show("Please call again !" + CR);
+  Show("You Were Caller Number [" + formats::NumberDisplay(SITE.CNUM) + " ]");
+  ShowTrimmed("Good-Bye an 73's : " + USER.UNM);
+  Show("Please call again !" + CALL.CR);
   LogActivity(" GoodBy/SignOff");
-  ShowFile(SD + "\\SIGNOFF.TXT");
-  ONLINE = "";
-  if (NEWU == "Y") {
+  ShowFile(CALL.SD + "\\SIGNOFF.TXT");
+  CALL.ONLINE = "";
+  if (USER.NEWU == "Y") {
     SortUserIndex();
-    NEWU = "";
+    USER.NEWU = "";
   }
   ClosePort();
-  UDL = platform::DateText();
-  UTL = platform::TimeText();
-  UMW = 0;
-  URN = NEXTMSG;
+  USER.UDL = platform::DateText();
+  USER.UTL = platform::TimeText();
+  USER.UMW = 0;
+  USER.URN = formats::ToInt16(SITE.NEXTMSG);
   WriteUserRecord();
   return Next(EndOfCall);
 }
@@ -61,12 +62,12 @@ Step EndOfCall() {
   // Nobody is logged on until a password was accepted or a registration
   // stored its record (UREC): a name and password typed into a registration
   // that was then abandoned do not make the call a user's.
-  if (UREC == 0 || UNM.empty() || UPW.empty()) {
+  if (USER.UREC == 0 || USER.UNM.empty() || USER.UPW.empty()) {
     LogHangupCall();
     LogActivity(" No Response,then Auto-HangUp !");
     EndCallRestart();
   }
-  AppendCallerEntry(UNM, LO, platform::TimeText());
+  AppendCallerEntry(USER.UNM, CALL.LO, platform::TimeText());
   EndCallRestart();
 }
 

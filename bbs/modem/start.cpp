@@ -26,7 +26,7 @@ Step Start() {
   try {
     OpenFiles();
     LoadConferenceTables();
-    platform::ProbeWritableDirectory(DATADIR);
+    platform::ProbeWritableDirectory(SITE.DATADIR);
     RemoveLeftoverTemporaries();
     // After a clean end the base is as that run left it: whole.
     if (!TakeCleanEnd()) {

@@ -15,11 +15,11 @@
 namespace bbs {
 
 void RepairNameIndex() {
-  if (MAXUSERS < 1 || !USERFILE.IsOpen()) return;
+  if (SITE.MAXUSERS < 1 || !USERFILE.IsOpen()) return;
   const std::optional<std::string> index = platform::ReadWholeFile(DataPath(formats::kNameIndexFile));
   const std::vector<formats::NameIndexEntry> entries = index ? formats::ParseNameIndex(*index)
                                                              : std::vector<formats::NameIndexEntry>{};
-  const std::string users = USERFILE.ReadRun(1, MAXUSERS);
+  const std::string users = USERFILE.ReadRun(1, SITE.MAXUSERS);
   const auto record = [&](std::size_t number) {
     return formats::DecodeUserRecord(
         std::string_view(users).substr((number - 1) * formats::kUserRecordLength, formats::kUserRecordLength));

@@ -12,6 +12,7 @@
 #include "bbs/users/name_index.h"
 #include "bbs/users/registration.h"
 #include "bbs/users/user_file.h"
+#include "bbs/users/users_state.h"
 #include "bbs/users/welcome.h"
 #include "formats/fields.h"
 #include "formats/log_lines.h"
@@ -27,52 +28,49 @@ inline constexpr int kPasswordAttempts = 3;
 inline constexpr std::size_t kNameLength = 30;
 inline constexpr std::size_t kPasswordLength = 10;
 
-int nameAttempts = 0;
-int passwordAttempts = 0;
-int candidateRecord = 0;
-
 // A rejected password leaves the caller unidentified: the record read for
 // the check must not make the call count as that user's (the good-bye and
 // the callers list go by UNM and UPW).
 void RejectCandidate() {
-  UREC = 0;
-  UPW = "";
+  USER.UREC = 0;
+  USER.UPW = "";
 }
 
 }  // namespace
 
 Step SignOn() {
-  LO = platform::TimeText();
-  formats::ModemConfig port{MPORT, MBAUD, MPARITY, MDATA, MSTOP, MCS, MDS, MINIT};
-  CALLSPEC = formats::PortSpec(port, BAUD);
-  EOL = kCRLF;
-  CR = EOL;
+  CALL.LO = platform::TimeText();
+  formats::ModemConfig port{SITE.modem.MPORT, SITE.modem.MBAUD, SITE.modem.MPARITY, SITE.modem.MDATA,
+                            SITE.modem.MSTOP, SITE.modem.MCS,   SITE.modem.MDS,     SITE.modem.MINIT};
+  CALL.CALLSPEC = formats::PortSpec(port, CALL.BAUD);
+  CALL.EOL = kCRLF;
+  CALL.CR = CALL.EOL;
   WaitTxEmpty();
   Show("*************K*B*B*S**V*4.5************");
   ShowFile(DataPath("SIGNON.TXT"));
   platform::SleepMilliseconds(50);
-  Show("******Caller*Info*Is*Kept*Private******" + CR);
-  nameAttempts = 0;
-  passwordAttempts = 0;
-  Show("Last Logon was: " + LASTNAME + CR);
+  Show("******Caller*Info*Is*Kept*Private******" + CALL.CR);
+  USERS.nameAttempts = 0;
+  USERS.passwordAttempts = 0;
+  Show("Last Logon was: " + CALL.LASTNAME + CALL.CR);
   AskOneKey("Use ANSI Color ? ");
-  if (REPLY == "Y") {
+  if (CALL.REPLY == "Y") {
     Show("Yes");
-    SD = ANSIDIR;
+    CALL.SD = SITE.ANSIDIR;
     Show(" ");
     Show("\x1B[1;33mColor ON");
     LogActivity(" ANSI Color Used");
     return Next(CheckLogonTries);
   }
   Show("No");
-  SD = DATADIR;
+  CALL.SD = SITE.DATADIR;
   Show(" ");
   Show("\x1B[8m\x1B[0mColor Off");
   return Next(CheckLogonTries);
 }
 
 Step CheckLogonTries() {
-  if (nameAttempts == kNameAttempts) {
+  if (USERS.nameAttempts == kNameAttempts) {
     Show("Sorry..Too Many Attempts !");
     return Next(Goodbye);
   }
@@ -85,25 +83,25 @@ Step AskUserName() {
   AskLineUpper("Your Full Name -> ");
   // Blanks around a name are no part of it: " SYSOP" is the reserved word
   // too, and "JOHN DOE " finds JOHN DOE.
-  const std::size_t first = REPLY.find_first_not_of(' ');
-  REPLY = first == std::string::npos ? "" : REPLY.substr(first, REPLY.find_last_not_of(' ') + 1 - first);
-  UNM = REPLY;
-  if (REPLY.size() > kNameLength) {
+  const std::size_t first = CALL.REPLY.find_first_not_of(' ');
+  CALL.REPLY = first == std::string::npos ? "" : CALL.REPLY.substr(first, CALL.REPLY.find_last_not_of(' ') + 1 - first);
+  USER.UNM = CALL.REPLY;
+  if (CALL.REPLY.size() > kNameLength) {
     Show("Sorry, Keep under 30 Characters !");
-    ++nameAttempts;
+    ++USERS.nameAttempts;
     return Next(CheckLogonTries);
   }
-  ++nameAttempts;
-  if (REPLY.empty()) return Next(CheckLogonTries);
+  ++USERS.nameAttempts;
+  if (CALL.REPLY.empty()) return Next(CheckLogonTries);
   Show(" ");
-  Show("Processing......" + CR);
-  LogActivity(" Logon ", REPLY);
-  if (REPLY.compare(0, 5, "SYSOP") == 0) {
+  Show("Processing......" + CALL.CR);
+  LogActivity(" Logon ", CALL.REPLY);
+  if (CALL.REPLY.compare(0, 5, "SYSOP") == 0) {
     LogActivity(" Attempted Logon as SYSOP");
     return Next(SecurityViolation);
   }
-  if (std::optional<int> record = LookUpName(REPLY)) {
-    candidateRecord = *record;
+  if (std::optional<int> record = LookUpName(CALL.REPLY)) {
+    USERS.candidateRecord = *record;
     return Next(AskPassword);
   }
   Show("No Record on File" + kBEL);
@@ -114,27 +112,27 @@ Step AskPassword() {
   for (;;) {
     Show(" ");
     Show("                 |----------|");
-    ECHO = "N";
+    CALL.ECHO = "N";
     AskLineUpper("Your Password  -> ");
-    ECHO = "";
-    if (REPLY.size() <= kPasswordLength) break;
+    CALL.ECHO = "";
+    if (CALL.REPLY.size() <= kPasswordLength) break;
   }
-  UREC = candidateRecord;
+  USER.UREC = USERS.candidateRecord;
   ReadUserRecord();
-  LogActivity(" Password Used ", formats::Masked(REPLY));
-  if (!UPW.empty() && UPW.front() == '@') {
+  LogActivity(" Password Used ", formats::Masked(CALL.REPLY));
+  if (!USER.UPW.empty() && USER.UPW.front() == '@') {
     RejectCandidate();
-    passwordAttempts = kPasswordAttempts - 1;
+    USERS.passwordAttempts = kPasswordAttempts - 1;
     return Next(BadPassword);
   }
-  if (UPW == formats::PadText(REPLY, kPasswordLength)) return Next(Welcome);
+  if (USER.UPW == formats::PadText(CALL.REPLY, kPasswordLength)) return Next(Welcome);
   RejectCandidate();
   return Next(BadPassword);
 }
 
 Step BadPassword() {
-  ++passwordAttempts;
-  if (passwordAttempts == kPasswordAttempts) {
+  ++USERS.passwordAttempts;
+  if (USERS.passwordAttempts == kPasswordAttempts) {
     Show("Incorrect Password.....Access denied !" + kBEL);
     return Next(SecurityViolation);
   }

@@ -12,6 +12,7 @@
 #include "bbs/users/name_index.h"
 #include "bbs/users/user_file.h"
 #include "bbs/users/welcome.h"
+#include "formats/fields.h"
 #include "formats/items.h"
 #include "formats/log_lines.h"
 #include "platform/clock.h"
@@ -27,18 +28,18 @@ const std::string kRule(58, '=');
 Step ConfirmNewName() {
   // A name the index could not give back whole (it would be split when
   // read) is not registered.
-  if (!formats::StorableAsTextItem(UNM)) {
+  if (!formats::StorableAsTextItem(USER.UNM)) {
     Show("Sorry, that Name can not be Registered !" + kBEL);
     return Next(CheckLogonTries);
   }
   Show(" ");
   AskOneKey("Recheck, Is your name spelled correctly ? ");
-  if (REPLY == "Y") {
-    NEWU = "Y";
-    Show("Yes" + CR);
+  if (CALL.REPLY == "Y") {
+    USER.NEWU = "Y";
+    Show("Yes" + CALL.CR);
     return Next(ShowRegistrationRules);
   }
-  Show("No" + CR);
+  Show("No" + CALL.CR);
   return Next(CheckLogonTries);
 }
 
@@ -47,20 +48,20 @@ Step ShowRegistrationRules() {
   Show("Registration Requirments: Real Name, Real Phone number and");
   Show("reading of NEWUSER rules listed in Bulletin Department for");
   Show("permanent Regular User Access with Down Load privileges.");
-  Show(kRule + CR);
+  Show(kRule + CALL.CR);
   return Next(AskRegister);
 }
 
 Step AskRegister() {
   for (;;) {
     AskOneKey("(Y)es, I wish to Register; (N)o log me off => ");
-    if (REPLY == "N") {
+    if (CALL.REPLY == "N") {
       Show("No, **<Auto LogOff>**");
       return Next(Goodbye);
     }
-    if (REPLY == "Y") break;
+    if (CALL.REPLY == "Y") break;
   }
-  Show("Yes" + CR);
+  Show("Yes" + CALL.CR);
   Show(" ");
   return Next(AskPhone);
 }
@@ -68,75 +69,75 @@ Step AskRegister() {
 Step AskPhone() {
   for (;;) {
     AskLineUpper("Phone # you are CALLING From [XXX-XXX-XXXX]=> ");
-    if (REPLY.size() == kPhoneLength && REPLY.find('-') != std::string::npos) break;
+    if (CALL.REPLY.size() == kPhoneLength && CALL.REPLY.find('-') != std::string::npos) break;
     Show("Format MUST be as Indicated !");
   }
-  UPH = REPLY;
+  USER.UPH = CALL.REPLY;
   Show(" ");
   return Next(AskNewPassword);
 }
 
 Step AskNewPassword() {
   do {
-    ECHO = "L";
+    CALL.ECHO = "L";
     AskLineUpper("Create a Password [Not more than 10 Char.] => ");
-    ECHO = "";
-  } while (REPLY.size() > kPasswordLength);
-  if (REPLY.empty()) return Next(CheckLogonTries);
+    CALL.ECHO = "";
+  } while (CALL.REPLY.size() > kPasswordLength);
+  if (CALL.REPLY.empty()) return Next(CheckLogonTries);
   Show(" ");
-  Show("Name         : " + UNM);
-  Show("Phone Number : " + UPH);
-  UPW = REPLY;
-  ShowSecret("Password     : ", UPW);
+  Show("Name         : " + USER.UNM);
+  Show("Phone Number : " + USER.UPH);
+  USER.UPW = CALL.REPLY;
+  ShowSecret("Password     : ", USER.UPW);
   Show(" ");
   AskOneKey("Is the above information correct ? ");
-  if (REPLY == "Y") {
-    Show("Yes" + CR);
+  if (CALL.REPLY == "Y") {
+    Show("Yes" + CALL.CR);
     return Next(StartNewUser);
   }
-  Show("No" + CR);
+  Show("No" + CALL.CR);
   return Next(ConfirmNewName);
 }
 
 Step StartNewUser() {
-  Show("Please wait.........processing !" + CR);
-  URN = 1;
-  UDL = platform::DateText();
-  UTL = platform::TimeText();
-  USL = NEWSEC;
-  UMW = 0;
-  UREC = 1;
+  Show("Please wait.........processing !" + CALL.CR);
+  USER.URN = 1;
+  USER.UDL = platform::DateText();
+  USER.UTL = platform::TimeText();
+  USER.USL = formats::ToInt16(SITE.NEWSEC);
+  USER.UMW = 0;
+  USER.UREC = 1;
   return Next(FindFreeRecord);
 }
 
 Step StoreNewUser() {
-  if (UREC == 1) USL = kSysopRecordLevel;
+  if (USER.UREC == 1) USER.USL = kSysopRecordLevel;
   WriteUserRecord();
-  AppendToNameIndex(UNM, UREC);
+  AppendToNameIndex(USER.UNM, USER.UREC);
   return Next(ConfirmNewPassword);
 }
 
 Step ConfirmNewPassword() {
   for (;;) {
-    ShowSecret("Your password is : ", UPW);
-    LogActivity(" New User Password: ", formats::Masked(UPW));
+    ShowSecret("Your password is : ", USER.UPW);
+    LogActivity(" New User Password: ", formats::Masked(USER.UPW));
     Show("Please REMEMBER it !");
     Show(" ");
     AskOneKey("Press any key to continue .....");
     Show(" ");
     Show(" ");
     Show(" ");
-    ECHO = "N";
+    CALL.ECHO = "N";
     AskLineUpper("Password Verification, Please Re-Enter => ");
-    ECHO = "";
-    if (REPLY == UPW) break;
+    CALL.ECHO = "";
+    if (CALL.REPLY == USER.UPW) break;
   }
   Show(" ");
   Show(" ");
-  Show("Use (P) or (S) to PAUSE or STOP the Screen Anytime !" + CR);
+  Show("Use (P) or (S) to PAUSE or STOP the Screen Anytime !" + CALL.CR);
   platform::SleepSeconds(1);
   LogNewUser();
-  ShowFile(SD + "\\NEWUSER.TXT");
+  ShowFile(CALL.SD + "\\NEWUSER.TXT");
   AskOneKey("Press any key to continue .....");
   return Next(Welcome);
 }

@@ -13,29 +13,19 @@
 namespace bbs {
 
 void ReadUserRecord() {
-  formats::UserRecord record = formats::DecodeUserRecord(USERFILE.Read(UREC));
-  UPW = record.password;
-  UNM = record.name;
-  UPH = record.phone;
-  URN = record.refNumber;
-  UDL = record.lastDate;
-  UTL = record.lastTime;
-  USL = record.level;
-  UMW = record.waiting;
+  USER.record = formats::DecodeUserRecord(USERFILE.Read(USER.UREC));
 }
 
 void WriteUserRecord() {
-  formats::UserRecord record{UPW, UNM, UPH, formats::ToInt16(URN), UDL, UTL, formats::ToInt16(USL),
-                             formats::ToInt16(UMW)};
-  USERFILE.Write(UREC, formats::EncodeUserRecord(record));
+  USERFILE.Write(USER.UREC, formats::EncodeUserRecord(USER.record));
 }
 
 Step FindFreeRecord() {
-  for (UREC = 1; UREC <= MAXUSERS; ++UREC) {
-    formats::UserRecord record = formats::DecodeUserRecord(USERFILE.Read(UREC));
+  for (USER.UREC = 1; USER.UREC <= SITE.MAXUSERS; ++USER.UREC) {
+    formats::UserRecord record = formats::DecodeUserRecord(USERFILE.Read(USER.UREC));
     if (record.level == 0) return Next(StoreNewUser);
   }
-  Show("Sorry, User Base is FULL; Apply again in 1 week." + CR);
+  Show("Sorry, User Base is FULL; Apply again in 1 week." + CALL.CR);
   EndCallRestart();
 }
 

@@ -28,7 +28,7 @@ Step EndOfUserList(const char* countLine, int count) {
 Step ListUsers() {
   Show(" ");
   AskLineUpper("Enter Name to match [Cr/All] => ");
-  std::string match = REPLY;
+  std::string match = CALL.REPLY;
   std::vector<formats::NameIndexEntry> entries = ReadNameIndex();
   Show(" ");
   Show("Use (P) or (S) to PAUSE or STOP Anytime !");
@@ -38,12 +38,12 @@ Step ListUsers() {
   for (const formats::NameIndexEntry& entry : entries) {
     ++read;
     ++pageCount;
-    if (pageCount > kNamesPerPage - 1 && pausing) PAUSE = "P";
+    if (pageCount > kNamesPerPage - 1 && pausing) CALL.PAUSE = "P";
     if (match.empty() || entry.name.find(match) != std::string::npos) Show(formats::PrintableOnly(entry.name));
-    PAUSE = "";
+    CALL.PAUSE = "";
     if (pageCount > kNamesPerPage - 1) pageCount = 0;
-    if (KEY == "N" || KEY == "n") pausing = false;
-    if (KEY == "S" || KEY == "s") return EndOfUserList("Number of users seen :", read);
+    if (CALL.KEY == "N" || CALL.KEY == "n") pausing = false;
+    if (CALL.KEY == "S" || CALL.KEY == "s") return EndOfUserList("Number of users seen :", read);
   }
   return EndOfUserList("Total Number Of Users :", read);
 }

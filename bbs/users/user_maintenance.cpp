@@ -11,6 +11,7 @@
 #include "bbs/kernel/typed_dates.h"
 #include "bbs/users/name_index.h"
 #include "bbs/users/user_file.h"
+#include "bbs/users/users_state.h"
 #include "formats/caller_text.h"
 #include "formats/fields.h"
 #include "formats/items.h"
@@ -22,24 +23,14 @@ namespace {
 
 inline constexpr int kHighestLevel = 6000;
 
-// The removal of old users reads every record into the current-user fields;
-// the operator's own record is read back before the menu.
-int operatorRecord = 0;
 
-void RememberOperator() { operatorRecord = UREC; }
+void RememberOperator() { USERS.operatorRecord = USER.UREC; }
 void RestoreOperator() {
-  UREC = operatorRecord;
+  USER.UREC = USERS.operatorRecord;
   ReadUserRecord();
 }
 
-// The editor keeps the edited user's record apart from the current-user
-// fields, which stay the operator's: whatever leaves the dialogue half-way
-// (F4, an idle or lost line, midnight) leaves a call that is still his, and
-// the good-bye writes his record and no other.
-formats::UserRecord edited;
-int editedRecord = 0;
-
-bool MayMaintainUsers() { return USL >= kSysopLevel || ONLINE.empty(); }
+bool MayMaintainUsers() { return USER.USL >= kSysopLevel || CALL.ONLINE.empty(); }
 
 std::string Trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -49,7 +40,7 @@ std::string Trimmed(std::string text) {
 // The stored password as the editor shows it: one "*" per character, the
 // lock marker "@" shown as it is.
 std::string MaskedPassword() {
-  std::string password = Trimmed(edited.password);
+  std::string password = Trimmed(USERS.edited.password);
   std::string shown(password.size(), '*');
   if (!password.empty() && password.front() == '@') shown.front() = '@';
   return shown;
@@ -57,22 +48,22 @@ std::string MaskedPassword() {
 
 void ShowEditedUser() {
   Show("");
-  ShowTrimmed("    Name           : " + formats::PrintableOnly(edited.name));
+  ShowTrimmed("    Name           : " + formats::PrintableOnly(USERS.edited.name));
   ShowTrimmed("(1) Password       : " + MaskedPassword());
-  ShowTrimmed("(2) Phone Number   : " + formats::PrintableOnly(edited.phone));
-  Show("(3) Last Ref Num   :" + formats::NumberDisplay(edited.refNumber));
-  Show("    Date Last on   : " + edited.lastDate);
-  Show("    Time Last on   : " + edited.lastTime);
-  Show("(4) Security Level :" + formats::NumberDisplay(edited.level));
-  Show("    Messages Wtng. :" + formats::NumberDisplay(edited.waiting));
+  ShowTrimmed("(2) Phone Number   : " + formats::PrintableOnly(USERS.edited.phone));
+  Show("(3) Last Ref Num   :" + formats::NumberDisplay(USERS.edited.refNumber));
+  Show("    Date Last on   : " + USERS.edited.lastDate);
+  Show("    Time Last on   : " + USERS.edited.lastTime);
+  Show("(4) Security Level :" + formats::NumberDisplay(USERS.edited.level));
+  Show("    Messages Wtng. :" + formats::NumberDisplay(USERS.edited.waiting));
   Show(" ");
 }
 
 // Writes the edited record; an operator who edited his own record goes on
 // with it as written.
 void WriteEditedUser() {
-  USERFILE.Write(editedRecord, formats::EncodeUserRecord(edited));
-  if (editedRecord == UREC) ReadUserRecord();
+  USERFILE.Write(USERS.editedRecord, formats::EncodeUserRecord(USERS.edited));
+  if (USERS.editedRecord == USER.UREC) ReadUserRecord();
 }
 
 void RemoveFromIndex(const std::string& name) {
@@ -89,16 +80,16 @@ Step AskUserToEdit() {
   for (;;) {
     Show(" ");
     AskLineUpper("User Name => ");
-    if (REPLY.empty()) return Next(SysopMenu);
+    if (CALL.REPLY.empty()) return Next(SysopMenu);
     Show("Please wait...while processing !");
-    std::optional<int> record = LookUpName(REPLY);
+    std::optional<int> record = LookUpName(CALL.REPLY);
     if (!record) {
       Show("User not found !");
       continue;
     }
-    editedRecord = *record;
-    edited = formats::DecodeUserRecord(USERFILE.Read(editedRecord));
-    LogActivity(" Sysop Edited User ", edited.name);
+    USERS.editedRecord = *record;
+    USERS.edited = formats::DecodeUserRecord(USERFILE.Read(USERS.editedRecord));
+    LogActivity(" Sysop Edited User ", USERS.edited.name);
     ShowEditedUser();
     return Next(EditFields);
   }
@@ -107,50 +98,50 @@ Step AskUserToEdit() {
 Step EditFields() {
   for (;;) {
     AskOneKey("Line Number, (D)elete, (L)ist, (S)ave, (Q)uit => ");
-    if (REPLY == "L") {
+    if (CALL.REPLY == "L") {
       Show("List");
       ShowEditedUser();
-    } else if (REPLY == "Q") {
+    } else if (CALL.REPLY == "Q") {
       Show("Quit");
       return Next(SysopMenu);
-    } else if (REPLY == "S") {
+    } else if (CALL.REPLY == "S") {
       Show("Save");
       WriteEditedUser();
       return Next(SysopMenu);
-    } else if (REPLY == "D") {
+    } else if (CALL.REPLY == "D") {
       Show("Delete");
       AskOneKey("Delete this user (Y/N) ? ");
-      if (REPLY != "Y") {
+      if (CALL.REPLY != "Y") {
         Show("No");
         continue;
       }
       Show("Yes");
       Show("Please Wait ...");
-      edited.level = 0;
+      USERS.edited.level = 0;
       WriteEditedUser();
-      RemoveFromIndex(Trimmed(edited.name));
+      RemoveFromIndex(Trimmed(USERS.edited.name));
       return Next(SysopMenu);
-    } else if (REPLY == "1") {
+    } else if (CALL.REPLY == "1") {
       Show("Password change ");
-      ECHO = "L";
+      CALL.ECHO = "L";
       AskLineUpper("New Password => ");
-      ECHO = "";
-      if (!REPLY.empty()) edited.password = REPLY;
-    } else if (REPLY == "2") {
+      CALL.ECHO = "";
+      if (!CALL.REPLY.empty()) USERS.edited.password = CALL.REPLY;
+    } else if (CALL.REPLY == "2") {
       Show("Phone Number Change");
       AskLineUpper("New Phone Number => ");
-      if (!REPLY.empty()) edited.phone = REPLY;
-    } else if (REPLY == "3") {
+      if (!CALL.REPLY.empty()) USERS.edited.phone = CALL.REPLY;
+    } else if (CALL.REPLY == "3") {
       Show("Reference #: Change");
       AskLineUpper("New Ref Num => ");
-      if (!REPLY.empty()) edited.refNumber = formats::ToInt16(formats::LeadingNumber(REPLY));
-    } else if (REPLY == "4") {
+      if (!CALL.REPLY.empty()) USERS.edited.refNumber = formats::ToInt16(formats::LeadingNumber(CALL.REPLY));
+    } else if (CALL.REPLY == "4") {
       Show("Change Security Level");
       AskLineUpper("New Security Level => ");
-      double level = formats::LeadingNumber(REPLY);
-      if (level > 0 && level <= kHighestLevel) edited.level = formats::ToInt16(level);
+      double level = formats::LeadingNumber(CALL.REPLY);
+      if (level > 0 && level <= kHighestLevel) USERS.edited.level = formats::ToInt16(level);
     } else {
-      Show(REPLY + " Is invalid");
+      Show(CALL.REPLY + " Is invalid");
     }
   }
 }
@@ -168,7 +159,7 @@ Step AskSortUsers() {
   Show(" ");
   Show("Alphabetizes USER list so [List User] works correctly");
   AskOneKey("Continue (Y/N) ?");
-  if (REPLY == "Y") {
+  if (CALL.REPLY == "Y") {
     Show("Yes");
     Show("Please wait...");
     SortUserIndex();
@@ -190,17 +181,17 @@ Step AskCutOffDate() {
     Show(" ");
     Show("Delete Users who havent Logged on");
     AskLineUpper("after <MM-DD-YYYY>, Enter Date => ");
-    if (REPLY.empty()) return Next(SysopMenu);
-    std::string problem = DateProblem(REPLY);
+    if (CALL.REPLY.empty()) return Next(SysopMenu);
+    std::string problem = DateProblem(CALL.REPLY);
     if (problem.empty()) {
-      cutOff = REPLY;
+      cutOff = CALL.REPLY;
       break;
     }
     Show(problem);
   }
   Show("Users who have not Logged after " + cutOff + " will be removed" + kBEL);
   AskOneKey("Are You Sure (Y/N) ? ");
-  if (REPLY != "Y") {
+  if (CALL.REPLY != "Y") {
     Show("No");
     return Next(SysopMenu);
   }
@@ -209,14 +200,14 @@ Step AskCutOffDate() {
   RememberOperator();
   std::vector<formats::NameIndexEntry> kept;
   for (formats::NameIndexEntry& entry : ReadNameIndex()) {
-    UREC = static_cast<int>(entry.record);
-    if (UREC < 1) {
+    USER.UREC = static_cast<int>(entry.record);
+    if (USER.UREC < 1) {
       kept.push_back(std::move(entry));
       continue;
     }
     ReadUserRecord();
-    if (UREC != 1 && DateKey(UDL) <= DateKey(cutOff)) {
-      USL = 0;
+    if (USER.UREC != 1 && DateKey(USER.UDL) <= DateKey(cutOff)) {
+      USER.USL = 0;
       WriteUserRecord();
     } else {
       kept.push_back(std::move(entry));

@@ -22,27 +22,27 @@ void PressAnyKey() { AskOneKey("Press any key to continue ....."); }
 }  // namespace
 
 Step Welcome() {
-  DF = "";
+  CALL.DF = "";
   Show(" ");
-  Show("Use (P) or (S) to PAUSE or STOP BBS Screen ANYTIME !" + kBEL + CR);
+  Show("Use (P) or (S) to PAUSE or STOP BBS Screen ANYTIME !" + kBEL + CALL.CR);
   platform::SleepSeconds(2);
-  ShowFile(SD + "\\WELCOME.TXT");
+  ShowFile(CALL.SD + "\\WELCOME.TXT");
   Show(" ");
   PressAnyKey();
   ClrTheScreenAnReSetStatusBar();
-  Show(" " + CR);
+  Show(" " + CALL.CR);
   Show(kRule);
-  Show("You are Caller Number............ [" + formats::NumberDisplay(CNUM) + " ]");
-  Show("You Have Security Level.......... [" + formats::NumberDisplay(USL) + " ]");
-  Show("Today's Logon at  : " + LO + " On " + platform::DateText());
-  Show("Last Logon was at : " + UTL + " On " + UDL);
-  Show(kRule + CR);
+  Show("You are Caller Number............ [" + formats::NumberDisplay(SITE.CNUM) + " ]");
+  Show("You Have Security Level.......... [" + formats::NumberDisplay(USER.USL) + " ]");
+  Show("Today's Logon at  : " + CALL.LO + " On " + platform::DateText());
+  Show("Last Logon was at : " + USER.UTL + " On " + USER.UDL);
+  Show(kRule + CALL.CR);
   PressAnyKey();
-  Show(" " + CR);
+  Show(" " + CALL.CR);
   ShowFile(DataPath("TODAY.TXT"));
-  Show(" " + CR);
+  Show(" " + CALL.CR);
   PressAnyKey();
-  MAILDUE = "Y";
+  CALL.MAILDUE = "Y";
   // The logon was called by the answering; the call goes on there.
   return Return(MainMenu);
 }
@@ -51,9 +51,9 @@ Step ShowUserStats() {
   Show(" ");
   Show("The time is    : " + platform::TimeText());
   Show("The Date is    : " + platform::DateText());
-  Show("Security Level :" + formats::NumberDisplay(USL));
+  Show("Security Level :" + formats::NumberDisplay(USER.USL));
   ConnectTime();
-  Show("Connect time   : " + CTIME);
+  Show("Connect time   : " + CALL.CTIME);
   Show(" ");
   PressAnyKey();
   return Next(MainMenu);
@@ -61,26 +61,26 @@ Step ShowUserStats() {
 
 Step AlterOwnRecord() {
   Show(" ");
-  ShowSecret("(1) Your Password     : ", UPW);
-  Show("(2) Your Phone Number : " + UPH);
+  ShowSecret("(1) Your Password     : ", USER.UPW);
+  Show("(2) Your Phone Number : " + USER.UPH);
   do {
     Show(" ");
     AskOneKey("Choice: (1), (2), (S),ave or (Q)uit => ");
-  } while (REPLY.empty());
-  if (REPLY == "1") {
+  } while (CALL.REPLY.empty());
+  if (CALL.REPLY == "1") {
     Show("Changing Password");
     return Next(ChangeOwnPassword);
   }
-  if (REPLY == "2") {
+  if (CALL.REPLY == "2") {
     Show("Changing Phone # ");
     return Next(ChangeOwnPhone);
   }
-  if (REPLY == "S") {
+  if (CALL.REPLY == "S") {
     Show("Now Saveing");
     WriteUserRecord();
     return Next(MainMenu);
   }
-  if (REPLY == "Q") {
+  if (CALL.REPLY == "Q") {
     Show(" ");
     return Next(MainMenu);
   }
@@ -90,18 +90,18 @@ Step AlterOwnRecord() {
 Step ChangeOwnPassword() {
   for (;;) {
     Show(" ");
-    ECHO = "L";
+    CALL.ECHO = "L";
     AskLineUpper("Select a New Password => ");
-    ECHO = "";
-    if (REPLY.empty()) return Next(AlterOwnRecord);
-    std::string firstTyping = REPLY;
+    CALL.ECHO = "";
+    if (CALL.REPLY.empty()) return Next(AlterOwnRecord);
+    std::string firstTyping = CALL.REPLY;
     Show(" ");
     Show("Double Checking Your New Password");
-    ECHO = "N";
+    CALL.ECHO = "N";
     AskLineUpper("so Please Retype it for me here : ");
-    ECHO = "";
-    if (REPLY == firstTyping) {
-      UPW = firstTyping;
+    CALL.ECHO = "";
+    if (CALL.REPLY == firstTyping) {
+      USER.UPW = firstTyping;
       return Next(AlterOwnRecord);
     }
     Show(" ");
@@ -112,7 +112,7 @@ Step ChangeOwnPassword() {
 Step ChangeOwnPhone() {
   Show(" ");
   AskLine("New Phone number (XXX-XXX-XXXX) => ");
-  if (!REPLY.empty()) UPH = REPLY;
+  if (!CALL.REPLY.empty()) USER.UPH = CALL.REPLY;
   return Next(AlterOwnRecord);
 }
 

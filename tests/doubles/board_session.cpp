@@ -7,6 +7,7 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/startup.h"
 #include "bbs/messages/conferences.h"
+#include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/modem/logoff.h"
 #include "bbs/users/name_index.h"
@@ -25,8 +26,8 @@ BoardSession::BoardSession(Who who, const SiteOptions& options) : site_(options)
 void BoardSession::NextCall(Who who) {
   bbs::CloseAllFiles();
   StartCall(who);
-  bbs::NEXTMSG = messages_ + 1;
-  bbs::MHIGH = messages_;
+  bbs::SITE.NEXTMSG = messages_ + 1;
+  bbs::MAIL.MHIGH = messages_;
 }
 
 void BoardSession::StartCall(Who who) {
@@ -38,18 +39,18 @@ void BoardSession::StartCall(Who who) {
   bbs::OpenFiles();
   bbs::LoadConferenceTables();
   // As the answering and the sign-on leave a call.
-  bbs::LO = platform::TimeText();
-  bbs::SD = bbs::DATADIR;
-  bbs::EOL = bbs::kCRLF;
-  bbs::CR = bbs::EOL;
+  bbs::CALL.LO = platform::TimeText();
+  bbs::CALL.SD = bbs::SITE.DATADIR;
+  bbs::CALL.EOL = bbs::kCRLF;
+  bbs::CALL.CR = bbs::CALL.EOL;
   if (who == Who::kCaller) {
-    bbs::ONLINE = "O";
-    bbs::LOCAL = 0;
-    bbs::BAUD = "2400";
-    bbs::CONMSG = "CONNECT 2400";
+    bbs::CALL.ONLINE = "O";
+    bbs::CALL.LOCAL = 0;
+    bbs::CALL.BAUD = "2400";
+    bbs::CALL.CONMSG = "CONNECT 2400";
   } else {
-    bbs::ONLINE = "W";
-    bbs::LOCAL = 1;
+    bbs::CALL.ONLINE = "W";
+    bbs::CALL.LOCAL = 1;
   }
 }
 
@@ -78,7 +79,7 @@ int BoardSession::AddUser(const formats::UserRecord& user) {
 }
 
 void BoardSession::LogOn(int record) {
-  bbs::UREC = record;
+  bbs::USER.UREC = record;
   bbs::ReadUserRecord();
 }
 
@@ -96,8 +97,8 @@ void BoardSession::PutMessage(const std::string& from, const std::string& to, in
   header.block = static_cast<std::int16_t>(slot - 1);
   bbs::WriteHeaderAt(slot, header);
   bbs::WriteMessageLines(slot - 1, lines);
-  bbs::NEXTMSG = slot + 1;
-  bbs::MHIGH = slot;  // as the statistics pass of the logon leaves it
+  bbs::SITE.NEXTMSG = slot + 1;
+  bbs::MAIL.MHIGH = slot;  // as the statistics pass of the logon leaves it
 }
 
 Outcome BoardSession::Run(bbs::StepRoutine first) {
