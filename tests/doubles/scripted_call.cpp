@@ -80,6 +80,7 @@ void CallScript::CallerReceives(std::string_view bytes) {
 
 void CallScript::LocalShows(std::string_view bytes) {
   local_.append(bytes);
+  screen_.Write(bytes);
   ReleaseSeen(false);
 }
 
@@ -108,8 +109,9 @@ int ScriptedLine::ReadByte() {
   return byte;
 }
 
-void RecordingConsole::WriteAt(int row, int, std::string_view bytes) {
+void RecordingConsole::WriteAt(int row, int column, std::string_view bytes) {
   if (row == 25) script_->StatusShows(bytes);
+  script_->Screen().WriteAt(row, column, bytes);
 }
 
 std::string RecordingConsole::ReadKey() {

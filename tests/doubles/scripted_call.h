@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/line.h"
+#include "platform/screen_model.h"
 
 namespace doubles {
 
@@ -43,6 +44,9 @@ class CallScript {
   const std::string& Local() const { return local_; }
   // The last text written to the status line (row 25).
   const std::string& StatusLine() const { return statusLine_; }
+  // The local screen as the sysop sees it now, status line included.
+  const platform::ScreenModel& Screen() const { return screen_; }
+  platform::ScreenModel& Screen() { return screen_; }
   bool Done() const { return typings_.empty(); }
   // What the caller received from the n-th typing (from 0, of every kind)
   // until the next one, or until now for the last.
@@ -74,6 +78,7 @@ class CallScript {
   std::deque<Typing> typings_;
   std::vector<std::size_t> released_;  // where the caller's output stood at each release
   std::string caller_, local_, statusLine_;
+  platform::ScreenModel screen_;
   std::size_t callerMark_ = 0, localMark_ = 0;
   std::deque<char> fromCaller_;
   std::deque<std::string> fromSysop_;
@@ -105,8 +110,8 @@ class RecordingConsole : public platform::Console {
   explicit RecordingConsole(std::shared_ptr<CallScript> script) : script_(std::move(script)) {}
   void Write(std::string_view bytes) override { script_->LocalShows(bytes); }
   void WriteAt(int row, int column, std::string_view bytes) override;
-  void Clear() override {}
-  void MoveCursor(int, int) override {}
+  void Clear() override { script_->Screen().Clear(); }
+  void MoveCursor(int row, int column) override { script_->Screen().MoveCursor(row, column); }
   bool KeyWaiting() override { return !script_->FromSysop().empty(); }
   std::string ReadKey() override;
   bool TakeHotKey() override { return script_->TakeHotKey(); }
