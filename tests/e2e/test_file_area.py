@@ -1,7 +1,8 @@
-"""The file area through the real board: the text view with its name rule,
-the door (the tools' archive viewer, a missing one and a caller hanging up
-in it), and the sysop's shell. The file menu, its commands and the
-directory listing are tested in-process (bbs/files/file_menu_test.cpp)."""
+"""The file area through the real board: the door (the tools' archive
+viewer, a missing one and a caller hanging up in it), and the sysop's
+shell. The file menu, its commands, the directory listing and the text
+view with its name rule are tested in-process (bbs/files/file_menu_test.cpp,
+bbs/files/text_view_test.cpp)."""
 
 import os
 import shutil
@@ -18,8 +19,6 @@ FILE_PROMPT = " Command [ D,G,L,Q,R,U,V,X,? ] => "
 FILE_MENU_SCREEN = "=== THE FILE MENU SCREEN ==="
 MENU_SCREEN = "=== THE MAIN MENU SCREEN ==="
 LONG_KEY = "Press any key to continue ................"
-VIEW_PROMPT = "Enter COMPLETE Text File Name to Display -->"
-NOT_TEXT = "Sorry, NOT  Displayable Text"
 DOOR_PROMPT = "Archive to view (name.ZIP), Enter to return: "
 
 
@@ -47,38 +46,6 @@ def enter_file_area(board):
 def command(caller, key, prompt=FILE_PROMPT):
     caller.key(key)
     return caller.expect(prompt)
-
-
-def view(caller, name):
-    caller.key("r")
-    caller.answer(VIEW_PROMPT, name)
-    shown = caller.expect(LONG_KEY)
-    caller.key("v")   # a key, and no command: the archive viewer stays shut
-    assert caller.expect(FILE_PROMPT).startswith(" ")
-    return shown
-
-
-def test_the_text_view_shows_plain_txt_names_of_the_download_directory(tmp_path):
-    # No menu screen: every time the menu shows, a missing file is an
-    # error of the call. None of them may spoil a later good view.
-    site = file_site(tmp_path, file_menu=False)
-    with Board(site) as board:
-        caller = enter_file_area(board)
-        command(caller, "\r")
-        shown = view(caller, "read.txt")
-        assert "First line of READ" in shown and "Second line of READ" in shown
-        assert "File Not Found" not in shown
-        for refused in ["READ", "READ.DOC", "..\\FILES\\READ.TXT", "C:READ.TXT", "A:\\READ.TXT",
-                        "FILES/READ.TXT", "READ..TXT", "TOOLONGNAME.TXT", ""]:
-            shown = view(caller, refused)
-            assert NOT_TEXT in shown and "First line" not in shown, refused
-        shown = view(caller, "MISSING.TXT")
-        assert "File Not Found" in shown and NOT_TEXT not in shown
-        shown = view(caller, "Read.Txt")
-        assert "First line of READ" in shown and "File Not Found" not in shown
-        caller.close()
-        board.wait_runs(2)
-    assert " Viewed Archive" not in board.events()
 
 
 def archive(path, members):
