@@ -74,6 +74,9 @@ Step EditCommand() {
   Show(ELINE[static_cast<std::size_t>(ELN)]);
   Show("Re-type, Blank line leaves the same");
   AskLine("", TextKind::kMessageLine);
+  // The retyped line has no next line for a word wrapped off it: the word
+  // must not turn up as the answer to the next question.
+  CARRY = "";
   if (!REPLY.empty()) ELINE[static_cast<std::size_t>(ELN)] = REPLY;
   return Next(EditCommandPrompt);
 }

@@ -358,6 +358,23 @@ TEST_F(Editor, DeleteEditAndContinueChangeTheLinesSaved) {
   EXPECT_EQ(StoredBlock(0), Block({"line one", "line three", "LINE FOUR edited", "new four", ""}));
 }
 
+// A retyped line has no next line either: a word wrapped off it is
+// dropped, not typed into the next answer.
+TEST_F(Editor, ARetypedLineDropsAWordWrappedOffIt) {
+  const std::string longLine = "retyped " + std::string(61, 'y') + " ";  // 70 characters
+  Lines({"one", "two"});
+  Command("e");
+  Answer("1", "Edit line" + kLine + "Edit line");
+  Type(longLine + "word", "Re-type, Blank line leaves the same" + kLine);
+  Command("l");
+  const std::size_t list = Answer("1", "Start at Line Number => ");
+  Command("s");
+  EXPECT_TRUE(RunsToAPrompt());
+  EXPECT_EQ(Shown(list), "1\r\n\r(S)top (P)ause\r\n" + kLine + "  1>" + longLine + kLine + "  2>two" + kLine + " " +
+                             kLine + " " + kLine + kCommands);
+  EXPECT_EQ(StoredBlock(0), Block({longLine, "two", "", "", ""}));
+}
+
 // Insert before line 2 of three leaves a line of one space there, saved
 // as such; delete of line 2 of three moves line 3 up.
 TEST_F(Editor, InsertAndDeleteMoveTheLinesAfterThem) {
