@@ -9,8 +9,8 @@
 
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
-#include "bbs/messages/message_base.h"
 #include "formats/fields.h"
+#include "formats/message_header.h"
 #include "formats/site_files.h"
 #include "formats/user_record.h"
 #include "tests/doubles/activity_events.h"
@@ -62,7 +62,7 @@ class Entry : public ::testing::Test {
 
   // Types `keys` once `after` came; returns the typing's number, whose
   // CallerAfter is what the board showed in answer.
-  std::size_t Type(const std::string& keys, const std::string& after = {}) {
+  std::size_t Type(const std::string& keys, const std::string& after) {
     session_.script().Type(keys, after);
     return typed_++;
   }
@@ -76,11 +76,10 @@ class Entry : public ::testing::Test {
     Answer(addressee, kAddress);
     return Answer(conference, kConference);
   }
-  // The lines and the blank one that ends them, each at its line prompt;
-  // returns the typing of the blank line.
-  std::size_t Lines(const std::vector<std::string>& lines) {
+  // The lines and the blank one that ends them, each at its line prompt.
+  void Lines(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) Answer(lines[i], Prompt(static_cast<int>(i) + 1));
-    return Answer("", Prompt(static_cast<int>(lines.size()) + 1));
+    Answer("", Prompt(static_cast<int>(lines.size()) + 1));
   }
   std::size_t Command(const std::string& key) { return Type(key, kCommands); }
 
