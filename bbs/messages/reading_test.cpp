@@ -94,6 +94,36 @@ TEST(Reply, GoesToTheSenderAndTheReadingGoesOn) {
   EXPECT_EQ(UMW, 1);
 }
 
+// The start number must lie from 1 to the highest message; Enter leaves
+// for the menu, and so does Stop at the reader's choice.
+TEST_F(Reader, TheStartNumberAndStop) {
+  session_.LogOn(session_.AddUser("DAN DOE", "PW", 20));
+  std::size_t typed = 0;
+  auto type = [&](const std::string& keys, const std::string& after) {
+    script().Type(keys, after);
+    return typed++;
+  };
+  type("r", kMenuPrompt);
+  type("g", kSelect);
+  const std::vector<std::size_t> refused{type("0\r", kReadStart), type("3\r", kReadStart)};
+  const std::size_t read = type("2\r", kReadStart);
+  const std::size_t stop = type("s", kChoice);
+  type("r", kMenuPrompt);
+  type("g", kSelect);
+  const std::size_t leave = type("\r", kReadStart);
+  EXPECT_TRUE(session_.Run(MainMenu).atPrompt);
+  for (std::size_t typing : refused) {
+    const std::string shown = script().CallerAfter(typing);
+    EXPECT_EQ(shown.substr(shown.find("\r\n\r") + 3),
+              " \r\r\n\rBad Number, Try Again...\r\r\n\rMessages start at #1 and end at # 2\r\r\n\r" + kReadStart);
+  }
+  EXPECT_NE(script().CallerAfter(read).find("Msg Number : 2\r"), std::string::npos);
+  EXPECT_EQ(script().CallerAfter(stop).rfind("Stop reading\r\r\n\r", 0), 0u) << script().CallerAfter(stop);
+  EXPECT_NE(script().CallerAfter(stop).find(kMenuPrompt), std::string::npos);
+  EXPECT_NE(script().CallerAfter(leave).find(kMenuPrompt), std::string::npos);
+  EXPECT_EQ(script().CallerAfter(leave).find("Msg Number"), std::string::npos);
+}
+
 // The kill is the delete called by the reader: it goes on with the next
 // message.
 TEST_F(Reader, AKillGoesBackToTheReading) {
