@@ -9,6 +9,7 @@
 
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
+#include "bbs/messages/message_maintenance.h"
 #include "formats/fields.h"
 #include "formats/message_header.h"
 #include "formats/site_files.h"
@@ -203,6 +204,32 @@ TEST_F(Entry, AnAddresseeGetsHisStoredNameAndAWaitingCount) {
   const std::vector<std::string> events = doubles::ActivityEvents(session_.site());
   EXPECT_EQ(std::vector<std::string>(events.end() - 2, events.end()),
             (std::vector<std::string>{" Left Mail To " + Field("ANNA ADMIN"), " Left Mail To " + Field("MARY SMITH")}));
+}
+
+// After a purge the next message takes the first unused slot and the
+// lowest free block, which the purged message gave back.
+TEST_F(Entry, AfterAPurgeTheLowestFreeBlockIsTaken) {
+  session_.PutMessage("MARY", "ALL", 1, "One", {"one"});
+  session_.PutMessage("MARY", "ALL", -1, "Two", {"two"});
+  session_.PutMessage("MARY", "ALL", 1, "Three", {"three"});
+  session_.LogOn(1);
+  session_.script().Type("y", "Do you wish to continue (Y/N) ? ");
+  ASSERT_TRUE(session_.Run(PurgeMessages).atPrompt);
+  session_.NextCall();
+  session_.LogOn(2);
+  Start("Fourth", "", "1");
+  Lines({"four"});
+  Command("s");
+  EXPECT_TRUE(RunsToAPrompt());
+  const formats::MessageHeader moved = StoredHeader(2);
+  EXPECT_EQ(moved.subject, Field("Three"));
+  EXPECT_EQ(moved.block, 2);
+  const formats::MessageHeader fourth = StoredHeader(3);
+  EXPECT_EQ(fourth.subject, Field("Fourth"));
+  EXPECT_EQ(fourth.serial, 4);
+  EXPECT_EQ(fourth.block, 1);
+  EXPECT_EQ(StoredBlock(1), Block({"four", "", "", "", ""}));
+  EXPECT_EQ(StoredBlock(2), Block({"three", "", "", "", ""}));
 }
 
 // Each refusal says why and asks again; none of them writes a byte.
