@@ -342,6 +342,24 @@ TEST_F(Editor, WarnsBeforeTheLastLinesAndDropsAWordWrappedPastThem) {
                              std::string(44, '\xC4') + "\xD9" + kLine + " " + kLine + " " + kLine + kCommands);
 }
 
+// From line 10 on the number stands alone after its space; the warnings
+// follow MAXLINES.
+TEST(LinePrompts, FollowTheLineNumberAndTheLimit) {
+  BoardSession session;  // twenty lines a message
+  session.LogOn(session.AddUser("JOHN DOE", "SECRET", 100));
+  auto& script = session.script();
+  script.Type("Long\r", kSubject);
+  script.Type("\r", kAddress);
+  script.Type("1\r", kConference);
+  for (int line = 1; line <= 19; ++line) script.Type("line " + std::to_string(line) + "\r", Prompt(line));
+  EXPECT_TRUE(session.Run(EnterMessage).atPrompt);
+  EXPECT_NE(script.CallerAfter(2).find("Begin Your Message :  20 Lines Max, 74 Chars. per Line"), std::string::npos)
+      << script.CallerAfter(2);
+  EXPECT_EQ(script.CallerAfter(3 + 8), "line 9\r\n\r 10>");
+  EXPECT_EQ(script.CallerAfter(3 + 17), "line 18\r\n\r\aONLY Two lines left !" + kLine + " 19>");
+  EXPECT_EQ(script.CallerAfter(3 + 18), "line 19\r\n\r\aCaution....Last line !" + kLine + " 20>");
+}
+
 // Delete, list, edit, continue and reformat on one text, then saved:
 // the records hold the lines as the editor left them.
 TEST_F(Editor, DeleteEditAndContinueChangeTheLinesSaved) {
