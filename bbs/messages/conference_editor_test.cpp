@@ -14,6 +14,7 @@
 #include "formats/message_header.h"
 #include "formats/site_files.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/message_files.h"
 
 namespace bbs {
 namespace {
@@ -148,14 +149,7 @@ TEST_F(ConferenceEditor, DeleteKeepsTheNumbersNamesItEmptyAndMarksItsMessages) {
   EXPECT_EQ(Shown(questions[0] + 1).rfind("No" + kLine, 0), 0u);
   EXPECT_EQ(Shown(questions[1] + 1).rfind("Yes" + kLine + "Please wait..." + kLine, 0), 0u);
   EXPECT_EQ(ConferenceFile(), "General\r\n 10 \r\nEMPTY\r\n 5000 \r\nThird\r\n 30 \r\n");
-  std::string marked = headers;
-  for (int slot : {1, 3}) {
-    const std::size_t at = (slot - 1) * formats::kMessageHeaderLength;
-    formats::MessageHeader header = formats::DecodeMessageHeader(marked.substr(at, formats::kMessageHeaderLength));
-    header.conference = -1;
-    marked.replace(at, formats::kMessageHeaderLength, formats::EncodeMessageHeader(header));
-  }
-  EXPECT_EQ(session_.site().Read(formats::kMessageHeaderFile), marked);
+  EXPECT_EQ(session_.site().Read(formats::kMessageHeaderFile), doubles::Marked(headers, {1, 3}));
   EXPECT_EQ(Listed(Shown(list)), (std::vector<std::string>{" 1 -- General", " 2 -- EMPTY", " 3 -- Third"}));
   for (std::size_t typing : outside) {
     EXPECT_EQ(Shown(typing).find("Cagegory"), std::string::npos);

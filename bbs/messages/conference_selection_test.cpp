@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "bbs/kernel/return_points.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/message_files.h"
 
 namespace bbs {
 namespace {
@@ -22,15 +22,8 @@ const std::string kChoice = "Enter Your Choice => ";
 const std::string kLine = "\r\r\n\r";
 const std::string kPrivateEnd = "Sorry, Private Mail\r\n\r\r\n\r \r\r\n\r" + kSelect;
 
-// The numbers of the messages shown in a stretch of the call.
-std::vector<int> Numbers(const std::string& text) {
-  std::vector<int> numbers;
-  const std::regex shown("\rMsg Number : ?([0-9]+)\r");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), shown); it != std::sregex_iterator(); ++it) {
-    numbers.push_back(std::stoi((*it)[1]));
-  }
-  return numbers;
-}
+// The numbers of the messages the reader showed in a stretch of the call.
+std::vector<int> Numbers(const std::string& text) { return doubles::ShownNumbers(text, "Msg Number :"); }
 
 class Selection : public ::testing::Test {
  protected:

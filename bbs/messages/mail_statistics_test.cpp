@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "formats/user_record.h"
 #include "tests/doubles/activity_events.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/message_files.h"
 
 namespace bbs {
 namespace {
@@ -92,14 +92,7 @@ std::string Statistics(const Counts& c) {
 }
 
 // The numbers of the messages the reader showed in a stretch of the call.
-std::vector<int> Numbers(const std::string& text) {
-  std::vector<int> numbers;
-  const std::regex shown("\rMsg Number : ?([0-9]+)\r");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), shown); it != std::sregex_iterator(); ++it) {
-    numbers.push_back(std::stoi((*it)[1]));
-  }
-  return numbers;
-}
+std::vector<int> Numbers(const std::string& text) { return doubles::ShownNumbers(text, "Msg Number :"); }
 
 // Slot order is serial order: serials 1 to 7. The caller is XAVIER X,
 // whose reference is 4.
@@ -163,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, MixedBaseAtLevel, ::testing::Values(std::pair{2
 // Yes reads the mail addressed to the caller only, marks it as received,
 // and the walk goes on to the last slot; then no mail is waiting.
 TEST_F(MixedBase, ReadingTheMailWaitingMarksItAndLeavesNoneWaiting) {
-  std::string headers = session_.site().Read(formats::kMessageHeaderFile);
+  const std::string headers = session_.site().Read(formats::kMessageHeaderFile);
   Type("x", kAnyKey);
   const std::size_t yes = Type("y", kMailQuestion);
   const std::size_t next = Type("n", kChoice);
@@ -183,13 +176,7 @@ TEST_F(MixedBase, ReadingTheMailWaitingMarksItAndLeavesNoneWaiting) {
   EXPECT_EQ(recount.substr(recount.size() - Statistics({7, 0, 2, 2, 2, 2, 3}).size()), Statistics({7, 0, 2, 2, 2, 2, 3}));
   EXPECT_EQ(Shown(again).find(kMailQuestion), std::string::npos);
   EXPECT_NE(Shown(again).find(kMenuPrompt), std::string::npos);
-  for (int slot : {2, 7}) {
-    const std::size_t at = (slot - 1) * formats::kMessageHeaderLength;
-    formats::MessageHeader header = formats::DecodeMessageHeader(headers.substr(at, formats::kMessageHeaderLength));
-    header.conference = -1;
-    headers.replace(at, formats::kMessageHeaderLength, formats::EncodeMessageHeader(header));
-  }
-  EXPECT_EQ(session_.site().Read(formats::kMessageHeaderFile), headers);
+  EXPECT_EQ(session_.site().Read(formats::kMessageHeaderFile), doubles::Marked(headers, {2, 7}));
   const std::vector<std::string> events = doubles::ActivityEvents(session_.site());
   EXPECT_EQ(std::count(events.begin(), events.end(), " Read New Mail"), 1);
 }

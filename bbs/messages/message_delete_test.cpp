@@ -10,28 +10,18 @@
 #include "formats/message_header.h"
 #include "formats/site_files.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/message_files.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::Marked;
 
 const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
 const std::string kNumber = "Message Number to delete => ";
 const std::string kConfirm = "Delete (Y/N) => ";
 const std::string kLine = "\r\r\n\r";
-
-// The headers file as stored with the given slots marked for deletion.
-std::string Marked(const std::string& original, std::initializer_list<int> slots) {
-  std::string expected = original;
-  for (int slot : slots) {
-    const std::size_t at = static_cast<std::size_t>(slot - 1) * formats::kMessageHeaderLength;
-    formats::MessageHeader header = formats::DecodeMessageHeader(expected.substr(at, formats::kMessageHeaderLength));
-    header.conference = -1;
-    expected.replace(at, formats::kMessageHeaderLength, formats::EncodeMessageHeader(header));
-  }
-  return expected;
-}
 
 // The addressee may delete a message as well as its sender; somebody else
 // may not, but a sysop may delete any. A marked or unused message is no

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,11 +12,13 @@
 #include "bbs/users/user_file.h"
 #include "formats/fields.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/message_files.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::Marked;
 
 const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
 const std::string kSelect = "Select (G)lobal/(S)elective Search, <CR>=Quit => ";
@@ -169,18 +170,6 @@ void PutThree(BoardSession& session) {
   session.PutMessage("BOB BROWN", "ALL", 1, "Bob's notice", {"From Bob."});
 }
 
-// The headers file as stored with the given slots marked for deletion.
-std::string Marked(const std::string& original, std::initializer_list<int> slots) {
-  std::string expected = original;
-  for (int slot : slots) {
-    const std::size_t at = static_cast<std::size_t>(slot - 1) * formats::kMessageHeaderLength;
-    formats::MessageHeader header = formats::DecodeMessageHeader(expected.substr(at, formats::kMessageHeaderLength));
-    header.conference = -1;
-    expected.replace(at, formats::kMessageHeaderLength, formats::EncodeMessageHeader(header));
-  }
-  return expected;
-}
-
 TEST(Kill, AgainKillAndTheMenuDeleteByWhoseMessageItIs) {
   BoardSession session;
   session.LogOn(session.AddUser("ANN ADAMS", "PW", 20));
@@ -263,15 +252,8 @@ TEST_P(SendersDelete, MarksOnlyAfterAYes) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, SendersDelete, ::testing::Bool());
 
-// The numbers of the messages shown in a stretch of the call.
-std::vector<int> Numbers(const std::string& text) {
-  std::vector<int> numbers;
-  const std::regex shown("\rMsg Number : ?([0-9]+)\r");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), shown); it != std::sregex_iterator(); ++it) {
-    numbers.push_back(std::stoi((*it)[1]));
-  }
-  return numbers;
-}
+// The numbers of the messages the reader showed in a stretch of the call.
+std::vector<int> Numbers(const std::string& text) { return doubles::ShownNumbers(text, "Msg Number :"); }
 
 const std::string kPrivateEnd = "Sorry, Private Mail\r\n\r\r\n\r \r\r\n\r" + kSelect;
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "bbs/kernel/return_points.h"
 #include "bbs/messages/message_base.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/message_files.h"
 
 namespace bbs {
 namespace {
@@ -27,15 +27,8 @@ doubles::SiteOptions TwoConferences() {
   return options;
 }
 
-// The message numbers a stretch of a scan listed.
-std::vector<int> Listed(const std::string& text) {
-  std::vector<int> numbers;
-  const std::regex listed("\rMessage Number  : ?([0-9]+)\r");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), listed); it != std::sregex_iterator(); ++it) {
-    numbers.push_back(std::stoi((*it)[1]));
-  }
-  return numbers;
-}
+// The numbers of the messages the scan listed in a stretch of the call.
+std::vector<int> Listed(const std::string& text) { return doubles::ShownNumbers(text, "Message Number  :"); }
 
 // One listed message as the scan shows it.
 std::string Listing(int number, const std::string& conference, const std::string& subject) {
