@@ -125,6 +125,46 @@ TEST_F(Reader, TheStartNumberAndStop) {
   EXPECT_EQ(script().CallerAfter(leave).find("Msg Number"), std::string::npos);
 }
 
+// A reply to a sender who is no user asks for the addressee again; Enter
+// there makes it a message to ALL, which raises nobody's waiting count,
+// not even that of the addressee of a reply before it.
+TEST(Reply, ToANonUserRetypedAsAllCountsForNobody) {
+  BoardSession session;
+  const int ann = session.AddUser("ANN ADAMS", "PW", 20);
+  session.LogOn(session.AddUser("DAN DOE", "PW", 20));
+  session.PutMessage("ANN ADAMS", "ALL", 1, "Hello", {"Hi."});
+  session.PutMessage("EVE EAST", "ALL", 1, "Gone away", {"Bye."});
+  auto& script = session.script();
+  const std::string conference = "Post to Conf#:[(L=List)(CR=Quit)(0=Private)]=> ";
+  const std::string commands = "Edit Cmnds:[ S=Save A=Abort or look M=Menu ]=> ";
+  script.Type("r", kMenuPrompt);
+  script.Type("g", kSelect);
+  script.Type("1\r", kReadStart);
+  script.Type("r", kChoice);
+  script.Type("1\r", conference);
+  script.Type("Hi Ann.\r\r", "  1>");
+  script.Type("s", commands);
+  const std::size_t reply = 7;
+  script.Type("r", kChoice);
+  script.Type("\r", "Address To: [Examp:SYSOP/JOHN DOE/(CR=ALL)] => ");
+  script.Type("1\r", conference);
+  script.Type("Where to?\r\r", "  1>");
+  const std::size_t saved = 11;
+  script.Type("s", commands);
+  EXPECT_TRUE(session.Run(MainMenu).atPrompt);
+  EXPECT_NE(script.CallerAfter(reply).find("Please wait.....Verifying User !\r\n\r\r\n\rNon-User or Re-spell name.\a"),
+            std::string::npos)
+      << script.CallerAfter(reply);
+  EXPECT_NE(script.CallerAfter(saved).find("Next message"), std::string::npos);
+  EXPECT_EQ(HeaderAt(3).to, formats::PadText("ANN ADAMS", 30));
+  const formats::MessageHeader stored = HeaderAt(4);
+  EXPECT_EQ(stored.to, formats::PadText("ALL", 30));
+  EXPECT_EQ(stored.subject, formats::PadText("R:Gone away", 30));
+  UREC = ann;
+  ReadUserRecord();
+  EXPECT_EQ(UMW, 1);  // the first reply alone
+}
+
 // The kill is the delete called by the reader: it goes on with the next
 // message.
 TEST_F(Reader, AKillGoesBackToTheReading) {
