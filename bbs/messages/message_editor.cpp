@@ -72,6 +72,9 @@ Step EditCommand() {
   Show(MAIL.ELINE[static_cast<std::size_t>(MAIL.ELN)]);
   Show("Re-type, Blank line leaves the same");
   AskLine("", TextKind::kMessageLine);
+  // The retyped line has no next line for a word wrapped off it: the word
+  // must not turn up as the answer to the next question.
+  CALL.CARRY = "";
   if (!CALL.REPLY.empty()) MAIL.ELINE[static_cast<std::size_t>(MAIL.ELN)] = CALL.REPLY;
   return Next(EditCommandPrompt);
 }
@@ -144,7 +147,8 @@ Step InsertCommand() {
     Show("No such LINE Number");
     return Next(EditCommandPrompt);
   }
-  for (int k = SITE.MAXLINES - 1; k >= *line; --k) MAIL.ELINE[static_cast<std::size_t>(k) + 1] = MAIL.ELINE[static_cast<std::size_t>(k)];
+  for (int k = SITE.MAXLINES - 1; k >= *line; --k)
+    MAIL.ELINE[static_cast<std::size_t>(k) + 1] = MAIL.ELINE[static_cast<std::size_t>(k)];
   MAIL.ELINE[static_cast<std::size_t>(*line)] = " ";
   Show("Line inserted");
   return Next(EditCommandPrompt);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,11 +12,13 @@
 #include "bbs/users/user_file.h"
 #include "formats/fields.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/message_files.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::Marked;
 
 const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
 const std::string kSelect = "Select (G)lobal/(S)elective Search, <CR>=Quit => ";
@@ -94,6 +95,76 @@ TEST(Reply, GoesToTheSenderAndTheReadingGoesOn) {
   EXPECT_EQ(USER.UMW, 1);
 }
 
+// The start number must lie from 1 to the highest message; Enter leaves
+// for the menu, and so does Stop at the reader's choice.
+TEST_F(Reader, TheStartNumberAndStop) {
+  session_.LogOn(session_.AddUser("DAN DOE", "PW", 20));
+  std::size_t typed = 0;
+  auto type = [&](const std::string& keys, const std::string& after) {
+    script().Type(keys, after);
+    return typed++;
+  };
+  type("r", kMenuPrompt);
+  type("g", kSelect);
+  const std::vector<std::size_t> refused{type("0\r", kReadStart), type("3\r", kReadStart)};
+  const std::size_t read = type("2\r", kReadStart);
+  const std::size_t stop = type("s", kChoice);
+  type("r", kMenuPrompt);
+  type("g", kSelect);
+  const std::size_t leave = type("\r", kReadStart);
+  EXPECT_TRUE(session_.Run(MainMenu).atPrompt);
+  for (std::size_t typing : refused) {
+    const std::string shown = script().CallerAfter(typing);
+    EXPECT_EQ(shown.substr(shown.find("\r\n\r") + 3),
+              " \r\r\n\rBad Number, Try Again...\r\r\n\rMessages start at #1 and end at # 2\r\r\n\r" + kReadStart);
+  }
+  EXPECT_NE(script().CallerAfter(read).find("Msg Number : 2\r"), std::string::npos);
+  EXPECT_EQ(script().CallerAfter(stop).rfind("Stop reading\r\r\n\r", 0), 0u) << script().CallerAfter(stop);
+  EXPECT_NE(script().CallerAfter(stop).find(kMenuPrompt), std::string::npos);
+  EXPECT_NE(script().CallerAfter(leave).find(kMenuPrompt), std::string::npos);
+  EXPECT_EQ(script().CallerAfter(leave).find("Msg Number"), std::string::npos);
+}
+
+// A reply to a sender who is no user asks for the addressee again; Enter
+// there makes it a message to ALL, which raises nobody's waiting count,
+// not even that of the addressee of a reply before it.
+TEST(Reply, ToANonUserRetypedAsAllCountsForNobody) {
+  BoardSession session;
+  const int ann = session.AddUser("ANN ADAMS", "PW", 20);
+  session.LogOn(session.AddUser("DAN DOE", "PW", 20));
+  session.PutMessage("ANN ADAMS", "ALL", 1, "Hello", {"Hi."});
+  session.PutMessage("EVE EAST", "ALL", 1, "Gone away", {"Bye."});
+  auto& script = session.script();
+  const std::string conference = "Post to Conf#:[(L=List)(CR=Quit)(0=Private)]=> ";
+  const std::string commands = "Edit Cmnds:[ S=Save A=Abort or look M=Menu ]=> ";
+  script.Type("r", kMenuPrompt);
+  script.Type("g", kSelect);
+  script.Type("1\r", kReadStart);
+  script.Type("r", kChoice);
+  script.Type("1\r", conference);
+  script.Type("Hi Ann.\r\r", "  1>");
+  script.Type("s", commands);
+  const std::size_t reply = 7;
+  script.Type("r", kChoice);
+  script.Type("\r", "Address To: [Examp:SYSOP/JOHN DOE/(CR=ALL)] => ");
+  script.Type("1\r", conference);
+  script.Type("Where to?\r\r", "  1>");
+  const std::size_t saved = 11;
+  script.Type("s", commands);
+  EXPECT_TRUE(session.Run(MainMenu).atPrompt);
+  EXPECT_NE(script.CallerAfter(reply).find("Please wait.....Verifying User !\r\n\r\r\n\rNon-User or Re-spell name.\a"),
+            std::string::npos)
+      << script.CallerAfter(reply);
+  EXPECT_NE(script.CallerAfter(saved).find("Next message"), std::string::npos);
+  EXPECT_EQ(HeaderAt(3).to, formats::PadText("ANN ADAMS", 30));
+  const formats::MessageHeader stored = HeaderAt(4);
+  EXPECT_EQ(stored.to, formats::PadText("ALL", 30));
+  EXPECT_EQ(stored.subject, formats::PadText("R:Gone away", 30));
+  USER.UREC = ann;
+  ReadUserRecord();
+  EXPECT_EQ(USER.UMW, 1);  // the first reply alone
+}
+
 // The kill is the delete called by the reader: it goes on with the next
 // message.
 TEST_F(Reader, AKillGoesBackToTheReading) {
@@ -137,18 +208,6 @@ void PutThree(BoardSession& session) {
   session.PutMessage("ANN ADAMS", "ALL", 1, "Ann's notice", {"From Ann."});
   session.PutMessage("BOB BROWN", "ANN ADAMS", 1, "For Ann", {"To Ann."});
   session.PutMessage("BOB BROWN", "ALL", 1, "Bob's notice", {"From Bob."});
-}
-
-// The headers file as stored with the given slots marked for deletion.
-std::string Marked(const std::string& original, std::initializer_list<int> slots) {
-  std::string expected = original;
-  for (int slot : slots) {
-    const std::size_t at = static_cast<std::size_t>(slot - 1) * formats::kMessageHeaderLength;
-    formats::MessageHeader header = formats::DecodeMessageHeader(expected.substr(at, formats::kMessageHeaderLength));
-    header.conference = -1;
-    expected.replace(at, formats::kMessageHeaderLength, formats::EncodeMessageHeader(header));
-  }
-  return expected;
 }
 
 TEST(Kill, AgainKillAndTheMenuDeleteByWhoseMessageItIs) {
@@ -233,15 +292,8 @@ TEST_P(SendersDelete, MarksOnlyAfterAYes) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, SendersDelete, ::testing::Bool());
 
-// The numbers of the messages shown in a stretch of the call.
-std::vector<int> Numbers(const std::string& text) {
-  std::vector<int> numbers;
-  const std::regex shown("\rMsg Number : ?([0-9]+)\r");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), shown); it != std::sregex_iterator(); ++it) {
-    numbers.push_back(std::stoi((*it)[1]));
-  }
-  return numbers;
-}
+// The numbers of the messages the reader showed in a stretch of the call.
+std::vector<int> Numbers(const std::string& text) { return doubles::ShownNumbers(text, "Msg Number :"); }
 
 const std::string kPrivateEnd = "Sorry, Private Mail\r\n\r\r\n\r \r\r\n\r" + kSelect;
 
