@@ -59,7 +59,9 @@ std::uint64_t BaseWrites() { return USERFILE.WriteCount() + MSGHEADERS.WriteCoun
 void MarkRunUnclean() { CALL.unclean = true; }
 
 void StampCleanEnd() {
-  if (CALL.unclean) return;
+  // A run that never opened the base (or closed it already) vouches for
+  // nothing; its data directory may not even be set.
+  if (CALL.unclean || !USERFILE.IsOpen()) return;
   try {
     for (platform::RecordFile* file : {&USERFILE, &MSGHEADERS, &MSGTEXT}) {
       if (file->IsOpen()) file->Flush();
