@@ -20,6 +20,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -36,12 +37,24 @@ MB = 1024 * 1024
 FILES = {"64 KiB": 64 * 1024, "20 MB": 20 * MB, "80 MB": 80 * MB}
 
 
+def ended(process, seconds=600):
+    """The exit status of `process`, taken the moment it ends. (Waiting with
+    a timeout would look at it at growing intervals, from half a
+    millisecond to 50 ms, and round a few-millisecond figure up.)"""
+    watchdog = threading.Timer(seconds, process.kill)
+    watchdog.start()
+    try:
+        return process.wait()
+    finally:
+        watchdog.cancel()
+
+
 def on_socket(caller, argv, cwd):
     """Runs an lrzsz program with the call's socket as its line."""
     caller.sock.setblocking(True)
     try:
-        return subprocess.run(argv, cwd=cwd, stdin=caller.sock.fileno(), stdout=caller.sock.fileno(),
-                              stderr=subprocess.DEVNULL, timeout=600).returncode
+        return ended(subprocess.Popen(argv, cwd=cwd, stdin=caller.sock.fileno(), stdout=caller.sock.fileno(),
+                                      stderr=subprocess.DEVNULL))
     finally:
         caller.sock.settimeout(0.05)
 
@@ -130,7 +143,7 @@ def direct(source_dir, caller_dir, name, join):
                                 stderr=subprocess.DEVNULL)
     ours.close()
     theirs.close()
-    if receiver.wait(600) != 0 or sender.wait(600) != 0:
+    if ended(receiver) != 0 or ended(sender) != 0:
         raise RuntimeError("direct transfer failed")
     return time.perf_counter() - start
 

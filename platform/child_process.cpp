@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,8 @@ ChildProcess::ChildProcess(const std::string& path, const std::vector<std::strin
   if (pid_ == 0) BecomeProgram(path.c_str(), argv.data(), streams, ownSession, reportWrite.Get());
 
   reportWrite.Reset();
+  // Close-on-exec by itself.
+  ended_.Reset(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
   int failure = 0;
   ssize_t got;
   do {
