@@ -71,17 +71,33 @@ def run_caller_program(caller, argv, cwd, raw):
     return time.perf_counter() - start
 
 
-def download(caller, caller_dir, name, raw):
+def downloads_finished(board):
+    return board.events().count(" Finished DownLoading")
+
+
+def download(board, caller, caller_dir, name, raw):
     received = caller_dir / name
     if received.exists():
         received.unlink()
+    finished = downloads_finished(board)
     caller.key("d")
     caller.answer("[A]bort : \r\n", "z", line=False)
     caller.answer("<Cr> to Begin]: ", name)
     caller.answer("<Cr> to Begin]: ", "")
     caller.expect("Begin File Download NOW on YOUR end:")
     seconds = run_caller_program(caller, ["rz", "-q"], caller_dir, raw)
-    caller.expect(FILE_PROMPT, timeout=60)
+    if raw:
+        # rz on the socket may have read the board's next lines with its
+        # last bytes: the activity log tells that the board is back in the
+        # file menu, which takes the next key.
+        deadline = time.time() + 60
+        while downloads_finished(board) == finished:
+            if time.time() > deadline:
+                raise RuntimeError("the board did not come back from the download")
+            time.sleep(0.01)
+        caller.mark = len(caller.data)
+    else:
+        caller.expect(FILE_PROMPT, timeout=60)
     return seconds
 
 
@@ -101,7 +117,7 @@ def upload(caller, site, caller_dir, name, raw):
 
 def through_board(site, caller_dir, kind, runs, floor):
     """{(direction, file): seconds per run} over one call on a `kind` line;
-    `floor(name)` runs after each download and upload."""
+    `floor(label)` runs after each download and upload."""
     port = free_port()
     path = f"{TOOLS}:{os.environ['PATH']}"
     raw = kind == "raw"
@@ -114,7 +130,7 @@ def through_board(site, caller_dir, kind, runs, floor):
         for label, (_, file_runs) in FILES.items():
             name = file_name(label)
             for _ in range(runs or file_runs):
-                seconds.setdefault(("download", label), []).append(download(caller, caller_dir, name, raw))
+                seconds.setdefault(("download", label), []).append(download(board, caller, caller_dir, name, raw))
                 seconds.setdefault(("upload", label), []).append(upload(caller, site, caller_dir, name, raw))
                 floor(label)
             if (caller_dir / name).read_bytes() != (site / "FILES" / name).read_bytes():
