@@ -5,8 +5,11 @@ and takes it back from a caller's sz, over loopback TCP: on a raw line
 the caller's program sits on the socket itself, on a telnet line it goes
 through the test library's telnet caller. The floor is sz and rz joined
 by loopback TCP with TCP_NODELAY, as the board's calls are; a socket pair
-is the second floor. Files of 20 MB and 80 MB give the throughput; a
-64 KiB file gives the fixed cost of one transfer.
+is the second floor. Each run of the floor follows a run through the
+board, so that both see the same machine. Files of 20 MB and 80 MB give
+the throughput; a 64 KiB file gives the fixed cost of one transfer,
+timed from the board's "Begin" line (the floor from the start of its two
+programs) to the end of the caller's program.
 
 Prints table lines: name | figure | floor | ratio | conditions.
 
@@ -20,6 +23,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -33,15 +37,28 @@ from lib.users import add_user  # noqa: E402
 
 FILE_PROMPT = " Command [ D,G,L,Q,R,U,V,X,? ] => "
 MB = 1024 * 1024
-FILES = {"64 KiB": 64 * 1024, "20 MB": 20 * MB, "80 MB": 80 * MB}
+# Each file's size and runs: the small one is cheap and the most variable.
+FILES = {"64 KiB": (64 * 1024, 25), "20 MB": (20 * MB, 9), "80 MB": (80 * MB, 9)}
+
+
+def ended(process, seconds=600):
+    """The exit status of `process`, taken the moment it ends. (Waiting with
+    a timeout would look at it at growing intervals, from half a
+    millisecond to 50 ms, and round a few-millisecond figure up.)"""
+    watchdog = threading.Timer(seconds, process.kill)
+    watchdog.start()
+    try:
+        return process.wait()
+    finally:
+        watchdog.cancel()
 
 
 def on_socket(caller, argv, cwd):
     """Runs an lrzsz program with the call's socket as its line."""
     caller.sock.setblocking(True)
     try:
-        return subprocess.run(argv, cwd=cwd, stdin=caller.sock.fileno(), stdout=caller.sock.fileno(),
-                              stderr=subprocess.DEVNULL, timeout=600).returncode
+        return ended(subprocess.Popen(argv, cwd=cwd, stdin=caller.sock.fileno(), stdout=caller.sock.fileno(),
+                                      stderr=subprocess.DEVNULL))
     finally:
         caller.sock.settimeout(0.05)
 
@@ -54,17 +71,33 @@ def run_caller_program(caller, argv, cwd, raw):
     return time.perf_counter() - start
 
 
-def download(caller, caller_dir, name, raw):
+def downloads_finished(board):
+    return board.events().count(" Finished DownLoading")
+
+
+def download(board, caller, caller_dir, name, raw):
     received = caller_dir / name
     if received.exists():
         received.unlink()
+    finished = downloads_finished(board)
     caller.key("d")
     caller.answer("[A]bort : \r\n", "z", line=False)
     caller.answer("<Cr> to Begin]: ", name)
     caller.answer("<Cr> to Begin]: ", "")
     caller.expect("Begin File Download NOW on YOUR end:")
     seconds = run_caller_program(caller, ["rz", "-q"], caller_dir, raw)
-    caller.expect(FILE_PROMPT, timeout=60)
+    if raw:
+        # rz on the socket may have read the board's next lines with its
+        # last bytes: the activity log tells that the board is back in the
+        # file menu, which takes the next key.
+        deadline = time.time() + 60
+        while downloads_finished(board) == finished:
+            if time.time() > deadline:
+                raise RuntimeError("the board did not come back from the download")
+            time.sleep(0.01)
+        caller.mark = len(caller.data)
+    else:
+        caller.expect(FILE_PROMPT, timeout=60)
     return seconds
 
 
@@ -82,8 +115,9 @@ def upload(caller, site, caller_dir, name, raw):
     return seconds
 
 
-def through_board(site, caller_dir, kind, runs):
-    """{(direction, file): seconds per run} over one call on a `kind` line."""
+def through_board(site, caller_dir, kind, runs, floor):
+    """{(direction, file): seconds per run} over one call on a `kind` line;
+    `floor(label)` runs after each download and upload."""
     port = free_port()
     path = f"{TOOLS}:{os.environ['PATH']}"
     raw = kind == "raw"
@@ -93,17 +127,22 @@ def through_board(site, caller_dir, kind, runs):
         d.log_on(caller, "john doe", "secret")
         caller.key("f")
         caller.expect(FILE_PROMPT)
-        for label in FILES:
-            name = f"{label.replace(' ', '')}.BIN"
-            for _ in range(runs):
-                seconds.setdefault(("download", label), []).append(download(caller, caller_dir, name, raw))
+        for label, (_, file_runs) in FILES.items():
+            name = file_name(label)
+            for _ in range(runs or file_runs):
+                seconds.setdefault(("download", label), []).append(download(board, caller, caller_dir, name, raw))
                 seconds.setdefault(("upload", label), []).append(upload(caller, site, caller_dir, name, raw))
+                floor(label)
             if (caller_dir / name).read_bytes() != (site / "FILES" / name).read_bytes():
                 raise RuntimeError("the download arrived changed")
             if (site / "UPLOAD" / name).read_bytes() != (caller_dir / name).read_bytes():
                 raise RuntimeError("the upload arrived changed")
         caller.close()
     return seconds
+
+
+def file_name(label):
+    return f"{label.replace(' ', '')}.BIN"
 
 
 def tcp_pair():
@@ -130,53 +169,55 @@ def direct(source_dir, caller_dir, name, join):
                                 stderr=subprocess.DEVNULL)
     ours.close()
     theirs.close()
-    if receiver.wait(600) != 0 or sender.wait(600) != 0:
+    if ended(receiver) != 0 or ended(sender) != 0:
         raise RuntimeError("direct transfer failed")
     return time.perf_counter() - start
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=0, help="runs of every file (default 25 and 9)")
     args = parser.parse_args()
+    floors = {}
     with tempfile.TemporaryDirectory() as tmp:
         site = make_site(Path(tmp) / "site")
         add_user(site, 1, "JOHN DOE", "secret", 2000)
-        for label, size in FILES.items():
-            (site / "FILES" / f"{label.replace(' ', '')}.BIN").write_bytes(os.urandom(size))
+        for label, (size, _) in FILES.items():
+            (site / "FILES" / file_name(label)).write_bytes(os.urandom(size))
         caller_dir = Path(tmp) / "caller"
+        floor_dir = Path(tmp) / "floor"
         caller_dir.mkdir()
-        board = {kind: through_board(site, caller_dir, kind, args.runs) for kind in ("raw", "telnet")}
-        floors = {}
-        for label in FILES:
-            name = f"{label.replace(' ', '')}.BIN"
+        floor_dir.mkdir()
+
+        def floor(label):
             for join_name, join in (("tcp", tcp_pair), ("socketpair", socket.socketpair)):
-                floors[(join_name, label)] = [direct(site / "FILES", caller_dir, name, join)
-                                              for _ in range(args.runs)]
+                floors.setdefault((join_name, label), []).append(
+                    direct(site / "FILES", floor_dir, file_name(label), join))
 
-    def median(values):
-        return statistics.median(values)
+        board = {kind: through_board(site, caller_dir, kind, args.runs, floor) for kind in ("raw", "telnet")}
 
-    for label, size in FILES.items():
-        tcp, pair = median(floors[("tcp", label)]), median(floors[("socketpair", label)])
+    for label, (size, file_runs) in FILES.items():
+        runs = args.runs or file_runs
+        tcp = statistics.median(floors[("tcp", label)])
+        pair = statistics.median(floors[("socketpair", label)])
         for kind in ("raw", "telnet"):
             for direction in ("download", "upload"):
-                ours = median(board[kind][(direction, label)])
+                ours = statistics.median(board[kind][(direction, label)])
                 caller = "rz" if direction == "download" else "sz"
-                conditions = (f"{label} of random bytes, median of {args.runs}, the caller's {caller} "
-                              + ("on the call's socket (raw line)" if kind == "raw"
-                                 else "behind the test library's telnet caller (telnet line)")
-                              + f"; floor sz and rz joined by loopback TCP with TCP_NODELAY; on a socket "
-                                f"pair {pair * 1e3:.0f} ms")
+                where = ("on the call's socket (raw line)" if kind == "raw"
+                         else "behind the test library's telnet caller (telnet line)")
+                floor_words = (f"floor sz and rz joined by loopback TCP with TCP_NODELAY, median of "
+                               f"{2 * runs} taking turns with the board's runs")
                 if label == "64 KiB":
-                    row(f"zmodem {direction} of 64 KiB, {kind} line", f"{ours * 1e3:.0f} ms",
-                        f"{tcp * 1e3:.0f} ms", f"{ours / tcp:.2f}",
-                        conditions.replace("random bytes", "random bytes, the fixed cost of one transfer"))
+                    row(f"zmodem {direction} of 64 KiB, {kind} line", f"{ours * 1e3:.1f} ms",
+                        f"{tcp * 1e3:.1f} ms", f"{ours / tcp:.2f}",
+                        f"64 KiB of random bytes, the fixed cost of one transfer, median of {runs}, the "
+                        f"caller's {caller} {where}; {floor_words}; on a socket pair {pair * 1e3:.1f} ms")
                 else:
                     row(f"zmodem {direction} of {label}, {kind} line", f"{size / ours / 1e6:.1f} MB/s",
                         f"{size / tcp / 1e6:.1f} MB/s", f"{tcp / ours:.2f}",
-                        conditions.replace(f"on a socket pair {pair * 1e3:.0f} ms",
-                                           f"on a socket pair {size / pair / 1e6:.1f} MB/s"))
+                        f"{label} of random bytes, median of {runs}, the caller's {caller} {where}; "
+                        f"{floor_words}; on a socket pair {size / pair / 1e6:.1f} MB/s")
 
 
 if __name__ == "__main__":

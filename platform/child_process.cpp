@@ -2,7 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/ioctl.h>
+#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <system_error>
 
 #include "platform/clock.h"
-#include "platform/unique_fd.h"
 
 extern char** environ;
 
@@ -18,35 +18,38 @@ namespace platform {
 
 namespace {
 
-// In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void BecomeProgram(const char* path, char* const* argv,
-                                const ChildProcess::Streams& streams, bool ownSession,
-                                int reportFd) {
-  if (ownSession) {
-    setsid();
-    if (streams.in >= 0 && isatty(streams.in)) ioctl(streams.in, TIOCSCTTY, 0);
+// posix_spawn's settings, released however the start ends.
+class SpawnSettings {
+ public:
+  SpawnSettings() {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawnattr_init(&attributes_);
   }
-  if (streams.in >= 0) dup2(streams.in, STDIN_FILENO);
-  if (streams.out >= 0) dup2(streams.out, STDOUT_FILENO);
-  if (streams.err >= 0) dup2(streams.err, STDERR_FILENO);
-  // The board's sockets, files and the pseudo-terminal's master stay with
-  // the board (the report pipe closes itself at the exec).
-  close_range(3, static_cast<unsigned>(reportFd) - 1, 0);
-  close_range(static_cast<unsigned>(reportFd) + 1, ~0U, 0);
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &standard, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  execve(path, argv, environ);
-  const int failure = errno;
-  [[maybe_unused]] const ssize_t written = write(reportFd, &failure, sizeof failure);
-  _exit(127);
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
+  ~SpawnSettings() {
+    posix_spawnattr_destroy(&attributes_);
+    posix_spawn_file_actions_destroy(&actions_);
+  }
+  posix_spawn_file_actions_t* Actions() { return &actions_; }
+  posix_spawnattr_t* Attributes() { return &attributes_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+};
+
+// The name under which the terminal on `fd` opens ("" if it has none).
+std::string TerminalName(int fd) {
+  char name[256];
+  if (fd < 0 || !isatty(fd) || ttyname_r(fd, name, sizeof name) != 0) return "";
+  return name;
 }
 
 }  // namespace
 
+// posix_spawn shares the board's memory until the exec instead of copying
+// it as fork does: the start of every transfer and door is that much shorter.
 ChildProcess::ChildProcess(const std::string& path, const std::vector<std::string>& arguments,
                            const Streams& streams, bool ownSession)
     : ownSession_(ownSession) {
@@ -55,30 +58,36 @@ ChildProcess::ChildProcess(const std::string& path, const std::vector<std::strin
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
-  UniqueFd reportRead(report[0]);
-  UniqueFd reportWrite(report[1]);
-  // The report pipe must not sit on a descriptor the child is about to use
-  // for its standard streams.
-  if (reportWrite.Get() <= STDERR_FILENO) {
-    reportWrite.Reset(fcntl(reportWrite.Get(), F_DUPFD_CLOEXEC, 3));
+  SpawnSettings settings;
+  posix_spawn_file_actions_t* actions = settings.Actions();
+  posix_spawnattr_t* attributes = settings.Attributes();
+  sigset_t signals;
+  sigfillset(&signals);
+  posix_spawnattr_setsigdefault(attributes, &signals);
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(attributes, &signals);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (ownSession) flags |= POSIX_SPAWN_SETSID;
+  posix_spawnattr_setflags(attributes, flags);
+  if (streams.in >= 0) posix_spawn_file_actions_adddup2(actions, streams.in, STDIN_FILENO);
+  if (streams.out >= 0) posix_spawn_file_actions_adddup2(actions, streams.out, STDOUT_FILENO);
+  if (streams.err >= 0) posix_spawn_file_actions_adddup2(actions, streams.err, STDERR_FILENO);
+  // A terminal opened in the new session becomes its controlling terminal
+  // (opened without waiting for a carrier, and closed again at once).
+  const std::string terminal = ownSession ? TerminalName(streams.in) : "";
+  if (!terminal.empty()) {
+    posix_spawn_file_actions_addopen(actions, STDERR_FILENO + 1, terminal.c_str(), O_RDWR | O_NONBLOCK, 0);
   }
+  // The board's sockets, files and the pseudo-terminal's master stay with the board.
+  posix_spawn_file_actions_addclosefrom_np(actions, STDERR_FILENO + 1);
 
-  pid_ = fork();
-  if (pid_ < 0) throw std::system_error(errno, std::generic_category(), "fork");
-  if (pid_ == 0) BecomeProgram(path.c_str(), argv.data(), streams, ownSession, reportWrite.Get());
-
-  reportWrite.Reset();
-  int failure = 0;
-  ssize_t got;
-  do {
-    got = read(reportRead.Get(), &failure, sizeof failure);
-  } while (got < 0 && errno == EINTR);
-  if (got == static_cast<ssize_t>(sizeof failure)) {
-    Wait();
+  const int failure = posix_spawn(&pid_, path.c_str(), actions, attributes, argv.data(), environ);
+  if (failure != 0) {
+    pid_ = -1;  // a child that could not run the program was reaped by posix_spawn
     throw std::system_error(failure, std::generic_category(), "cannot run " + path);
   }
+  // Close-on-exec by itself.
+  ended_.Reset(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
 }
 
 ChildProcess::~ChildProcess() {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 
 class ChildProcess {
@@ -35,6 +37,9 @@ class ChildProcess {
 
   // Whether it still runs (reaps it once it ended).
   bool Running();
+  // Becomes readable when it ends, so that a wait wakes at once (-1 on a
+  // kernel without process descriptors: look again on a timeout then).
+  int EndDescriptor() const { return ended_.Get(); }
   // Blocks until it ends.
   void Wait();
   // SIGHUP to the child (to its whole process group when it has its own),
@@ -49,6 +54,7 @@ class ChildProcess {
   void Signal(int signal);
 
   pid_t pid_ = -1;
+  UniqueFd ended_;
   bool ownSession_ = false;
   bool reaped_ = false;
   int status_ = 0;

@@ -149,6 +149,8 @@ ProgramEnd RunOnRelay(const std::string& path, const std::vector<std::string>& w
     }
     WaitSet waits;
     const std::chrono::milliseconds timeout = relay.PrepareWait(waits);
+    // Its terminal may report the end before the program has ended.
+    waits.Watch(child->EndDescriptor(), POLLIN);
     TheClock().Poll(waits, timeout);
     line.Service(waits);
   }

@@ -191,6 +191,16 @@ TEST_F(ExternalProgramTest, TheRelayCarriesEveryByteBothWaysOnARawTerminal) {
   EXPECT_EQ(line.written, bytes);
 }
 
+// Its own session with the terminal as controlling terminal: /dev/tty
+// opens, and a hang-up of the terminal reaches the program.
+TEST_F(ExternalProgramTest, TheProgramLeadsASessionOnItsTerminal) {
+  Script("bin/DOOR1", "test \"$(ps -o sid= -p $$)\" -eq $$ || exit 1\n"
+                      "true </dev/tty || exit 1\nprintf mine\n");
+  ScriptedLine line;
+  EXPECT_EQ(RunOnLine("DOOR1", line), ProgramEnd::kEnded);
+  EXPECT_EQ(line.written, "mine");
+}
+
 TEST_F(ExternalProgramTest, TheLineNeverHoldsMoreThanTheWindowUnsent) {
   constexpr std::size_t kOutput = 3 * PtyRelay::kWindow;
   Script("bin/TALKER", "head -c " + std::to_string(kOutput) + " /dev/zero\n");
@@ -281,8 +291,8 @@ TEST_F(ExternalProgramTest, ASerialLineGivesTheProgramTheDeviceItself) {
   settings.port = "COM1:";
   settings.baud = 2400;
   SerialLine line(name, settings);
-  Script("bin/DSZ", "readlink /proc/self/fd/0 > " + At("device") + "\nhead -c 3 > " +
-                        At("heard") + "\nprintf 'sent'\n");
+  Script("bin/DSZ", "readlink /proc/self/fd/0 > " + At("device") + "\nhead -c 3 > " + At("heard") +
+                        "\ntrue </dev/tty && printf 'sent' || printf 'lost'\n");
   ASSERT_EQ(write(modem.Get(), "abc", 3), 3);
   EXPECT_EQ(RunOnLine("DSZ", line), ProgramEnd::kEnded);
   EXPECT_EQ(Read("device"), std::string(name) + "\n");

@@ -143,6 +143,9 @@ def run_on_call(caller, argv, cwd, timeout=60):
     program = subprocess.Popen(argv, cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL)
     stdin, stdout = program.stdin.fileno(), program.stdout.fileno()
+    # Readable once the program has ended: its output may close a moment
+    # before it ends, and the wait must not last until the board speaks.
+    ended = os.pidfd_open(program.pid)
     waiting = bytes(caller.data[caller.mark:])
     line = wire(caller)
     deadline = time.time() + timeout
@@ -157,7 +160,7 @@ def run_on_call(caller, argv, cwd, timeout=60):
                     waiting = waiting[os.write(stdin, waiting):]
             except BrokenPipeError:
                 waiting = b""
-            readers = [line] + ([stdout] if program_out_open else [])
+            readers = [line, ended] + ([stdout] if program_out_open else [])
             readable, _, _ = select.select(readers, [], [], 0.2)
             if stdout in readable:
                 data = os.read(stdout, CHUNK)
@@ -173,6 +176,7 @@ def run_on_call(caller, argv, cwd, timeout=60):
                     break
                 waiting = data
     finally:
+        os.close(ended)
         try:
             program.stdin.close()
         except BrokenPipeError:
