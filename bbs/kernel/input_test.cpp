@@ -8,38 +8,20 @@
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "platform/fake_clock.h"
-#include "platform/line.h"
+#include "tests/doubles/scripted_call.h"
 
 namespace bbs {
 namespace {
-
-// A caller whose keys have all arrived; the carrier stays up.
-class TypedLine : public platform::Line {
- public:
-  explicit TypedLine(std::string keys) : keys_(std::move(keys)) {}
-  void Write(std::string_view bytes) override { sent.append(bytes); }
-  std::size_t Available() override { return keys_.size() - taken_; }
-  int ReadByte() override { return taken_ < keys_.size() ? static_cast<unsigned char>(keys_[taken_++]) : -1; }
-  bool CarrierDetect() override { return true; }
-  bool TransmitterEmpty() override { return true; }
-  void PrepareWait(platform::WaitSet&) override {}
-  void Service(const platform::WaitSet&) override {}
-
-  std::string sent;
-
- private:
-  std::string keys_;
-  std::size_t taken_ = 0;
-};
 
 class LineInputTest : public ::testing::Test {
  protected:
   void Call(std::string keys) {
     COMPORT.reset();
     DropReceivedBytes();  // a call before this one left nothing behind
-    auto line = std::make_unique<TypedLine>(std::move(keys));
-    typed_ = line.get();
-    COMPORT = std::move(line);
+    // The caller's keys have all arrived; the carrier stays up.
+    script_ = std::make_shared<doubles::CallScript>();
+    script_->TypeAhead(std::move(keys));
+    COMPORT = std::make_unique<doubles::ScriptedLine>(script_);
     ONLINE = "O";
     LOCAL = 0;
     TIMEROFF = 1;
@@ -53,12 +35,12 @@ class LineInputTest : public ::testing::Test {
     CARRY.clear();
   }
   // What the caller saw from this prompt on.
-  std::string SentFrom(std::size_t at) const { return typed_->sent.substr(at); }
-  std::size_t SentSoFar() const { return typed_->sent.size(); }
+  std::string SentFrom(std::size_t at) const { return script_->Caller().substr(at); }
+  std::size_t SentSoFar() const { return script_->Caller().size(); }
 
   platform::FakeClock clock_;
   platform::ClockInUse fakeTime_{clock_};
-  TypedLine* typed_ = nullptr;
+  std::shared_ptr<doubles::CallScript> script_;
 };
 
 // A message line of 72 characters ending in a space, then a word whose

@@ -1,5 +1,7 @@
 #include "tests/doubles/scripted_call.h"
 
+#include <unistd.h>
+
 namespace doubles {
 
 namespace {
@@ -25,6 +27,10 @@ void CallScript::PressHotKey(std::string after) {
 void CallScript::HangUp(std::string after) {
   typings_.push_back({Who::kHangUp, {}, std::move(after)});
 }
+
+void CallScript::TypeAhead(std::string keys) { Release({Who::kCaller, std::move(keys), {}}); }
+
+void CallScript::PressAhead(std::string keys) { Release({Who::kSysop, std::move(keys), {}}); }
 
 bool CallScript::TakeHotKey() {
   const bool pressed = hotKey_;
@@ -75,6 +81,11 @@ bool CallScript::ReleaseSeen(bool boardWaits) {
 
 void CallScript::CallerReceives(std::string_view bytes) {
   caller_.append(bytes);
+  if (sendWaits_ > 0 && !bytes.empty()) {
+    unsent_ += bytes.size();
+    if (unsent_ > mostUnsent_) mostUnsent_ = unsent_;
+    waitsUntilSent_ = sendWaits_;
+  }
   ReleaseSeen(false);
 }
 
@@ -84,6 +95,8 @@ void CallScript::LocalShows(std::string_view bytes) {
 }
 
 void CallScript::BoardWaits() {
+  ++boardWaited_;
+  if (waitsUntilSent_ > 0 && --waitsUntilSent_ == 0) unsent_ = 0;
   // Keys still waiting to be read: the board is not waiting for more.
   if (!fromCaller_.empty() || !fromSysop_.empty() || hotKey_) return;
   if (ReleaseSeen(true)) return;
@@ -106,6 +119,15 @@ int ScriptedLine::ReadByte() {
   const unsigned char byte = static_cast<unsigned char>(bytes.front());
   bytes.pop_front();
   return byte;
+}
+
+void DescriptorLine::Service(const platform::WaitSet& ready) {
+  char bytes[256];
+  ssize_t got;
+  if (ready.Readable(fd_) && (got = ::read(fd_, bytes, sizeof bytes)) > 0) {
+    script_->FromCaller().insert(script_->FromCaller().end(), bytes, bytes + got);
+  }
+  ScriptedLine::Service(ready);
 }
 
 void RecordingConsole::WriteAt(int row, int, std::string_view bytes) {

@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/line.h"
+#include "platform/wait_set.h"
 
 namespace doubles {
 
@@ -37,6 +38,13 @@ class CallScript {
   // Once the script is used up nobody types any more, and the board goes
   // on waiting until the run ends (the rules of an idle caller).
   void WaitOut() { waitOut_ = true; }
+  // Keys already waiting in the line, or at the keyboard, before the board
+  // looks: typed ahead, not released by a wait (and no typing of CallerAfter).
+  void TypeAhead(std::string keys);
+  void PressAhead(std::string keys);
+  // The caller's line sends slowly: what the board writes stays unsent
+  // until the board has waited `waits` times after its last write.
+  void SendSlowly(int waits) { sendWaits_ = waits; }
 
   // Everything the caller's terminal received, and the local screen showed.
   const std::string& Caller() const { return caller_; }
@@ -60,6 +68,11 @@ class CallScript {
   std::deque<std::string>& FromSysop() { return fromSysop_; }
   bool Carrier() const { return carrier_; }
   bool TakeHotKey();
+  bool TransmitterEmpty() const { return unsent_ == 0; }
+  // The most the line held unsent at any one time.
+  std::size_t MostUnsent() const { return mostUnsent_; }
+  // How often the board has waited for input (serviced the line).
+  int BoardWaited() const { return boardWaited_; }
 
  private:
   enum class Who { kCaller, kSysop, kHotKey, kHangUp };
@@ -81,6 +94,10 @@ class CallScript {
   bool hotKey_ = false;
   bool waitOut_ = false;
   int waits_ = 0;
+  int boardWaited_ = 0;
+  int sendWaits_ = 0;        // 0: the line sends at once
+  int waitsUntilSent_ = 0;
+  std::size_t unsent_ = 0, mostUnsent_ = 0;
 };
 
 // The caller's end of the built-in modem, during a call.
@@ -91,12 +108,27 @@ class ScriptedLine : public platform::Line {
   std::size_t Available() override { return script_->FromCaller().size(); }
   int ReadByte() override;
   bool CarrierDetect() override { return script_->Carrier(); }
-  bool TransmitterEmpty() override { return true; }
+  bool TransmitterEmpty() override { return script_->TransmitterEmpty(); }
   void PrepareWait(platform::WaitSet&) override {}
   void Service(const platform::WaitSet&) override { script_->BoardWaits(); }
 
  private:
   std::shared_ptr<CallScript> script_;
+};
+
+// A scripted line whose caller's bytes also come through a descriptor (a
+// pipe standing in for the connection): the board's wait watches it, and
+// the line's service takes in what it holds, as a real line does.
+class DescriptorLine : public ScriptedLine {
+ public:
+  DescriptorLine(std::shared_ptr<CallScript> script, int fd)
+      : ScriptedLine(script), script_(std::move(script)), fd_(fd) {}
+  void PrepareWait(platform::WaitSet& waits) override { waits.Watch(fd_, POLLIN); }
+  void Service(const platform::WaitSet& ready) override;
+
+ private:
+  std::shared_ptr<CallScript> script_;
+  int fd_;
 };
 
 // The local screen and keyboard, recording what the sysop saw.
@@ -117,6 +149,16 @@ class RecordingConsole : public platform::Console {
 
  private:
   std::shared_ptr<CallScript> script_;
+};
+
+// A recording console whose keyboard is a descriptor the board's wait watches.
+class DescriptorConsole : public RecordingConsole {
+ public:
+  DescriptorConsole(std::shared_ptr<CallScript> script, int fd) : RecordingConsole(std::move(script)), fd_(fd) {}
+  int InputDescriptor() override { return fd_; }
+
+ private:
+  int fd_;
 };
 
 }  // namespace doubles
