@@ -102,6 +102,9 @@ void CallScript::BoardWaits() {
   if (ReleaseSeen(true)) return;
   if (typings_.empty()) {
     if (waitOut_) return;
+    // Typings added for the next run wait for what the board shows then.
+    callerMark_ = caller_.size();
+    localMark_ = local_.size();
     throw AtPrompt{};
   }
   if (++waits_ >= kPatience) throw AtPrompt{typings_.front().after};
