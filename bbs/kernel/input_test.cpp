@@ -111,5 +111,121 @@ TEST_F(LineInputTest, AnAnswerDropsControlBytesAndEscapes) {
   EXPECT_EQ(REPLY, "a[1mb\xE9");
 }
 
+// The editing keys: backspace (and DEL) erases the last character on both
+// screens and does nothing on an empty line; a tab is four spaces; a
+// Enter echoes the line end.
+TEST_F(LineInputTest, EditingKeys) {
+  Call("\b\x7F" "ab\bc\x7F" "d\te" "f\r");
+  MSG = "? ";
+  LineInput(TextKind::kAnswer);
+  EXPECT_EQ(REPLY, "ad    ef");
+  EXPECT_EQ(SentFrom(0), "? ab\b \bc\b \bd    ef\r\n\r");
+}
+
+// The sysop types for the caller; a function key types nothing.
+TEST_F(LineInputTest, TheSysopTypesForTheCallerAtTheConsole) {
+  Call("");
+  script_->PressAhead(std::string("h\0\x3B", 3) + "i\r");
+  auto console = std::make_unique<doubles::RecordingConsole>(script_);
+  SCREEN = std::move(console);
+  MSG = "? ";
+  LineInput(TextKind::kAnswer);
+  SCREEN.reset();
+  EXPECT_EQ(REPLY, "hi");
+  EXPECT_EQ(SentFrom(0), "? hi\r\n\r");
+  // The local screen marks the input place with a block after each echo.
+  EXPECT_EQ(script_->Local(), "? \xB2\x1Dh\xB2\x1Di\xB2\x1D \r");
+}
+
+// The idle rules, with the timers on: the caller's pauses are counted in
+// polls of the board.
+class IdleInput : public LineInputTest {
+ protected:
+  void SetUp() override {
+    Call("");
+    TIMEROFF = 0;
+    WARNS = 0;
+    MSG = "? ";
+  }
+  void TearDown() override {
+    TIMEROFF = 1;
+    WARNS = 0;
+    LineInputTest::TearDown();
+  }
+  // Runs the input; false when the board still waited with the script used up.
+  bool Answered(void (*input)()) {
+    try {
+      input();
+      return true;
+    } catch (const doubles::AtPrompt&) {
+      return false;
+    }
+  }
+  static void Line() { LineInput(TextKind::kAnswer); }
+  static void OneKey() { GetOneKeyReply(); }
+};
+
+const std::string kRespond = " \r\r\n\rPlease Respond before -<<AUTO LOGOFF>>-\a\r\r\n\r";
+
+TEST_F(IdleInput, AnUnansweredLineEndsAsTypedWithAWarning) {
+  script_->Type("ab");
+  script_->Pause(7000);
+  ASSERT_TRUE(Answered(Line)) << "no warning";
+  EXPECT_EQ(REPLY, "ab");
+  EXPECT_EQ(WARNS, 1);
+  EXPECT_EQ(SentFrom(0), "? ab" + kRespond + "\r\n\r");
+  // 6,000 polls: the board waited between them.
+  EXPECT_EQ(script_->BoardWaited(), 5999);
+}
+
+// Keys do not start the count again: a slow typist gets the warning too.
+TEST_F(IdleInput, TheLineCountsEveryPollWithoutAByte) {
+  for (const char* key : {"a", "b", "c"}) {
+    script_->Type(key);
+    script_->Pause(2100);
+  }
+  ASSERT_TRUE(Answered(Line)) << "no warning after more than 6,000 polls";
+  EXPECT_EQ(REPLY, "abc");
+  EXPECT_EQ(WARNS, 1);
+}
+
+TEST_F(IdleInput, AKeyJustInTimeNeedsNoWarning) {
+  script_->Pause(5998);
+  script_->Type("x\r");
+  ASSERT_TRUE(Answered(Line));
+  EXPECT_EQ(REPLY, "x");
+  EXPECT_EQ(WARNS, 0);
+  script_->Pause(14999);
+  script_->Type("y");
+  ASSERT_TRUE(Answered(OneKey));
+  EXPECT_EQ(REPLY, "Y");
+  EXPECT_EQ(SentFrom(0).find("Logoff"), std::string::npos);
+}
+
+TEST_F(IdleInput, AnUnansweredKeyWarnsOnceAndTheKeyStillCounts) {
+  script_->Pause(15000);
+  // A key typed while the warning is shown does not answer it.
+  script_->Type("x", "UNLESS Key Pressed !");
+  script_->Pause(10);
+  script_->Type("n");
+  ASSERT_TRUE(Answered(OneKey));
+  EXPECT_EQ(REPLY, "N");
+  EXPECT_EQ(SentFrom(0), "?  \r\r\n\rLogoff in 60 Seconds UNLESS Key Pressed !\a\r\r\n\r");
+}
+
+TEST_F(IdleInput, WithTheTimersOffTheBoardWaitsWithoutLimit) {
+  TIMEROFF = 1;
+  script_->Pause(7000);
+  script_->Type("x\r");
+  ASSERT_TRUE(Answered(Line));
+  EXPECT_EQ(REPLY, "x");
+  script_->Pause(25000);
+  script_->Type("y");
+  ASSERT_TRUE(Answered(OneKey));
+  EXPECT_EQ(REPLY, "Y");
+  EXPECT_EQ(WARNS, 0);
+  EXPECT_EQ(SentFrom(0), "? x\r\n\r? ");
+}
+
 }  // namespace
 }  // namespace bbs

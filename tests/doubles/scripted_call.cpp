@@ -28,6 +28,8 @@ void CallScript::HangUp(std::string after) {
   typings_.push_back({Who::kHangUp, {}, std::move(after)});
 }
 
+void CallScript::Pause(int waits) { typings_.push_back({Who::kPause, {}, {}, waits}); }
+
 void CallScript::TypeAhead(std::string keys) { Release({Who::kCaller, std::move(keys), {}}); }
 
 void CallScript::PressAhead(std::string keys) { Release({Who::kSysop, std::move(keys), {}}); }
@@ -57,12 +59,21 @@ void CallScript::Release(const Typing& typing) {
     case Who::kHangUp:
       carrier_ = false;
       break;
+    case Who::kPause:
+      break;
   }
 }
 
 bool CallScript::ReleaseSeen(bool boardWaits) {
   if (typings_.empty()) return false;
-  const Typing& next = typings_.front();
+  Typing& next = typings_.front();
+  if (next.who == Who::kPause) {
+    if (!boardWaits) return false;
+    if (--next.waits > 0) {
+      waits_ = 0;
+      return true;
+    }
+  }
   const bool sysop = next.who == Who::kSysop || next.who == Who::kHotKey;
   const std::string& seen = sysop ? local_ : caller_;
   const std::size_t mark = sysop ? localMark_ : callerMark_;

@@ -35,6 +35,10 @@ class CallScript {
   void PressHotKey(std::string after = {});
   // The caller hangs up once the caller's terminal received `after`.
   void HangUp(std::string after = {});
+  // Nobody types until the board has waited `waits` times for input; the
+  // next typing that waits for nothing comes at the wait after (the pause
+  // counts as a typing).
+  void Pause(int waits);
   // Once the script is used up nobody types any more, and the board goes
   // on waiting until the run ends (the rules of an idle caller).
   void WaitOut() { waitOut_ = true; }
@@ -75,11 +79,12 @@ class CallScript {
   int BoardWaited() const { return boardWaited_; }
 
  private:
-  enum class Who { kCaller, kSysop, kHotKey, kHangUp };
+  enum class Who { kCaller, kSysop, kHotKey, kHangUp, kPause };
   struct Typing {
     Who who;
     std::string keys;
     std::string after;
+    int waits = 0;  // of a pause
   };
   void Release(const Typing& typing);
   bool ReleaseSeen(bool boardWaits);
