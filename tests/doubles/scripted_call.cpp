@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace doubles {
 
 namespace {
@@ -121,6 +123,12 @@ void CallScript::BoardWaits() {
   if (++waits_ >= kPatience) throw AtPrompt{typings_.front().after};
 }
 
+void CallScript::StatusShowsAt(int column, std::string_view bytes) {
+  // Columns count from 1; what runs past the last one is cut off.
+  const std::size_t at = column > 0 ? static_cast<std::size_t>(column - 1) : 0;
+  if (at < statusRow_.size()) statusRow_.replace(at, std::min(bytes.size(), statusRow_.size() - at), bytes.substr(0, statusRow_.size() - at));
+}
+
 std::string CallScript::CallerAfter(std::size_t typing) const {
   if (typing >= released_.size()) return "";
   const std::size_t end = typing + 1 < released_.size() ? released_[typing + 1] : caller_.size();
@@ -144,8 +152,10 @@ void DescriptorLine::Service(const platform::WaitSet& ready) {
   ScriptedLine::Service(ready);
 }
 
-void RecordingConsole::WriteAt(int row, int, std::string_view bytes) {
-  if (row == 25) script_->StatusShows(bytes);
+void RecordingConsole::WriteAt(int row, int column, std::string_view bytes) {
+  if (row != 25) return;
+  script_->StatusShows(bytes);
+  script_->StatusShowsAt(column, bytes);
 }
 
 std::string RecordingConsole::ReadKey() {

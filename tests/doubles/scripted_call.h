@@ -55,6 +55,9 @@ class CallScript {
   const std::string& Local() const { return local_; }
   // The last text written to the status line (row 25).
   const std::string& StatusLine() const { return statusLine_; }
+  // The status line as the screen shows it: 80 columns of every text
+  // written to it, each at its column.
+  const std::string& StatusRow() const { return statusRow_; }
   bool Done() const { return typings_.empty(); }
   // What the caller received from the n-th typing (from 0, of every kind)
   // until the next one, or until now for the last.
@@ -64,6 +67,7 @@ class CallScript {
   void CallerReceives(std::string_view bytes);
   void LocalShows(std::string_view bytes);
   void StatusShows(std::string_view bytes) { statusLine_ = bytes; }
+  void StatusShowsAt(int column, std::string_view bytes);
   // A wait of the board for input: releases the next typing that waits for
   // nothing, or throws AtPrompt when the script is used up (or a typing
   // waited in vain).
@@ -92,6 +96,7 @@ class CallScript {
   std::deque<Typing> typings_;
   std::vector<std::size_t> released_;  // where the caller's output stood at each release
   std::string caller_, local_, statusLine_;
+  std::string statusRow_ = std::string(80, ' ');
   std::size_t callerMark_ = 0, localMark_ = 0;
   std::deque<char> fromCaller_;
   std::deque<std::string> fromSysop_;

@@ -1,7 +1,8 @@
 """Paging the sysop and the chat, with the real board in a terminal and a
-caller dialled in over telnet: the unanswered page, a console key during
-the rings, both sides typing, the lines that end a chat, F7, and F4 in the
-middle of a listing."""
+caller dialled in over telnet: a console key during the rings, both sides
+typing, the lines that end a chat, F7, and F4 in the middle of a listing.
+The unanswered page and the chat's rules are tested in-process too
+(bbs/menus/chat_test.cpp)."""
 
 import re
 
@@ -14,9 +15,6 @@ from lib.users import add_user, read_user
 
 LINE = "\r\r\n\r"
 PAGE_PROMPT = "==(S)top==(N)onstop==(P)ause==(CR)/Cont=="
-REFUSAL = ("Sorry, SYSOP not available, try later,  or" + LINE
-           + "you may leave him a message in the PRIVATE" + LINE
-           + "Conference Area.\r\n")
 
 
 @pytest.fixture
@@ -47,18 +45,6 @@ def chat_line(board, caller, text, console):
         caller.line(text)
     caller.expect(text + "\r\n\r")
     board.wait_screen(text)
-
-
-def test_an_unanswered_page_rings_twenty_times_and_marks_the_status_line(call):
-    board, caller = call
-    caller.key("p")
-    shown = caller.expect(d.MENU_PROMPT, timeout=60)
-    assert shown.startswith("Page Sysop" + LINE + " " + LINE
-                            + "Please Wait a moment for Sysop to Reply  !\r\n" + LINE)
-    dots = shown.split("Reply  !\r\n" + LINE, 1)[1]
-    assert dots.startswith("." * 20 + " " + LINE + REFUSAL)
-    assert board.row(25)[64:78] == "CHAT REQUESTED"
-    assert board.row(25).startswith("Sec = 100  \u2502")
 
 
 def test_a_console_key_starts_the_chat_and_only_bye_with_a_capital_ends_it(call):
