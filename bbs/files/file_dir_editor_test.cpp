@@ -51,7 +51,8 @@ TEST_F(FileDirEditor, ApprovesAnUploadShowsAndSaves) {
   const std::size_t show = Type("save\r", kEditorPrompt);
   const std::size_t second = Type("2\r", kEditorPrompt);
   const std::size_t tooLong = Type(std::string(74, 'U'), kUpload + kLine + "> ");  // a full line ends by itself
-  const std::size_t approved = Type(kUpload.substr(1, 6) + " " + kUpload.substr(7) + "\r", std::string(74, 'U') + kLine + "> ");
+  const std::size_t approved =
+      Type(kUpload.substr(1, 6) + " " + kUpload.substr(7) + "\r", std::string(74, 'U') + kLine + "> ");
   Type("4\r", kEditorPrompt);
   Type(std::string(74, 'L'), kAfter + kLine + "> ");
   const std::size_t kept = Type("\r", std::string(74, 'L') + kLine + "> ");  // Enter keeps the over-long line

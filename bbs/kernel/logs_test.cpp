@@ -98,7 +98,8 @@ TEST_F(SysopLogs, TheMasterSysopShowsAndResetsThem) {
   Type("z", kSysopPrompt);
   const std::size_t zap = Type("y", "Are You Sure (Y/N) ? ");
   ASSERT_TRUE(session_.Run(SysopMenu).atPrompt) << session_.script().Caller();
-  EXPECT_TRUE(StartsWith(After(zap), "Yes\r\n" + kLine + " \r\n" + kLine + "Old User Log Deleted, New Log Started !\r\n" + kLine));
+  EXPECT_TRUE(StartsWith(After(zap), "Yes\r\n" + kLine + " \r\n" + kLine +
+                                         "Old User Log Deleted, New Log Started !\r\n" + kLine));
   EXPECT_TRUE(OneStampedLine(Read("NEWUSER.LOG"), " Start of New User Log")) << Read("NEWUSER.LOG");
 
   // The callers list: N keeps it, any other key but Y resets it without a
@@ -122,8 +123,9 @@ TEST_F(SysopLogs, TheMasterSysopShowsAndResetsThem) {
   EXPECT_TRUE(StartsWith(After(yes), "Yes" + kLine));
   EXPECT_TRUE(std::regex_match(Read("KORVOLOG.DAT"), waiting)) << Read("KORVOLOG.DAT");
   // The new activity log goes on from its first line.
-  EXPECT_EQ(Events(Read("ACTIVITY.LOG")), (std::vector<std::string>{" Start of New Log", " Sysop Reset Daily Log",
-                                                                   " Sysop Reset Daily Log", " Sysop Reset Daily Log"}));
+  EXPECT_EQ(Events(Read("ACTIVITY.LOG")),
+            (std::vector<std::string>{" Start of New Log", " Sysop Reset Daily Log", " Sysop Reset Daily Log",
+                                      " Sysop Reset Daily Log"}));
 }
 
 class AssistantSysopLogs : public SysopLogs {

@@ -82,7 +82,8 @@ TEST_F(PageAndChat, AConsoleKeyStartsTheChatAndOnlyByeWithACapitalEndsIt) {
   EXPECT_EQ(rings.find_first_not_of('.'), rings.find(kEntering)) << rings;
   EXPECT_GE(rings.find(kEntering), 2u);
   EXPECT_LE(rings.find(kEntering), 19u);
-  for (const char* line : {"hello from the caller", "hello from the sysop", "lower case bye. goes on", "BYE. neither"}) {
+  for (const char* line :
+       {"hello from the caller", "hello from the sysop", "lower case bye. goes on", "BYE. neither"}) {
     EXPECT_TRUE(Has(caller, std::string(line) + "\r\n\r")) << line;
     EXPECT_TRUE(Has(Plain(script().Local()), line)) << line;
   }
@@ -151,8 +152,9 @@ TEST_F(PageAndChat, TheHotKeyInATakeOverGivesTheCallBack) {
   EXPECT_TRUE(Has(script().CallerAfter(stats), "Security Level : 100" + kLine));
   const std::string users = session_.site().Read("KORVOUSR.HDR");
   EXPECT_EQ(formats::DecodeUserRecord(users.substr(0, formats::kUserRecordLength)).level, 6000);
-  EXPECT_EQ(formats::DecodeUserRecord(users.substr(formats::kUserRecordLength, formats::kUserRecordLength)).name.substr(0, 10),
-            "JOE CALLER");
+  const formats::UserRecord caller =
+      formats::DecodeUserRecord(users.substr(formats::kUserRecordLength, formats::kUserRecordLength));
+  EXPECT_EQ(caller.name.substr(0, 10), "JOE CALLER");
   EXPECT_EQ(UNM.substr(0, 10), "JOE CALLER");
 }
 

@@ -69,8 +69,10 @@ TEST(TodaysCallers, PagesOf23NonStopStopAndAfterAReset) {
   EXPECT_EQ(script.CallerAfter(first), "Read Log" + kLine + " " + kLine + "Today's Date : " + platform::DateText() +
                                            kLine + "Use (P) or (S) to PAUSE or STOP Anytime !\r\n" + kLine +
                                            Listed(1, 22) + "10:23:00 - 10:23:30 == CALLER 23\r\r\n" + kPagePrompt);
-  EXPECT_EQ(script.CallerAfter(second), "\r\n\r" + Listed(24, 45) + "10:46:00 - 10:46:30 == CALLER 46\r\r\n" + kPagePrompt);
-  EXPECT_EQ(script.CallerAfter(rest), "\r\n\r" + Listed(47, 50) + " " + kLine + "**** End Of List ****" + kLine + kAnyKey);
+  EXPECT_EQ(script.CallerAfter(second),
+            "\r\n\r" + Listed(24, 45) + "10:46:00 - 10:46:30 == CALLER 46\r\r\n" + kPagePrompt);
+  EXPECT_EQ(script.CallerAfter(rest),
+            "\r\n\r" + Listed(47, 50) + " " + kLine + "**** End Of List ****" + kLine + kAnyKey);
   // Non-stop at the first page's end: no more page prompts.
   EXPECT_TRUE(Has(script.CallerAfter(nonstop), Listed(24, 50)));
   EXPECT_FALSE(Has(script.CallerAfter(nonstop), kPagePrompt));

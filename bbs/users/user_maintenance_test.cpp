@@ -31,6 +31,14 @@ std::string Index(const std::vector<std::pair<std::string, int>>& entries) {
   return bytes;
 }
 
+bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+// What follows the first `mark` ("" without one).
+std::string After(const std::string& text, const std::string& mark) {
+  const std::size_t at = text.find(mark);
+  return at == std::string::npos ? "" : text.substr(at + mark.size());
+}
+
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -331,20 +339,18 @@ TEST(UserList, PagesMatchesAndStops) {
   script.Type("x", kAnyKey);
   ASSERT_TRUE(session.Run(MainMenu).atPrompt) << script.Caller();
   const std::string first = script.CallerAfter(1);
-  EXPECT_NE(first.find("Use (P) or (S) to PAUSE or STOP Anytime !" + kLine + "THE OPERATOR" + kLine), std::string::npos);
+  EXPECT_NE(first.find("Use (P) or (S) to PAUSE or STOP Anytime !" + kLine + "THE OPERATOR" + kLine),
+            std::string::npos);
   EXPECT_EQ(first.substr(first.size() - page.size() - 10), "USER 20\r\r\n" + page);  // the 20th entry
-  EXPECT_EQ(script.CallerAfter(2), "\r\n\r" + kLine.substr(0, 0) +
-                                      "USER 21" + kLine + "USER 22" + kLine + "USER 23" + kLine + "ANN SMITHERS" +
+  EXPECT_EQ(script.CallerAfter(2), "\r\n\rUSER 21" + kLine + "USER 22" + kLine + "USER 23" + kLine + "ANN SMITHERS" +
                                       kLine + "LAST ONE" + kLine + " " + kLine + "Total Number Of Users : 25" + kLine +
                                       " " + kLine + "**** End Of List ****" + kLine + kAnyKey);
-  const std::string matched = script.CallerAfter(5);
-  const std::size_t list = matched.find("STOP Anytime !" + kLine);
-  ASSERT_NE(list, std::string::npos);
-  EXPECT_EQ(matched.substr(list + 14 + kLine.size()).rfind("JOHN SMITH" + kLine + "ANN SMITHERS" + kLine + " " + kLine +
-                                                               "Total Number Of Users : 25" + kLine, 0), 0u)
+  const std::string matched = After(script.CallerAfter(5), "STOP Anytime !" + kLine);
+  EXPECT_TRUE(StartsWith(matched, "JOHN SMITH" + kLine + "ANN SMITHERS" + kLine + " " + kLine +
+                                      "Total Number Of Users : 25" + kLine))
       << matched;
-  EXPECT_EQ(script.CallerAfter(9).rfind("\r\n\r" + std::string(" ") + kLine + "Number of users seen : 20" + kLine + " " +
-                                            kLine + "**** End Of List ****" + kLine, 0), 0u)
+  EXPECT_TRUE(StartsWith(script.CallerAfter(9), "\r\n\r " + kLine + "Number of users seen : 20" + kLine + " " + kLine +
+                                                    "**** End Of List ****" + kLine))
       << script.CallerAfter(9);
 }
 

@@ -56,14 +56,16 @@ TEST_F(OwnRecord, ThePasswordChangeAsksTwiceAndSaveWritesIt) {
   const std::size_t saved = Type("s", kChoice);
   ASSERT_TRUE(session_.Run(MainMenu).atPrompt) << session_.script().Caller();
   // The caller sees his own password; the local screen only its length.
-  EXPECT_TRUE(StartsWith(After(shown), "Alter Record" + kLine + " " + kLine + "(1) Your Password     : SECRET    " + kLine +
-                                           "(2) Your Phone Number : 123-456-7890" + kLine + " " + kLine + kChoice))
+  EXPECT_TRUE(StartsWith(After(shown), "Alter Record" + kLine + " " + kLine + "(1) Your Password     : SECRET    " +
+                                           kLine + "(2) Your Phone Number : 123-456-7890" + kLine + " " + kLine +
+                                           kChoice))
       << After(shown);
   EXPECT_TRUE(Has(session_.script().Local(), "(1) Your Password     : ******\r"));
   EXPECT_FALSE(Has(session_.script().Local(), "SECRET"));
   // An empty first typing changes nothing and goes back to the choice.
   EXPECT_TRUE(Has(After(empty), "(1) Your Password     : SECRET    " + kLine));
-  EXPECT_EQ(After(differs), "*****\r\n\r " + kLine + "Oops, Error in entry. Retry:" + kLine + " " + kLine + kNewPassword);
+  EXPECT_EQ(After(differs),
+            "*****\r\n\r " + kLine + "Oops, Error in entry. Retry:" + kLine + " " + kLine + kNewPassword);
   EXPECT_TRUE(Has(After(confirmed), "(1) Your Password     : LONGER THAN TEN" + kLine));
   EXPECT_TRUE(StartsWith(After(saved), "Now Saveing" + kLine));
   // The record keeps the first ten characters, which the logon accepts.

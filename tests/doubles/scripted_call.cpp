@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-
 namespace doubles {
 
 namespace {
@@ -126,7 +124,9 @@ void CallScript::BoardWaits() {
 void CallScript::StatusShowsAt(int column, std::string_view bytes) {
   // Columns count from 1; what runs past the last one is cut off.
   const std::size_t at = column > 0 ? static_cast<std::size_t>(column - 1) : 0;
-  if (at < statusRow_.size()) statusRow_.replace(at, std::min(bytes.size(), statusRow_.size() - at), bytes.substr(0, statusRow_.size() - at));
+  if (at >= statusRow_.size()) return;
+  const std::string_view fits = bytes.substr(0, statusRow_.size() - at);
+  statusRow_.replace(at, fits.size(), fits);
 }
 
 std::string CallScript::CallerAfter(std::size_t typing) const {

@@ -43,7 +43,7 @@ class CallScript {
   // on waiting until the run ends (the rules of an idle caller).
   void WaitOut() { waitOut_ = true; }
   // Keys already waiting in the line, or at the keyboard, before the board
-  // looks: typed ahead, not released by a wait (and no typing of CallerAfter).
+  // looks: typed ahead, released by no wait and not counted by CallerAfter.
   void TypeAhead(std::string keys);
   void PressAhead(std::string keys);
   // The caller's line sends slowly: what the board writes stays unsent
