@@ -80,6 +80,29 @@ TEST(Registration, AnAbandonedOneWritesNothing) {
   }
 }
 
+// The first caller of a site becomes its sysop.
+TEST(Registration, TheFirstUserIsTheSysop) {
+  doubles::SiteOptions options;
+  options.newUserLevel = 15;
+  BoardSession session(BoardSession::Who::kCaller, options);
+  auto& script = session.script();
+  script.Type("n", "Use ANSI Color ? ");
+  script.Type("zed first\r", kNamePrompt);
+  script.Type("y", kRecheck);
+  script.Type("y", kRegister);
+  script.Type("123-456-7890\r", kPhonePrompt);
+  script.Type("secret\r", kPasswordPrompt);
+  script.Type("y", kSummaryOk);
+  script.Type("x", "Press any key to continue .....");
+  script.Type("secret\r", "Password Verification, Please Re-Enter => ");
+  ASSERT_TRUE(session.Run(SignOn).atPrompt) << script.Caller();
+  const formats::UserRecord first =
+      formats::DecodeUserRecord(session.site().Read("KORVOUSR.HDR").substr(0, formats::kUserRecordLength));
+  EXPECT_EQ(first.level, 6000);
+  EXPECT_EQ(first.password, "SECRET    ");
+  EXPECT_EQ(session.site().Read("KORVOUSR.REF"), "ZED FIRST\r\n 1 \r\n");
+}
+
 // The second caller of a site: the refused phone forms, a password one
 // character too long, a mistyped verification that shows the password
 // again; the record, the index entry and the new-user log line it leaves.
