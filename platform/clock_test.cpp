@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
@@ -18,6 +19,7 @@
 #include "platform/line.h"
 #include "platform/main_loop.h"
 #include "platform/wait_set.h"
+#include "tests/doubles/scripted_call.h"
 
 namespace platform {
 namespace {
@@ -120,48 +122,16 @@ class Pipe {
   int fds_[2];
 };
 
-class FakeLine : public Line {
- public:
-  explicit FakeLine(int fd) : fd_(fd) {}
-  void Write(std::string_view) override {}
-  std::size_t Available() override { return buffered; }
-  int ReadByte() override { return -1; }
-  bool CarrierDetect() override { return false; }
-  bool TransmitterEmpty() override { return true; }
-  void PrepareWait(WaitSet& waits) override { waits.Watch(fd_, POLLIN); }
-  // Takes in what the connection has, as a real line does.
-  void Service(const WaitSet& ready) override {
-    ++services;
-    char byte;
-    if (ready.Readable(fd_) && read(fd_, &byte, 1) == 1) ++buffered;
+// A line and a console that wake the wait through their pipes; nobody
+// types unless a test sends something.
+struct Waiting {
+  explicit Waiting(int lineFd, int keyboardFd = -1)
+      : script(std::make_shared<doubles::CallScript>()), line(script, lineFd), console(script, keyboardFd) {
+    script->WaitOut();
   }
-
-  std::size_t buffered = 0;
-  int services = 0;
-
- private:
-  int fd_;
-};
-
-class FakeConsole : public Console {
- public:
-  explicit FakeConsole(int fd) : fd_(fd) {}
-  void Write(std::string_view) override {}
-  void WriteAt(int, int, std::string_view) override {}
-  void Clear() override {}
-  void MoveCursor(int, int) override {}
-  bool KeyWaiting() override { return key_waiting; }
-  std::string ReadKey() override { return ""; }
-  bool TakeHotKey() override { return false; }
-  int InputDescriptor() override { return fd_; }
-  void Suspend() override {}
-  void Resume() override {}
-  bool Headless() const override { return false; }
-
-  bool key_waiting = false;
-
- private:
-  int fd_;
+  std::shared_ptr<doubles::CallScript> script;
+  doubles::DescriptorLine line;
+  doubles::DescriptorConsole console;
 };
 
 using SteadyClock = std::chrono::steady_clock;
@@ -174,64 +144,64 @@ constexpr auto kWellBeforeThePollEnds = std::chrono::seconds(30);
 TEST(WaitOnePoll, EndsWhenTheLineReceives) {
   PollLength poll(kLongPoll);
   Pipe connection;
-  FakeLine line(connection.ReadEnd());
+  Waiting call(connection.ReadEnd());
   std::thread caller([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     connection.Send();
   });
   const auto start = SteadyClock::now();
-  WaitOnePoll(&line, nullptr);
+  WaitOnePoll(&call.line, nullptr);
   const auto waited = SteadyClock::now() - start;
   caller.join();
   EXPECT_LT(waited, kWellBeforeThePollEnds);
-  EXPECT_EQ(line.services, 1);
+  EXPECT_EQ(call.script->BoardWaited(), 1);
+  EXPECT_EQ(call.line.Available(), 1u);
 }
 
 TEST(WaitOnePoll, EndsWhenAKeyIsTyped) {
   PollLength poll(kLongPoll);
   Pipe idle, keyboard;
-  FakeLine line(idle.ReadEnd());
-  FakeConsole console(keyboard.ReadEnd());
+  Waiting call(idle.ReadEnd(), keyboard.ReadEnd());
   std::thread sysop([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     keyboard.Send();
   });
   const auto start = SteadyClock::now();
-  WaitOnePoll(&line, &console);
+  WaitOnePoll(&call.line, &call.console);
   const auto waited = SteadyClock::now() - start;
   sysop.join();
   EXPECT_LT(waited, kWellBeforeThePollEnds);
-  EXPECT_EQ(line.services, 1);
+  EXPECT_EQ(call.script->BoardWaited(), 1);
 }
 
 TEST(WaitOnePoll, DoesNotWaitForInputAlreadyTakenIn) {
   PollLength poll(kLongPoll);
   Pipe idle;
-  FakeLine line(idle.ReadEnd());
-  FakeConsole console(-1);
-  line.buffered = 3;
-  auto start = SteadyClock::now();
-  WaitOnePoll(&line, &console);
+  {
+    Waiting call(idle.ReadEnd());
+    call.script->TypeAhead("abc");
+    const auto start = SteadyClock::now();
+    WaitOnePoll(&call.line, &call.console);
+    EXPECT_LT(SteadyClock::now() - start, kWellBeforeThePollEnds);
+  }
+  Waiting call(idle.ReadEnd());
+  call.script->PressAhead("k");
+  const auto start = SteadyClock::now();
+  WaitOnePoll(&call.line, &call.console);
   EXPECT_LT(SteadyClock::now() - start, kWellBeforeThePollEnds);
-
-  line.buffered = 0;
-  console.key_waiting = true;
-  start = SteadyClock::now();
-  WaitOnePoll(&line, &console);
-  EXPECT_LT(SteadyClock::now() - start, kWellBeforeThePollEnds);
+  EXPECT_EQ(call.script->BoardWaited(), 0);
 }
 
 TEST(WaitOnePoll, WaitsOnePollWhenNothingArrives) {
   PollLength poll("40");
   Pipe idle;
-  FakeLine line(idle.ReadEnd());
-  FakeConsole console(-1);
-  for (auto [l, c] : {std::pair<Line*, Console*>{&line, &console}, {nullptr, nullptr}}) {
+  Waiting call(idle.ReadEnd());
+  for (auto [l, c] : {std::pair<Line*, Console*>{&call.line, &call.console}, {nullptr, nullptr}}) {
     const auto start = SteadyClock::now();
     WaitOnePoll(l, c);
     EXPECT_GE(SteadyClock::now() - start, std::chrono::milliseconds(35));
   }
-  EXPECT_EQ(line.services, 1);
+  EXPECT_EQ(call.script->BoardWaited(), 1);
 }
 
 }  // namespace
@@ -254,15 +224,15 @@ TEST(FakeClock, SleepsAndPollsOnlyMoveItsTimeOn) {
   EXPECT_NE(TimeText(), startText);
 
   Pipe idle;
-  FakeLine line(idle.ReadEnd());
-  WaitOnePoll(&line, nullptr);
+  Waiting call(idle.ReadEnd());
+  WaitOnePoll(&call.line, nullptr);
   EXPECT_EQ(clock.Elapsed(), std::chrono::hours(1) + std::chrono::milliseconds(40));
   EXPECT_EQ(PollMilliseconds(), 40);
   // A wait that finds input ready takes no time.
   idle.Send();
-  WaitOnePoll(&line, nullptr);
+  WaitOnePoll(&call.line, nullptr);
   EXPECT_EQ(clock.Elapsed(), std::chrono::hours(1) + std::chrono::milliseconds(40));
-  EXPECT_EQ(line.buffered, 1u);
+  EXPECT_EQ(call.line.Available(), 1u);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "platform/serial_line.h"
 #include "platform/unique_fd.h"
 #include "tests/doubles/free_port.h"
+#include "tests/doubles/scripted_call.h"
 
 namespace platform {
 namespace {
@@ -34,34 +36,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A call as the relay sees it: what the caller sends is waiting from the
-// start, what the program writes is collected.
-class ScriptedLine : public Line {
- public:
-  explicit ScriptedLine(std::string fromCaller = {}) : fromCaller_(std::move(fromCaller)) {}
-  void Write(std::string_view bytes) override {
-    written.append(bytes);
-    if (Clock::now() < busyUntil) writtenWhileBusy = written.size();
-  }
-  std::size_t Available() override { return fromCaller_.size() - position_; }
-  int ReadByte() override {
-    if (position_ >= fromCaller_.size()) return -1;
-    return static_cast<unsigned char>(fromCaller_[position_++]);
-  }
-  bool CarrierDetect() override { return Clock::now() < carrierUntil; }
-  bool TransmitterEmpty() override { return Clock::now() >= busyUntil; }
-  void PrepareWait(WaitSet&) override {}
-  void Service(const WaitSet&) override { ++services; }
-
-  std::string written;
-  std::size_t writtenWhileBusy = 0;
-  Clock::time_point carrierUntil = Clock::time_point::max();
-  Clock::time_point busyUntil{};
-  int services = 0;
-
- private:
-  std::string fromCaller_;
-  std::size_t position_ = 0;
+// A call as the relay sees it: the caller's bytes come as the script
+// types them, what the program writes is collected; nobody types more.
+struct Call {
+  Call() { script->WaitOut(); }
+  std::shared_ptr<doubles::CallScript> script = std::make_shared<doubles::CallScript>();
+  doubles::ScriptedLine line{script};
 };
 
 // Whether a process has ended (within a second): no longer there, or a
@@ -157,10 +137,10 @@ TEST_F(ExternalProgramTest, TheCurrentDirectoryComesLastAndOnlyWhenAllowed) {
 TEST_F(ExternalProgramTest, TheWordsReachTheProgramAsTypedAndNoShellRuns) {
   Script("bin/DSZ", "for word in \"$@\"; do printf '%s\\n' \"$word\"; done > " + At("argv") +
                         "\npwd > " + At("cwd") + "\n");
-  ScriptedLine line;
+  Call call;
   const std::string words =
       "sz /dl\\$(touch OWNED) `touch OWNED2` ;touch OWNED3 &&x |cat >OUT $HOME *";
-  EXPECT_EQ(RunOnLine("dsz " + words, line), ProgramEnd::kEnded);
+  EXPECT_EQ(RunOnLine("dsz " + words, call.line), ProgramEnd::kEnded);
   std::string expected;
   for (const std::string& word : CommandWords(words)) expected += word + "\n";
   EXPECT_EQ(Read("argv"), expected);
@@ -171,11 +151,11 @@ TEST_F(ExternalProgramTest, TheWordsReachTheProgramAsTypedAndNoShellRuns) {
 }
 
 TEST_F(ExternalProgramTest, AMissingProgramRunsNothing) {
-  ScriptedLine line;
-  EXPECT_EQ(RunOnLine("DSZ sz X", line), ProgramEnd::kNotFound);
-  EXPECT_EQ(RunOnLine("", line), ProgramEnd::kNotFound);
+  Call call;
+  EXPECT_EQ(RunOnLine("DSZ sz X", call.line), ProgramEnd::kNotFound);
+  EXPECT_EQ(RunOnLine("", call.line), ProgramEnd::kNotFound);
   EXPECT_EQ(RunOnConsole("DROPDOS", true, nullptr), ProgramEnd::kNotFound);
-  EXPECT_TRUE(line.written.empty());
+  EXPECT_TRUE(call.script->Caller().empty());
 }
 
 TEST_F(ExternalProgramTest, TheRelayCarriesEveryByteBothWaysOnARawTerminal) {
@@ -186,9 +166,10 @@ TEST_F(ExternalProgramTest, TheRelayCarriesEveryByteBothWaysOnARawTerminal) {
   bytes += std::string("\x03\x04\x11\x13\r\n\r\0\xff\xff", 10);
   Script("bin/ECHOER", "test -t 0 && test -t 1 || exit 1\nhead -c " +
                            std::to_string(bytes.size()) + "\n");
-  ScriptedLine line(bytes);
-  EXPECT_EQ(RunOnLine("ECHOER", line), ProgramEnd::kEnded);
-  EXPECT_EQ(line.written, bytes);
+  Call call;
+  call.script->TypeAhead(bytes);
+  EXPECT_EQ(RunOnLine("ECHOER", call.line), ProgramEnd::kEnded);
+  EXPECT_EQ(call.script->Caller(), bytes);
 }
 
 // Its own session with the terminal as controlling terminal: /dev/tty
@@ -196,69 +177,51 @@ TEST_F(ExternalProgramTest, TheRelayCarriesEveryByteBothWaysOnARawTerminal) {
 TEST_F(ExternalProgramTest, TheProgramLeadsASessionOnItsTerminal) {
   Script("bin/DOOR1", "test \"$(ps -o sid= -p $$)\" -eq $$ || exit 1\n"
                       "true </dev/tty || exit 1\nprintf mine\n");
-  ScriptedLine line;
-  EXPECT_EQ(RunOnLine("DOOR1", line), ProgramEnd::kEnded);
-  EXPECT_EQ(line.written, "mine");
+  Call call;
+  EXPECT_EQ(RunOnLine("DOOR1", call.line), ProgramEnd::kEnded);
+  EXPECT_EQ(call.script->Caller(), "mine");
 }
 
 TEST_F(ExternalProgramTest, TheLineNeverHoldsMoreThanTheWindowUnsent) {
   constexpr std::size_t kOutput = 3 * PtyRelay::kWindow;
   Script("bin/TALKER", "head -c " + std::to_string(kOutput) + " /dev/zero\n");
-  ScriptedLine line;
-  line.busyUntil = Clock::now() + std::chrono::milliseconds(400);
-  EXPECT_EQ(RunOnLine("TALKER", line), ProgramEnd::kEnded);
-  EXPECT_EQ(line.written, std::string(kOutput, '\0'));
-  EXPECT_GT(line.writtenWhileBusy, 0u);
-  EXPECT_LE(line.writtenWhileBusy, PtyRelay::kWindow + PtyRelay::kChunk);
+  Call call;
+  // Each write keeps the line busy for a good many wake-ups of the relay.
+  call.script->SendSlowly(20);
+  EXPECT_EQ(RunOnLine("TALKER", call.line), ProgramEnd::kEnded);
+  EXPECT_EQ(call.script->Caller(), std::string(kOutput, '\0'));
+  EXPECT_GE(call.script->MostUnsent(), PtyRelay::kWindow);
+  EXPECT_LE(call.script->MostUnsent(), PtyRelay::kWindow + PtyRelay::kChunk);
 }
-
-// A line holding what the caller sent; no descriptor of it wakes a wait.
-class BufferedLine : public Line {
- public:
-  explicit BufferedLine(std::string bytes) : buffered(std::move(bytes)) {}
-  void Write(std::string_view) override {}
-  std::size_t Available() override { return buffered.size(); }
-  int ReadByte() override {
-    if (buffered.empty()) return -1;
-    const int byte = static_cast<unsigned char>(buffered.front());
-    buffered.erase(0, 1);
-    return byte;
-  }
-  bool CarrierDetect() override { return true; }
-  bool TransmitterEmpty() override { return true; }
-  void PrepareWait(WaitSet&) override {}
-  void Service(const WaitSet&) override {}
-
-  std::string buffered;
-};
 
 TEST_F(ExternalProgramTest, TheRelayNeverWaitsWhileTheLineHoldsTheCallersBytes) {
   {
-    BufferedLine quiet("");
+    Call quiet;
     RawPty pty = OpenRawPty();
-    PtyRelay relay(quiet, pty.master.Get());
+    PtyRelay relay(quiet.line, pty.master.Get());
     relay.Pump();
     WaitSet waits;
     EXPECT_GT(relay.PrepareWait(waits).count(), 0) << "an idle relay sleeps";
   }
   // More than one chunk came in at once: the program took part of the
   // first, and the rest waits in the line, where no descriptor shows it.
-  BufferedLine line(std::string(PtyRelay::kChunk + 30000, 'z'));
+  Call call;
+  call.script->TypeAhead(std::string(PtyRelay::kChunk + 30000, 'z'));
   RawPty pty = OpenRawPty();
-  PtyRelay relay(line, pty.master.Get());
+  PtyRelay relay(call.line, pty.master.Get());
   relay.Pump();
-  ASSERT_GT(line.Available(), 0u);
+  ASSERT_GT(call.line.Available(), 0u);
   WaitSet waits;
   EXPECT_EQ(relay.PrepareWait(waits).count(), 0);
 }
 
 TEST_F(ExternalProgramTest, ALostCarrierHangsTheProgramUp) {
   Script("bin/DOOR1", "echo $$ > " + At("pid") + "\nsleep 60 &\necho $! >> " + At("pid") +
-                          "\nwait\n");
-  ScriptedLine line;
+                          "\necho running\nwait\n");
+  Call call;
+  call.script->HangUp("running");
   const auto start = Clock::now();
-  line.carrierUntil = start + std::chrono::milliseconds(500);
-  EXPECT_EQ(RunOnLine("DOOR1", line), ProgramEnd::kCarrierLost);
+  EXPECT_EQ(RunOnLine("DOOR1", call.line), ProgramEnd::kCarrierLost);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
   // The program and what it started are gone with the call.
   std::ifstream pids(At("pid"));
@@ -274,10 +237,10 @@ TEST_F(ExternalProgramTest, ALostCarrierHangsTheProgramUp) {
 TEST_F(ExternalProgramTest, TheConsoleProgramOfAHeadlessBoardReadsNothing) {
   Script("bin/DROPDOS", "readlink /proc/self/fd/0 > " + At("stdin") + "\ncat >> " +
                             At("stdin") + "\n");
-  ScriptedLine line;
-  EXPECT_EQ(RunOnConsole("DROPDOS", /*headless=*/true, &line), ProgramEnd::kEnded);
+  Call call;
+  EXPECT_EQ(RunOnConsole("DROPDOS", /*headless=*/true, &call.line), ProgramEnd::kEnded);
   EXPECT_EQ(Read("stdin"), "/dev/null\n");
-  EXPECT_TRUE(line.written.empty());
+  EXPECT_TRUE(call.script->Caller().empty());
 }
 
 TEST_F(ExternalProgramTest, ASerialLineGivesTheProgramTheDeviceItself) {

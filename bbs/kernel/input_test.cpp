@@ -8,38 +8,20 @@
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "platform/fake_clock.h"
-#include "platform/line.h"
+#include "tests/doubles/scripted_call.h"
 
 namespace bbs {
 namespace {
-
-// A caller whose keys have all arrived; the carrier stays up.
-class TypedLine : public platform::Line {
- public:
-  explicit TypedLine(std::string keys) : keys_(std::move(keys)) {}
-  void Write(std::string_view bytes) override { sent.append(bytes); }
-  std::size_t Available() override { return keys_.size() - taken_; }
-  int ReadByte() override { return taken_ < keys_.size() ? static_cast<unsigned char>(keys_[taken_++]) : -1; }
-  bool CarrierDetect() override { return true; }
-  bool TransmitterEmpty() override { return true; }
-  void PrepareWait(platform::WaitSet&) override {}
-  void Service(const platform::WaitSet&) override {}
-
-  std::string sent;
-
- private:
-  std::string keys_;
-  std::size_t taken_ = 0;
-};
 
 class LineInputTest : public ::testing::Test {
  protected:
   void Call(std::string keys) {
     COMPORT.reset();
     DropReceivedBytes();  // a call before this one left nothing behind
-    auto line = std::make_unique<TypedLine>(std::move(keys));
-    typed_ = line.get();
-    COMPORT = std::move(line);
+    // The caller's keys have all arrived; the carrier stays up.
+    script_ = std::make_shared<doubles::CallScript>();
+    script_->TypeAhead(std::move(keys));
+    COMPORT = std::make_unique<doubles::ScriptedLine>(script_);
     CALL.ONLINE = "O";
     CALL.LOCAL = 0;
     CALL.TIMEROFF = 1;
@@ -53,12 +35,12 @@ class LineInputTest : public ::testing::Test {
     CALL.CARRY.clear();
   }
   // What the caller saw from this prompt on.
-  std::string SentFrom(std::size_t at) const { return typed_->sent.substr(at); }
-  std::size_t SentSoFar() const { return typed_->sent.size(); }
+  std::string SentFrom(std::size_t at) const { return script_->Caller().substr(at); }
+  std::size_t SentSoFar() const { return script_->Caller().size(); }
 
   platform::FakeClock clock_;
   platform::ClockInUse fakeTime_{clock_};
-  TypedLine* typed_ = nullptr;
+  std::shared_ptr<doubles::CallScript> script_;
 };
 
 // A message line of 72 characters ending in a space, then a word whose
@@ -127,6 +109,122 @@ TEST_F(LineInputTest, AnAnswerDropsControlBytesAndEscapes) {
   CALL.MSG = "? ";
   LineInput(TextKind::kAnswer);
   EXPECT_EQ(CALL.REPLY, "a[1mb\xE9");
+}
+
+// The editing keys: backspace (and DEL) erases the last character on both
+// screens and does nothing on an empty line; a tab is four spaces; a
+// Enter echoes the line end.
+TEST_F(LineInputTest, EditingKeys) {
+  Call("\b\x7F" "ab\bc\x7F" "d\te" "f\r");
+  CALL.MSG = "? ";
+  LineInput(TextKind::kAnswer);
+  EXPECT_EQ(CALL.REPLY, "ad    ef");
+  EXPECT_EQ(SentFrom(0), "? ab\b \bc\b \bd    ef\r\n\r");
+}
+
+// The sysop types for the caller; a function key types nothing.
+TEST_F(LineInputTest, TheSysopTypesForTheCallerAtTheConsole) {
+  Call("");
+  script_->PressAhead(std::string("h\0\x3B", 3) + "i\r");
+  auto console = std::make_unique<doubles::RecordingConsole>(script_);
+  SCREEN = std::move(console);
+  CALL.MSG = "? ";
+  LineInput(TextKind::kAnswer);
+  SCREEN.reset();
+  EXPECT_EQ(CALL.REPLY, "hi");
+  EXPECT_EQ(SentFrom(0), "? hi\r\n\r");
+  // The local screen marks the input place with a block after each echo.
+  EXPECT_EQ(script_->Local(), "? \xB2\x1Dh\xB2\x1Di\xB2\x1D \r");
+}
+
+// The idle rules, with the timers on: the caller's pauses are counted in
+// polls of the board.
+class IdleInput : public LineInputTest {
+ protected:
+  void SetUp() override {
+    Call("");
+    CALL.TIMEROFF = 0;
+    CALL.WARNS = 0;
+    CALL.MSG = "? ";
+  }
+  void TearDown() override {
+    CALL.TIMEROFF = 1;
+    CALL.WARNS = 0;
+    LineInputTest::TearDown();
+  }
+  // Runs the input; false when the board still waited with the script used up.
+  bool Answered(void (*input)()) {
+    try {
+      input();
+      return true;
+    } catch (const doubles::AtPrompt&) {
+      return false;
+    }
+  }
+  static void Line() { LineInput(TextKind::kAnswer); }
+  static void OneKey() { GetOneKeyReply(); }
+};
+
+const std::string kRespond = " \r\r\n\rPlease Respond before -<<AUTO LOGOFF>>-\a\r\r\n\r";
+
+TEST_F(IdleInput, AnUnansweredLineEndsAsTypedWithAWarning) {
+  script_->Type("ab");
+  script_->Pause(7000);
+  ASSERT_TRUE(Answered(Line)) << "no warning";
+  EXPECT_EQ(CALL.REPLY, "ab");
+  EXPECT_EQ(CALL.WARNS, 1);
+  EXPECT_EQ(SentFrom(0), "? ab" + kRespond + "\r\n\r");
+  // 6,000 polls: the board waited between them.
+  EXPECT_EQ(script_->BoardWaited(), 5999);
+}
+
+// Keys do not start the count again: a slow typist gets the warning too.
+TEST_F(IdleInput, TheLineCountsEveryPollWithoutAByte) {
+  for (const char* key : {"a", "b", "c"}) {
+    script_->Type(key);
+    script_->Pause(2100);
+  }
+  ASSERT_TRUE(Answered(Line)) << "no warning after more than 6,000 polls";
+  EXPECT_EQ(CALL.REPLY, "abc");
+  EXPECT_EQ(CALL.WARNS, 1);
+}
+
+TEST_F(IdleInput, AKeyJustInTimeNeedsNoWarning) {
+  script_->Pause(5998);
+  script_->Type("x\r");
+  ASSERT_TRUE(Answered(Line));
+  EXPECT_EQ(CALL.REPLY, "x");
+  EXPECT_EQ(CALL.WARNS, 0);
+  script_->Pause(14999);
+  script_->Type("y");
+  ASSERT_TRUE(Answered(OneKey));
+  EXPECT_EQ(CALL.REPLY, "Y");
+  EXPECT_EQ(SentFrom(0).find("Logoff"), std::string::npos);
+}
+
+TEST_F(IdleInput, AnUnansweredKeyWarnsOnceAndTheKeyStillCounts) {
+  script_->Pause(15000);
+  // A key typed while the warning is shown does not answer it.
+  script_->Type("x", "UNLESS Key Pressed !");
+  script_->Pause(10);
+  script_->Type("n");
+  ASSERT_TRUE(Answered(OneKey));
+  EXPECT_EQ(CALL.REPLY, "N");
+  EXPECT_EQ(SentFrom(0), "?  \r\r\n\rLogoff in 60 Seconds UNLESS Key Pressed !\a\r\r\n\r");
+}
+
+TEST_F(IdleInput, WithTheTimersOffTheBoardWaitsWithoutLimit) {
+  CALL.TIMEROFF = 1;
+  script_->Pause(7000);
+  script_->Type("x\r");
+  ASSERT_TRUE(Answered(Line));
+  EXPECT_EQ(CALL.REPLY, "x");
+  script_->Pause(25000);
+  script_->Type("y");
+  ASSERT_TRUE(Answered(OneKey));
+  EXPECT_EQ(CALL.REPLY, "Y");
+  EXPECT_EQ(CALL.WARNS, 0);
+  EXPECT_EQ(SentFrom(0), "? x\r\n\r? ");
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "bbs/kernel/current_user.h"
 #include "bbs/kernel/session_state.h"
+#include "bbs/kernel/steps.h"
 #include "formats/message_header.h"
+#include "formats/user_record.h"
 #include "tests/doubles/board_session.h"
 
 namespace bbs {
@@ -200,6 +204,73 @@ TEST(LogoffComment, TheSavedCommentLeadsToTheGoodbye) {
       formats::DecodeMessageHeader(session.site().Read("KORVOMSG.HDR"));
   EXPECT_EQ(stored.to.substr(0, 5), "SYSOP");
   EXPECT_EQ(stored.subject.substr(0, 7), "Comment");
+}
+
+}  // namespace
+}  // namespace bbs
+
+namespace bbs {
+namespace {
+
+// Moves the session's clock on to the next 10:00 and starts a call there,
+// so that no step of a long call passes midnight.
+void CallAtTen(doubles::BoardSession& session) {
+  const std::time_t now = session.clock().WallTime();
+  std::tm local{};
+  localtime_r(&now, &local);
+  const int secondsOfDay = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+  session.clock().Tick(std::chrono::seconds((10 * 3600 - secondsOfDay + 86400) % 86400));
+  session.NextCall();
+  session.site().Write("MENU.TXT", kMenuScreen + "\r\n");
+  CALL.JOKE = {"", "THE ONLY JOKE"};
+  session.LogOn(session.AddUser("JOHN DOE", "SECRET", 100));
+}
+
+// A key at the menu after `minutes` more of the call; what it brought.
+std::string KeyAfter(doubles::BoardSession& session, int minutes, doubles::Outcome* outcome = nullptr) {
+  session.clock().Tick(std::chrono::minutes(minutes));
+  const std::size_t from = session.script().Caller().size();
+  session.script().Type("c");
+  const doubles::Outcome ran = session.Run(MainMenuPrompt);
+  if (outcome != nullptr) *outcome = ran;
+  return session.script().Caller().substr(from);
+}
+
+TEST(TimeLimit, WarnsAtFourMinutesLeftAndEndsTheCallAtNone) {
+  BoardSession session(BoardSession::Who::kCaller, doubles::SiteOptions{.maxMinutes = 30});
+  CallAtTen(session);
+  ASSERT_TRUE(session.Run(MainMenu).atPrompt) << session.script().Caller();
+  EXPECT_EQ(session.script().Caller().find("remaining"), std::string::npos);
+  EXPECT_EQ(KeyAfter(session, 20).find("remaining"), std::string::npos);
+  const std::string warned = KeyAfter(session, 6);
+  const std::size_t warning = warned.find("You have 4 minutes remaining.\r\n" + kLine);
+  ASSERT_NE(warning, std::string::npos) << warned;
+  // After the menu screen and the joke, before the prompt.
+  EXPECT_LT(warned.find(kMenuScreen), warned.find("THE ONLY JOKE"));
+  EXPECT_LT(warned.find("THE ONLY JOKE"), warning);
+  EXPECT_NE(warned.find(kMenuPrompt, warning), std::string::npos);
+  doubles::Outcome outcome;
+  const std::string ended = KeyAfter(session, 4, &outcome);
+  EXPECT_EQ(outcome.end, RunEnd::kRestart);
+  EXPECT_NE(ended.find("Sorry, You have used up all of your time" + kLine), std::string::npos) << ended;
+  EXPECT_NE(ended.find("Good-Bye an 73's : JOHN DOE"), std::string::npos);
+  EXPECT_EQ(ended.find(kMenuPrompt, ended.find("Sorry")), std::string::npos);
+  EXPECT_EQ(Events(session.site().Read("ACTIVITY.LOG")).back(), " GoodBy/SignOff");
+  const formats::UserRecord stored = formats::DecodeUserRecord(
+      session.site().Read("KORVOUSR.HDR").substr(0, formats::kUserRecordLength));
+  EXPECT_EQ(stored.lastTime.substr(0, 4), "10:3") << stored.lastTime;
+}
+
+TEST(TimeLimit, NoneWhenTheLimitIsZero) {
+  BoardSession session(BoardSession::Who::kCaller, doubles::SiteOptions{.maxMinutes = 0});
+  CallAtTen(session);
+  ASSERT_TRUE(session.Run(MainMenu).atPrompt);
+  doubles::Outcome outcome;
+  const std::string shown = KeyAfter(session, 626, &outcome);
+  EXPECT_TRUE(outcome.atPrompt);
+  EXPECT_EQ(shown.find("remaining"), std::string::npos);
+  EXPECT_EQ(shown.find("used up"), std::string::npos);
+  EXPECT_NE(shown.find(kMenuPrompt), std::string::npos);
 }
 
 }  // namespace

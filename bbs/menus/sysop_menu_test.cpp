@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bbs/kernel/current_user.h"
+#include "formats/user_record.h"
 #include "tests/doubles/board_session.h"
 
 namespace bbs {
@@ -118,6 +119,65 @@ TEST_P(SysopSwitches, RepeatTheMenuAndGoBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SysopSwitches, ::testing::Values(5000, 6000));
+
+}  // namespace
+}  // namespace bbs
+
+namespace bbs {
+namespace {
+
+// The console operator takes a remote call over with F1: the caller gets
+// nothing from the sysop menu, the operator may edit any user, what he
+// types as a password shows as stars, and "R" or an aborted "G" gives the
+// call back, with paging as he left it.
+TEST(TakeOver, F1TakesTheCallOverUntilR) {
+  BoardSession session;
+  session.AddUser("THE OPERATOR", "MASTER", 6000);
+  session.LogOn(session.AddUser("JOE CALLER", "PW", 100));
+  session.AddUser("ANN OTHER", "OLD", 100);
+  const std::string fields = "Line Number, (D)elete, (L)ist, (S)ave, (Q)uit => ";
+  auto& script = session.script();
+  const std::string f1("\0\x3B", 2);
+  script.Press(f1, kMenuPrompt);
+  script.Press("p", kSysopPrompt);
+  script.Press("u", kSysopPrompt);
+  script.Press("ann other\r", "User Name => ");
+  script.Press("1", fields);
+  script.Press("fresh\r", "New Password => ");
+  script.Press("s", fields);
+  const std::size_t giveBack = 7;
+  script.Press("r", kSysopPrompt);
+  script.Type("p", kMenuPrompt);
+  script.Press(f1, kMenuPrompt);
+  script.Press("g", kSysopPrompt);
+  const std::size_t abort = 11;
+  script.Press("a", "(N)o-log me off, (A)bort Logoff => ");
+  ASSERT_TRUE(session.Run(MainMenu).atPrompt) << script.Local();
+
+  const std::string taken = script.CallerAfter(0);
+  const std::size_t prompt = taken.find(kMenuPrompt);
+  ASSERT_NE(prompt, std::string::npos) << taken;
+  EXPECT_EQ(taken.substr(prompt + kMenuPrompt.size()), "Please wait a moment....Sysop using system" + kLine);
+  for (std::size_t typing = 1; typing < giveBack; ++typing) {
+    EXPECT_EQ(script.CallerAfter(typing), "") << typing;
+  }
+  EXPECT_FALSE(Has(taken, "S-Menu"));
+  // The local echo: each key, then the input mark.
+  EXPECT_TRUE(Has(script.Local(), "New Password => \xB2\x1D*\xB2\x1D*\xB2\x1D*\xB2\x1D*\xB2\x1D*\xB2\x1D \r"));
+  EXPECT_FALSE(Has(script.Local(), "fresh"));
+  EXPECT_EQ(script.StatusLine(), "\xB3 CHAT Mode Disabled") ;
+  EXPECT_TRUE(Has(script.CallerAfter(giveBack), kMenuPrompt));
+  EXPECT_TRUE(Has(script.CallerAfter(giveBack + 1), "SORRY, Sysop Not Available today.........."));
+  // The log-off question goes to the caller: the call is his again.
+  const std::string question = script.CallerAfter(abort);
+  EXPECT_TRUE(Has(question, "(A)bort Logoff => "));
+  EXPECT_TRUE(Has(question.substr(question.find("(A)bort Logoff => ")), kMenuPrompt));
+  const formats::UserRecord edited = formats::DecodeUserRecord(
+      session.site().Read("KORVOUSR.HDR").substr(2 * formats::kUserRecordLength, formats::kUserRecordLength));
+  EXPECT_EQ(edited.password, "FRESH     ");
+  EXPECT_EQ(USER.UNM.substr(0, 10), "JOE CALLER");
+  EXPECT_EQ(USER.USL, 100);
+}
 
 }  // namespace
 }  // namespace bbs

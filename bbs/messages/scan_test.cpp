@@ -85,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, MarksAndPrivateMail, ::testing::Values(4990, 49
 // Fourteen slots of which thirteen are listable: the page pause comes
 // after the sixth and the twelfth listed; N at a pause lists the rest
 // without one, S stops the scan.
-class PagePause : public ::testing::Test {
+class ScanPause : public ::testing::Test {
  protected:
-  PagePause() {
+  ScanPause() {
     session_.LogOn(session_.AddUser("DAN DOE", "PW", 20));
     for (int slot = 1; slot <= 14; ++slot) {
       if (slot == 4) {
@@ -101,7 +101,7 @@ class PagePause : public ::testing::Test {
   BoardSession session_;
 };
 
-TEST_F(PagePause, WaitsAfterEverySixthListed) {
+TEST_F(ScanPause, WaitsAfterEverySixthListed) {
   script().Type("1\r", kScanStart);
   EXPECT_TRUE(session_.Run(ScanMessages).atPrompt);
   // Nothing more is typed: the scan waits at the first pause.
@@ -112,7 +112,7 @@ TEST_F(PagePause, WaitsAfterEverySixthListed) {
   EXPECT_EQ(first.substr(first.size() - end.size()), end) << first;
 }
 
-TEST_F(PagePause, GoesOnWithEnterOrNonstopAndEndsWithStop) {
+TEST_F(ScanPause, GoesOnWithEnterOrNonstopAndEndsWithStop) {
   std::size_t typed = 0;
   auto type = [&](const std::string& keys, const std::string& after) {
     script().Type(keys, after);

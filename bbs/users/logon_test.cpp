@@ -366,5 +366,27 @@ TEST(IdleCaller, AnUnansweredKeyWarnsThenLogsOff) {
   EXPECT_EQ(callers.substr(at, 13), "HANGUP CALL\r\n") << callers;
 }
 
+// The warnings count over the whole session: a caller who answers in
+// between is still logged off at the third unanswered line.
+TEST(IdleCaller, TheThirdUnansweredLineOfTheSessionLogsOff) {
+  BoardSession session;
+  session.LogOn(session.AddUser("JOHN DOE", "SECRET", 100));
+  const std::string menuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
+  auto& script = session.script();
+  for (int answered = 0; answered < 2; ++answered) {
+    script.Type("u", menuPrompt);
+    script.Pause(5999);  // the name to match: no answer
+    script.Type("x", "Press any key to continue .....");
+  }
+  script.Type("u", menuPrompt);
+  script.WaitOut();
+  EXPECT_EQ(session.Run(MainMenu).end, RunEnd::kRestart);
+  const std::string& caller = script.Caller();
+  EXPECT_EQ(Count(caller, "Please Respond before -<<AUTO LOGOFF>>-\a"), 3u);
+  EXPECT_EQ(Count(caller, "**** End Of List ****"), 2u);
+  EXPECT_NE(caller.find("Good-Bye an 73's : JOHN DOE"), std::string::npos) << caller;
+  EXPECT_EQ(caller.find(menuPrompt, caller.rfind("Please Respond")), std::string::npos);
+}
+
 }  // namespace
 }  // namespace bbs

@@ -1,15 +1,14 @@
-// The welcome after a logon, the caller's own statistics and the changes a
-// caller makes to his own record (main menu W, Y and A), in-process.
 #include "bbs/users/welcome.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
-#include "bbs/kernel/configuration.h"
 #include "bbs/kernel/current_user.h"
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
+#include "bbs/kernel/steps.h"
 #include "formats/user_record.h"
 #include "platform/clock.h"
 #include "tests/doubles/board_session.h"
@@ -19,122 +18,92 @@ namespace {
 
 using doubles::BoardSession;
 
-const std::string kLine = "\r\r\n\r";
+const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
 const std::string kChoice = "Choice: (1), (2), (S),ave or (Q)uit => ";
 const std::string kNewPassword = "Select a New Password => ";
 const std::string kRetype = "so Please Retype it for me here : ";
-const std::string kPhone = "New Phone number (XXX-XXX-XXXX) => ";
-const std::string kAnyKey = "Press any key to continue .....";
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
+const std::string kLine = "\r\r\n\r";
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
+// JOHN DOE (password SECRET) at the main menu.
 class OwnRecord : public ::testing::Test {
  protected:
-  OwnRecord() {
-    formats::UserRecord joe;
-    joe.name = "JOE CALLER";
-    joe.password = "OLDPW";
-    joe.phone = "111-222-3333";
-    joe.refNumber = 5;
-    joe.lastDate = "01-02-2025";
-    joe.lastTime = "03:04:05";
-    joe.level = 100;
-    session_.LogOn(session_.AddUser(joe));
+  OwnRecord() { session_.LogOn(session_.AddUser("JOHN DOE", "SECRET", 100)); }
+  std::size_t Type(const std::string& keys, const std::string& after) {
+    session_.script().Type(keys, after);
+    return typed_++;
   }
+  std::string After(std::size_t typing) { return session_.script().CallerAfter(typing); }
   formats::UserRecord Stored() const {
-    return formats::DecodeUserRecord(session_.site().Read("KORVOUSR.HDR").substr(0, 76));
+    return formats::DecodeUserRecord(session_.site().Read("KORVOUSR.HDR").substr(0, formats::kUserRecordLength));
   }
-  doubles::CallScript& script() { return session_.script(); }
+
   BoardSession session_;
+  std::size_t typed_ = 0;
 };
 
-TEST_F(OwnRecord, ANewPasswordAndPhoneAreSavedWithS) {
-  script().Type("1", kChoice);
-  script().Type("newpw\r", kNewPassword);
-  script().Type("newpw\r", kRetype);
-  script().Type("2", kChoice);
-  script().Type("555-123-4567\r", kPhone);
-  script().Type("s", kChoice);
-  ASSERT_TRUE(session_.Run(AlterOwnRecord).atPrompt);
-
-  const std::string& shown = script().Caller();
-  EXPECT_TRUE(shown.starts_with(" " + kLine + "(1) Your Password     : OLDPW     " + kLine +
-                                "(2) Your Phone Number : 111-222-3333" + kLine + " " + kLine + kChoice))
-      << shown;
-  // The first typing echoes as typed, the retype as stars.
-  EXPECT_TRUE(Has(shown, kNewPassword + "newpw"));
-  EXPECT_TRUE(Has(shown, kRetype + "*****"));
-  EXPECT_TRUE(Has(shown, "Double Checking Your New Password"));
-  EXPECT_TRUE(Has(shown, "(1) Your Password     : NEWPW" + kLine));
-  EXPECT_TRUE(Has(shown, "Changing Phone # "));
-  EXPECT_TRUE(Has(shown, "(2) Your Phone Number : 555-123-4567" + kLine));  // as typed
-  EXPECT_TRUE(Has(shown, "Now Saveing"));
-  EXPECT_TRUE(shown.ends_with(kMenuPrompt));
-
-  const formats::UserRecord stored = Stored();
-  EXPECT_EQ(stored.password, "NEWPW     ");
-  EXPECT_EQ(stored.phone, "555-123-4567");
-  EXPECT_EQ(stored.name, std::string("JOE CALLER").append(20, ' '));
-  EXPECT_EQ(stored.level, 100);
-  EXPECT_EQ(stored.refNumber, 5);
-
-  // The local screen never shows a password: stars in their place.
-  const std::string& local = script().Local();
-  EXPECT_FALSE(Has(local, "OLDPW")) << local;
-  EXPECT_FALSE(Has(local, "NEWPW") || Has(local, "newpw")) << local;
-  EXPECT_TRUE(Has(local, "(1) Your Password     : *****"));
+TEST_F(OwnRecord, ThePasswordChangeAsksTwiceAndSaveWritesIt) {
+  const std::size_t shown = Type("a", kMenuPrompt);
+  Type("1", kChoice);
+  const std::size_t empty = Type("\r", kNewPassword);
+  Type("1", kChoice);
+  Type("new\r", kNewPassword);
+  const std::size_t differs = Type("other\r", kRetype);
+  Type("longer than ten\r", kNewPassword);
+  const std::size_t confirmed = Type("LONGER THAN TEN\r", kRetype);
+  const std::size_t saved = Type("s", kChoice);
+  ASSERT_TRUE(session_.Run(MainMenu).atPrompt) << session_.script().Caller();
+  // The caller sees his own password; the local screen only its length.
+  EXPECT_TRUE(StartsWith(After(shown), "Alter Record" + kLine + " " + kLine + "(1) Your Password     : SECRET    " +
+                                           kLine + "(2) Your Phone Number : 123-456-7890" + kLine + " " + kLine +
+                                           kChoice))
+      << After(shown);
+  EXPECT_TRUE(Has(session_.script().Local(), "(1) Your Password     : ******\r"));
+  EXPECT_FALSE(Has(session_.script().Local(), "SECRET"));
+  // An empty first typing changes nothing and goes back to the choice.
+  EXPECT_TRUE(Has(After(empty), "(1) Your Password     : SECRET    " + kLine));
+  EXPECT_EQ(After(differs),
+            "*****\r\n\r " + kLine + "Oops, Error in entry. Retry:" + kLine + " " + kLine + kNewPassword);
+  EXPECT_TRUE(Has(After(confirmed), "(1) Your Password     : LONGER THAN TEN" + kLine));
+  EXPECT_TRUE(StartsWith(After(saved), "Now Saveing" + kLine));
+  // The record keeps the first ten characters, which the logon accepts.
+  EXPECT_EQ(Stored().password, "LONGER THA");
+  EXPECT_FALSE(Has(session_.script().Local(), "LONGER"));
 }
 
-TEST_F(OwnRecord, AMistypedRetypeKeepsTheOldPasswordAndAsksAgain) {
-  script().Type("1", kChoice);
-  script().Type("newpw\r", kNewPassword);
-  script().Type("newpx\r", kRetype);
-  script().Type("\r", kNewPassword);  // gives up
-  script().Type("q", kChoice);
-  ASSERT_TRUE(session_.Run(AlterOwnRecord).atPrompt);
-  const std::string& shown = script().Caller();
-  EXPECT_TRUE(Has(shown, "*****\r\n\r " + kLine + "Oops, Error in entry. Retry:" + kLine + " " + kLine + kNewPassword))
-      << shown;
-  EXPECT_TRUE(Has(shown, kNewPassword + "\r\n\r " + kLine + "(1) Your Password     : OLDPW")) << shown;
-  EXPECT_EQ(USER.UPW, "OLDPW     ");
-  EXPECT_EQ(Stored().password, "OLDPW     ");
+TEST_F(OwnRecord, QuitKeepsTheChangesForTheGoodByeToWrite) {
+  Type("a", kMenuPrompt);
+  const std::size_t other = Type("x", kChoice);  // any other key: the password change
+  Type("fresh\r", kNewPassword);
+  Type("fresh\r", kRetype);
+  Type("2", kChoice);
+  Type("555-abc-wxyz\r", "New Phone number (XXX-XXX-XXXX) => ");
+  const std::size_t quit = Type("q", kChoice);
+  ASSERT_TRUE(session_.Run(MainMenu).atPrompt) << session_.script().Caller();
+  EXPECT_TRUE(StartsWith(After(other), " " + kLine + kNewPassword)) << After(other);
+  EXPECT_TRUE(Has(After(quit), kMenuPrompt));
+  EXPECT_EQ(Stored().password, "SECRET    ");
+  EXPECT_EQ(USER.UPW, "FRESH");
+  EXPECT_EQ(USER.UPH, "555-abc-wxyz");  // as typed
+
+  Type("g", kMenuPrompt);
+  Type("n", "(A)bort Logoff => ");
+  EXPECT_EQ(session_.Run(MainMenu).end, RunEnd::kRestart);
+  EXPECT_EQ(Stored().password, "FRESH     ");
+  EXPECT_EQ(Stored().phone, "555-abc-wxyz");
 }
 
-// Q leaves without writing; the change stays the call's, and the good-bye
-// writes it with the rest of the record.
-TEST_F(OwnRecord, QuitLeavesTheChangeForTheGoodbye) {
-  script().Type("2", kChoice);
-  script().Type("999-888-7777\r", kPhone);
-  script().Type("q", kChoice);
-  script().Type("g", kMenuPrompt);
-  script().Type("n", "(Y)es, Let me Comment, (N)o-log me off, (A)bort Logoff => ");
-  EXPECT_EQ(session_.Run(AlterOwnRecord).end, RunEnd::kRestart);
-  EXPECT_EQ(USER.UPH, "999-888-7777");
-  EXPECT_EQ(Stored().phone, "999-888-7777");
-}
-
-// Any other key goes to the password change, without its heading.
-TEST_F(OwnRecord, AnotherKeyGoesToThePasswordChange) {
-  script().Type("z", kChoice);
-  script().Type("\r", kNewPassword);
-  script().Type("q", kChoice);
-  ASSERT_TRUE(session_.Run(AlterOwnRecord).atPrompt);
-  const std::string& shown = script().Caller();
-  EXPECT_TRUE(Has(shown, kChoice + " " + kLine + kNewPassword)) << shown;
-  EXPECT_FALSE(Has(shown, "Changing Password"));
-}
-
-TEST(OwnStats, TimeDateLevelAndConnectTime) {
-  BoardSession session;
-  session.LogOn(session.AddUser("JOE CALLER", "PW", 100));
-  session.script().Type("x", kAnyKey);
-  ASSERT_TRUE(session.Run(ShowUserStats).atPrompt);
-  const std::string& shown = session.script().Caller();
-  EXPECT_TRUE(shown.starts_with(" " + kLine + "The time is    : " + platform::TimeText() + kLine +
-                                "The Date is    : " + platform::DateText() + kLine + "Security Level : 100" + kLine +
-                                "Connect time   : 0:00" + kLine + " " + kLine + kAnyKey))
-      << shown;
+TEST_F(OwnRecord, TheStatsShowTheTimeTheLevelAndTheConnectTime) {
+  CALL.LO = platform::TimeText();
+  session_.clock().Tick(std::chrono::seconds(125));
+  const std::size_t stats = Type("y", kMenuPrompt);
+  Type("x", "Press any key to continue .....");
+  ASSERT_TRUE(session_.Run(MainMenu).atPrompt);
+  EXPECT_EQ(After(stats), "Your Stats" + kLine + " " + kLine + "The time is    : " + platform::TimeText() + kLine +
+                              "The Date is    : " + platform::DateText() + kLine + "Security Level : 100" + kLine +
+                              "Connect time   : 2:05" + kLine + " " + kLine + "Press any key to continue .....");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/doubles/scripted_call.h"
 
+#include <unistd.h>
+
 namespace doubles {
 
 namespace {
@@ -26,6 +28,12 @@ void CallScript::HangUp(std::string after) {
   typings_.push_back({Who::kHangUp, {}, std::move(after)});
 }
 
+void CallScript::Pause(int waits) { typings_.push_back({Who::kPause, {}, {}, waits}); }
+
+void CallScript::TypeAhead(std::string keys) { Release({Who::kCaller, std::move(keys), {}}); }
+
+void CallScript::PressAhead(std::string keys) { Release({Who::kSysop, std::move(keys), {}}); }
+
 bool CallScript::TakeHotKey() {
   const bool pressed = hotKey_;
   hotKey_ = false;
@@ -51,12 +59,21 @@ void CallScript::Release(const Typing& typing) {
     case Who::kHangUp:
       carrier_ = false;
       break;
+    case Who::kPause:
+      break;
   }
 }
 
 bool CallScript::ReleaseSeen(bool boardWaits) {
   if (typings_.empty()) return false;
-  const Typing& next = typings_.front();
+  Typing& next = typings_.front();
+  if (next.who == Who::kPause) {
+    if (!boardWaits) return false;
+    if (--next.waits > 0) {
+      waits_ = 0;
+      return true;
+    }
+  }
   const bool sysop = next.who == Who::kSysop || next.who == Who::kHotKey;
   const std::string& seen = sysop ? local_ : caller_;
   const std::size_t mark = sysop ? localMark_ : callerMark_;
@@ -75,24 +92,41 @@ bool CallScript::ReleaseSeen(bool boardWaits) {
 
 void CallScript::CallerReceives(std::string_view bytes) {
   caller_.append(bytes);
+  if (sendWaits_ > 0 && !bytes.empty()) {
+    unsent_ += bytes.size();
+    if (unsent_ > mostUnsent_) mostUnsent_ = unsent_;
+    waitsUntilSent_ = sendWaits_;
+  }
   ReleaseSeen(false);
 }
 
 void CallScript::LocalShows(std::string_view bytes) {
   local_.append(bytes);
-  screen_.Write(bytes);
   ReleaseSeen(false);
 }
 
 void CallScript::BoardWaits() {
+  ++boardWaited_;
+  if (waitsUntilSent_ > 0 && --waitsUntilSent_ == 0) unsent_ = 0;
   // Keys still waiting to be read: the board is not waiting for more.
   if (!fromCaller_.empty() || !fromSysop_.empty() || hotKey_) return;
   if (ReleaseSeen(true)) return;
   if (typings_.empty()) {
     if (waitOut_) return;
+    // Typings added for the next run wait for what the board shows then.
+    callerMark_ = caller_.size();
+    localMark_ = local_.size();
     throw AtPrompt{};
   }
   if (++waits_ >= kPatience) throw AtPrompt{typings_.front().after};
+}
+
+void CallScript::StatusShowsAt(int column, std::string_view bytes) {
+  // Columns count from 1; what runs past the last one is cut off.
+  const std::size_t at = column > 0 ? static_cast<std::size_t>(column - 1) : 0;
+  if (at >= statusRow_.size()) return;
+  const std::string_view fits = bytes.substr(0, statusRow_.size() - at);
+  statusRow_.replace(at, fits.size(), fits);
 }
 
 std::string CallScript::CallerAfter(std::size_t typing) const {
@@ -109,9 +143,19 @@ int ScriptedLine::ReadByte() {
   return byte;
 }
 
+void DescriptorLine::Service(const platform::WaitSet& ready) {
+  char bytes[256];
+  ssize_t got;
+  if (ready.Readable(fd_) && (got = ::read(fd_, bytes, sizeof bytes)) > 0) {
+    script_->FromCaller().insert(script_->FromCaller().end(), bytes, bytes + got);
+  }
+  ScriptedLine::Service(ready);
+}
+
 void RecordingConsole::WriteAt(int row, int column, std::string_view bytes) {
-  if (row == 25) script_->StatusShows(bytes);
-  script_->Screen().WriteAt(row, column, bytes);
+  if (row != 25) return;
+  script_->StatusShows(bytes);
+  script_->StatusShowsAt(column, bytes);
 }
 
 std::string RecordingConsole::ReadKey() {

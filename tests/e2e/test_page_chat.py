@@ -1,8 +1,8 @@
 """Paging the sysop and the chat, with the real board in a terminal and a
 caller dialled in over telnet: a console key during the rings, both sides
 typing, the lines that end a chat, F7, and F4 in the middle of a listing.
-The rules of the page itself (its twenty rings, the refusal, the status
-line's mark) are tested in-process, in bbs/menus/chat_test.cpp."""
+The unanswered page and the chat's rules are tested in-process too
+(bbs/menus/chat_test.cpp)."""
 
 import re
 

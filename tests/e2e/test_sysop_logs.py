@@ -1,6 +1,8 @@
 """The sysop's log commands through the real board, reached with "+" from
 the main menu: showing and deleting the activity log, the new-user log and
-its reset, the callers-list reset, and what an assistant sysop is refused."""
+its reset, the callers-list reset, and the new log going on into the next
+run. Their dialogues, and what an assistant sysop is refused, are tested
+in-process (bbs/kernel/logs_test.cpp)."""
 
 import re
 
@@ -108,20 +110,3 @@ def test_the_master_sysop_shows_and_resets_the_logs(tmp_path):
     # The new log goes on from its first line.
     assert board.events() == [" Start of New Log"] + [" Sysop Reset Daily Log"] * 3 + [
         " GoodBy/SignOff", " System Reset/Run"]
-
-
-def test_an_assistant_sysop_may_not_shell_or_touch_the_activity_log(tmp_path):
-    site = site_with(tmp_path, 5000)
-    with Board(site) as board:
-        caller = board.dial()
-        enter_sysop_menu(caller)
-        shown = sysop_key(caller, "s")
-        assert shown.startswith("Master Only") and "Repeat" in shown
-        for typed in ("*", "#"):
-            shown = sysop_key(caller, typed)
-            assert shown.startswith("Repeat") and "Dumping" not in shown and "Deleted" not in shown
-        caller.close()
-        board.wait_runs(2)
-    assert board.read("ACTIVITY.LOG").startswith(EARLIER_ACTIVITY)
-    assert board.calls()[0][3:] == [" Sysop ENTERED his Menu", " AsstSysop Attempted Shell",
-                                    " ** Dropped Carrier **"]

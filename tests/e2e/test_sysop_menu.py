@@ -1,27 +1,16 @@
 """The sysop menu through the real board: the console operator's F1
-take-over of a remote call, and today's callers (main menu "L") with its
-pages and the entry a reset leaves. Its switches, "Repeat" and the menu
-screen, the unlisted "O", the empty reply and "?" and the way back with
-"R" are tested in-process (bbs/menus/sysop_menu_test.cpp)."""
-
-import re
+take-over of a remote call. Its switches, "Repeat" and the menu screen, the
+unlisted "O", the empty reply and "?" and the way back with "R" are tested
+in-process (bbs/menus/sysop_menu_test.cpp), and so are today's callers
+with their pages and the entry a reset leaves
+(bbs/menus/todays_callers_test.cpp)."""
 
 from lib import dialogues as d
-from lib.board import Board
 from lib.console import ConsoleBoard
 from lib.site import make_site
 from lib.users import add_user, read_user
 
-SYSOP_SCREEN = "=== THE SYSOP MENU SCREEN ==="
-PAGE_PROMPT = "==(S)top==(N)onstop==(P)ause==(CR)/Cont=="
 LINE = "\r\r\n\r"        # how a shown line ends on the caller's side
-
-
-def site_with(tmp_path, level):
-    site = make_site(tmp_path / "site")
-    add_user(site, 1, "THE OPERATOR", "master", level)
-    (site / "SYSMENU.TXT").write_bytes(SYSOP_SCREEN.encode() + b"\r\n")
-    return site
 
 
 def test_f1_takes_a_remote_call_over_until_r(tmp_path):
@@ -94,68 +83,3 @@ def test_f1_takes_a_remote_call_over_until_r(tmp_path):
     assert read_user(site, 3)["password"] == b"FRESH     "
     assert read_user(site, 2)["name"].rstrip() == b"JOE CALLER" and read_user(site, 2)["level"] == 100
     assert " Sysop Edited User ANN OTHER" in [e.rstrip() for e in board.calls()[0]]
-
-
-def callers_list(count):
-    return b"".join(f"CALLER {n}\r\n10:{n:02d}:00\r\n10:{n:02d}:30\r\n".encode()
-                    for n in range(1, count + 1))
-
-
-def listed(shown):
-    return re.findall(r"10:(\d\d):00 - 10:\1:30 == CALLER (\d+)", shown)
-
-
-def test_todays_callers_pages_of_23_non_stop_stop_and_after_a_reset(tmp_path):
-    site = site_with(tmp_path, 6000)
-    (site / "KORVOLOG.DAT").write_bytes(callers_list(50))
-    with Board(site) as board:
-        caller = board.dial()
-        d.log_on(caller, "the operator", "master")
-        caller.key("l")
-        first = caller.expect(PAGE_PROMPT)
-        assert first.startswith("Read Log" + LINE + " " + LINE + "Today's Date : ")
-        assert "Use (P) or (S) to PAUSE or STOP Anytime !\r\n" in first
-        assert [int(n) for _, n in listed(first)] == list(range(1, 24))
-        assert first.endswith("10:23:00 - 10:23:30 == CALLER 23\r\r\n" + PAGE_PROMPT)
-        caller.key("\r")
-        second = caller.expect(PAGE_PROMPT)
-        assert [int(n) for _, n in listed(second)] == list(range(24, 47))
-        caller.key("\r")
-        rest = caller.expect("Press any key to continue .....")
-        assert [int(n) for _, n in listed(rest)] == list(range(47, 51))
-        assert "**** End Of List ****" in rest
-        caller.key("x")
-        caller.expect(d.MENU_PROMPT)
-
-        # Non-stop at the first page end: no more page prompts.
-        caller.key("l")
-        caller.expect(PAGE_PROMPT)
-        caller.key("n")
-        rest = caller.expect("Press any key to continue .....")
-        assert PAGE_PROMPT not in rest and len(listed(rest)) == 27
-        caller.key("x")
-        caller.expect(d.MENU_PROMPT)
-
-        # Stop: straight back to the menu.
-        caller.key("l")
-        caller.expect(PAGE_PROMPT)
-        caller.key("s")
-        rest = caller.expect(d.MENU_PROMPT)
-        assert listed(rest) == [] and "End Of List" not in rest
-
-        # The sysop's reset leaves the placeholder with its time twice.
-        caller.key("+")
-        caller.expect(d.SYSOP_PROMPT)
-        caller.key("l")
-        caller.answer("Are you sure (Y/N) ? ", "y", line=False)
-        caller.expect(d.SYSOP_PROMPT)
-        d.menu_key(caller, "r")
-        caller.key("l")
-        shown = caller.expect("Press any key to continue .....")
-        kept = re.fullmatch(rb"WAITING FIRSTCALL\r\n(\d\d:\d\d:\d\d)\r\n\1\r\n",
-                            board.read("KORVOLOG.DAT"))
-        assert kept
-        reset = kept.group(1).decode()
-        assert f"{reset} - {reset} == WAITING FIRSTCALL" + LINE in shown
-        assert "CALLER" not in shown
-        caller.close()

@@ -1,0 +1,82 @@
+#include "bbs/kernel/output.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "bbs/kernel/input.h"
+#include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_state.h"
+#include "platform/fake_clock.h"
+#include "tests/doubles/scripted_call.h"
+
+namespace bbs {
+namespace {
+
+const std::string kPagePrompt = "==(S)top==(N)onstop==(P)ause==(CR)/Cont==";
+const std::string kResumed = " \r\n\r\r\n\r==============<<AUTO RESUME>>==============\a\r\r\n\r";
+
+// A line that ends a page, shown to a remote caller with the timers on.
+class PagePause : public ::testing::Test {
+ protected:
+  PagePause() {
+    DropReceivedBytes();
+    COMPORT = std::make_unique<doubles::ScriptedLine>(script_);
+    CALL.ONLINE = "O";
+    CALL.LOCAL = 0;
+    CALL.TIMEROFF = 0;
+    CALL.EOL = kCRLF;
+    CALL.CR = CALL.EOL;
+  }
+  ~PagePause() override {
+    COMPORT.reset();
+    CALL.TIMEROFF = 0;
+    CALL.PAUSE = "";
+    CALL.KEY = "";
+  }
+  // Shows the line; false when the board still waited with the script used up.
+  bool Shown() {
+    CALL.PAUSE = "P";
+    try {
+      Show("LAST OF THE PAGE");
+      return true;
+    } catch (const doubles::AtPrompt&) {
+      return false;
+    }
+  }
+
+  platform::FakeClock clock_;
+  platform::ClockInUse fakeTime_{clock_};
+  std::shared_ptr<doubles::CallScript> script_ = std::make_shared<doubles::CallScript>();
+};
+
+TEST_F(PagePause, NobodyAnsweringResumesAndStopsTheListing) {
+  script_->Pause(7000);
+  ASSERT_TRUE(Shown()) << "no resume";
+  EXPECT_EQ(CALL.KEY, "S");
+  EXPECT_EQ(CALL.PAUSE, "");
+  EXPECT_EQ(script_->Caller(), "LAST OF THE PAGE\r\r\n" + kPagePrompt + kResumed + "\r\n\r");
+  // 6,000 polls, with a wait between each two.
+  EXPECT_EQ(script_->BoardWaited(), 5999);
+}
+
+TEST_F(PagePause, AKeyJustInTimeGoesOn) {
+  script_->Pause(5998);
+  script_->Type("\r");
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(CALL.KEY, "\r");
+  EXPECT_EQ(script_->Caller(), "LAST OF THE PAGE\r\r\n" + kPagePrompt + "\r\n\r");
+}
+
+TEST_F(PagePause, WithTheTimersOffThePauseWaitsForAKey) {
+  CALL.TIMEROFF = 1;
+  script_->Pause(9000);
+  script_->Type("\r");
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(CALL.KEY, "\r");
+  EXPECT_EQ(script_->Caller().find("AUTO RESUME"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bbs
