@@ -8,6 +8,7 @@
 
 #include "bbs/files/file_menu.h"
 #include "bbs/kernel/current_user.h"
+#include "tests/doubles/activity_events.h"
 #include "tests/doubles/board_session.h"
 
 namespace bbs {
@@ -19,14 +20,6 @@ const std::string kFilePrompt = " Command [ D,G,L,Q,R,U,V,X,? ] => ";
 const std::string kViewPrompt = "Enter COMPLETE Text File Name to Display -->";
 const std::string kLongKey = "Press any key to continue ................";
 const std::string kNotText = "Sorry, NOT  Displayable Text";
-
-std::string Events(const std::string& log) {
-  std::string events;
-  for (std::size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    events += log.substr(at + 19, end - at - 19) + "|";
-  }
-  return events;
-}
 
 TEST(TextView, ShowsOnlyPlainTxtNamesOfTheDownloadDirectory) {
   BoardSession session;
@@ -58,7 +51,7 @@ TEST(TextView, ShowsOnlyPlainTxtNamesOfTheDownloadDirectory) {
     EXPECT_NE(shown.find(kLongKey), std::string::npos);
     EXPECT_TRUE(script.CallerAfter(3 * i + 2).starts_with(" ")) << "the key is no command";
   }
-  EXPECT_EQ(Events(session.site().Read("ACTIVITY.LOG")).find(" Viewed Archive"), std::string::npos);
+  for (const std::string& event : doubles::ActivityEvents(session.site())) EXPECT_NE(event, " Viewed Archive");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/steps.h"
+#include "tests/doubles/activity_events.h"
 #include "tests/doubles/board_session.h"
 
 namespace bbs {
@@ -30,15 +31,6 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 // A whole log of one stamped line with this event.
 bool OneStampedLine(const std::string& log, const std::string& event) {
   return std::regex_match(log, std::regex(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d)" + event + "\r\n"));
-}
-
-// The events of a log, without their stamps.
-std::vector<std::string> Events(const std::string& log) {
-  std::vector<std::string> events;
-  for (std::size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    events.push_back(log.substr(at + 19, end - at - 19));
-  }
-  return events;
 }
 
 class SysopLogs : public ::testing::Test {
@@ -76,7 +68,7 @@ TEST_F(SysopLogs, TheMasterSysopShowsAndResetsThem) {
   }
   EXPECT_EQ(After(dump), "Show A/Log" + kLine + " " + kLine + "Dumping Activity Log......." + kLine + lines + " " +
                              kLine + "End of Activity Log Display" + kLine + kAnyKey);
-  EXPECT_EQ(Events(log).back(), " Sysop ENTERED his Menu");
+  EXPECT_EQ(doubles::ActivityEvents(log).back(), " Sysop ENTERED his Menu");
 
   const std::size_t kill = Type("#", kSysopPrompt);
   const std::size_t fresh = Type("*", kSysopPrompt);
@@ -123,7 +115,7 @@ TEST_F(SysopLogs, TheMasterSysopShowsAndResetsThem) {
   EXPECT_TRUE(StartsWith(After(yes), "Yes" + kLine));
   EXPECT_TRUE(std::regex_match(Read("KORVOLOG.DAT"), waiting)) << Read("KORVOLOG.DAT");
   // The new activity log goes on from its first line.
-  EXPECT_EQ(Events(Read("ACTIVITY.LOG")),
+  EXPECT_EQ(doubles::ActivityEvents(Read("ACTIVITY.LOG")),
             (std::vector<std::string>{" Start of New Log", " Sysop Reset Daily Log", " Sysop Reset Daily Log",
                                       " Sysop Reset Daily Log"}));
 }
@@ -146,7 +138,7 @@ TEST_F(AssistantSysopLogs, MayNotShellOrTouchTheActivityLog) {
   }
   const std::string log = Read("ACTIVITY.LOG");
   ASSERT_TRUE(StartsWith(log, kEarlierActivity));
-  EXPECT_EQ(Events(log.substr(kEarlierActivity.size())),
+  EXPECT_EQ(doubles::ActivityEvents(log.substr(kEarlierActivity.size())),
             (std::vector<std::string>{" Sysop ENTERED his Menu", " AsstSysop Attempted Shell"}));
 }
 

@@ -11,6 +11,7 @@
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
 #include "formats/user_record.h"
+#include "tests/doubles/activity_events.h"
 #include "tests/doubles/board_session.h"
 
 namespace bbs {
@@ -34,14 +35,6 @@ std::string Plain(std::string local) {
   return local;
 }
 
-std::vector<std::string> Events(const std::string& log) {
-  std::vector<std::string> events;
-  for (std::size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    events.push_back(log.substr(at + 19, end - at - 19));
-  }
-  return events;
-}
-
 // JOE CALLER at the main menu, the sysop at the console.
 class PageAndChat : public ::testing::Test {
  protected:
@@ -50,7 +43,7 @@ class PageAndChat : public ::testing::Test {
     session_.LogOn(session_.AddUser("JOE CALLER", "PW", 100));
   }
   doubles::CallScript& script() { return session_.script(); }
-  std::vector<std::string> Events() const { return bbs::Events(session_.site().Read("ACTIVITY.LOG")); }
+  std::vector<std::string> Events() const { return doubles::ActivityEvents(session_.site()); }
 
   BoardSession session_;
 };

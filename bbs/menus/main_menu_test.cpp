@@ -12,6 +12,7 @@
 #include "bbs/kernel/steps.h"
 #include "formats/message_header.h"
 #include "formats/user_record.h"
+#include "tests/doubles/activity_events.h"
 #include "tests/doubles/board_session.h"
 
 namespace bbs {
@@ -25,16 +26,6 @@ const std::string kFilePrompt = " Command [ D,G,L,Q,R,U,V,X,? ] => ";
 const std::string kMenuScreen = "=== THE MAIN MENU SCREEN ===";
 const std::string kLogoffQuestion = "(Y)es, Let me Comment, (N)o-log me off, (A)bort Logoff => ";
 const std::string kLine = "\r\r\n\r";
-
-// The events of the activity log: each line is the date, a space, the
-// time, then the event.
-std::vector<std::string> Events(const std::string& log) {
-  std::vector<std::string> events;
-  for (std::size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    events.push_back(log.substr(at + 19, end - at - 19));
-  }
-  return events;
-}
 
 // A session of JOHN DOE at `level`, with a menu screen and one joke.
 class MenuCaller {
@@ -162,7 +153,7 @@ TEST(MainMenu, ALevel100CallerAtTheMenu) {
   const std::vector<std::string> expected{
       " Violation UnAuth. Sysop Access", " Entered Mail Menu", " Read Mail", " User Deleted Message",
       " User Checked NEW Mssg", " User Scaned Messages", " User Read Mssg Stats", " GoodBy/SignOff"};
-  EXPECT_EQ(Events(caller.session.site().Read("ACTIVITY.LOG")), expected);
+  EXPECT_EQ(doubles::ActivityEvents(caller.session.site()), expected);
 }
 
 TEST(MainMenu, ALevel2000CallerEntersTheFilesButNotTheSysopMenu) {
@@ -181,7 +172,7 @@ TEST(MainMenu, ALevel2000CallerEntersTheFilesButNotTheSysopMenu) {
   EXPECT_NE(caller.Shown(left).find("Good-Bye an 73's : JOHN DOE"), std::string::npos);
   const std::vector<std::string> expected{" Entered Files Menu", " Violation UnAuth. Sysop Access",
                                           " GoodBy/SignOff"};
-  EXPECT_EQ(Events(caller.session.site().Read("ACTIVITY.LOG")), expected);
+  EXPECT_EQ(doubles::ActivityEvents(caller.session.site()), expected);
 }
 
 // The comment at the log-off is a message entry called by the log-off: once
@@ -255,7 +246,7 @@ TEST(TimeLimit, WarnsAtFourMinutesLeftAndEndsTheCallAtNone) {
   EXPECT_NE(ended.find("Sorry, You have used up all of your time" + kLine), std::string::npos) << ended;
   EXPECT_NE(ended.find("Good-Bye an 73's : JOHN DOE"), std::string::npos);
   EXPECT_EQ(ended.find(kMenuPrompt, ended.find("Sorry")), std::string::npos);
-  EXPECT_EQ(Events(session.site().Read("ACTIVITY.LOG")).back(), " GoodBy/SignOff");
+  EXPECT_EQ(doubles::ActivityEvents(session.site()).back(), " GoodBy/SignOff");
   const formats::UserRecord stored = formats::DecodeUserRecord(
       session.site().Read("KORVOUSR.HDR").substr(0, formats::kUserRecordLength));
   EXPECT_EQ(stored.lastTime.substr(0, 4), "10:3") << stored.lastTime;

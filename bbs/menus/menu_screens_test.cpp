@@ -9,6 +9,7 @@
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
+#include "tests/doubles/activity_events.h"
 #include "tests/doubles/board_session.h"
 
 namespace bbs {
@@ -19,14 +20,6 @@ using doubles::BoardSession;
 const std::string kLine = "\r\r\n\r";
 const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
 const std::string kAnyKey = "Press any key to continue .....";
-
-std::vector<std::string> Events(const std::string& log) {
-  std::vector<std::string> events;
-  for (std::size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    events.push_back(log.substr(at + 19, end - at - 19));
-  }
-  return events;
-}
 
 class Screens : public ::testing::Test {
  protected:
@@ -55,7 +48,7 @@ TEST_F(Screens, BbsNumbersAndSystemInfoThenTheKeyAndTheMenu) {
   EXPECT_NE(Shown(1).find("PLAIN MENU"), std::string::npos) << Shown(1);
   EXPECT_NE(Shown(2).find("PLAIN SYSINFO" + kLine), std::string::npos) << Shown(2);
   // BBS Numbers logs when the key is pressed; System Info when chosen.
-  const std::vector<std::string> events = Events(session_.site().Read("ACTIVITY.LOG"));
+  const std::vector<std::string> events = doubles::ActivityEvents(session_.site());
   EXPECT_EQ(events, (std::vector<std::string>{" User Read BBS List", " Looked at Sys.Info"}));
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bbs/kernel/return_points.h"
+#include "tests/doubles/activity_events.h"
 #include "tests/doubles/board_session.h"
 
 namespace bbs {
@@ -196,16 +197,6 @@ const std::string kLongName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ ABC";  // exactly 30 c
 const std::string kViolation = "Security Violation #27: -<AUTO LOGOFF ACTIVATED>-\a";
 const std::string kDenied = "Incorrect Password.....Access denied !\a";
 
-// The events of the activity log: each line is the date, a space, the
-// time, then the event.
-std::vector<std::string> Events(const std::string& log) {
-  std::vector<std::string> events;
-  for (std::size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    events.push_back(log.substr(at + 19, end - at - 19));
-  }
-  return events;
-}
-
 // Line `n` (from 0) of a text file with CR LF line ends.
 std::string FileLine(const std::string& text, int n) {
   std::size_t at = 0;
@@ -234,7 +225,7 @@ class Logon : public ::testing::Test {
   bool Shown(const std::string& text) const {
     return const_cast<BoardSession&>(session_).script().Caller().find(text) != std::string::npos;
   }
-  std::vector<std::string> Events() const { return bbs::Events(session_.site().Read("ACTIVITY.LOG")); }
+  std::vector<std::string> Events() const { return doubles::ActivityEvents(session_.site()); }
 
   BoardSession session_;
 };
@@ -318,7 +309,7 @@ TEST_P(Violations, EndTheCallWithoutATrace) {
   for (std::size_t i = 0; i < std::size(traced); ++i) {
     EXPECT_EQ(session.site().Read(traced[i]), before[i]) << traced[i];
   }
-  EXPECT_EQ(Events(session.site().Read("ACTIVITY.LOG")), GetParam().events);
+  EXPECT_EQ(doubles::ActivityEvents(session.site()), GetParam().events);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,5 +10,7 @@ namespace doubles {
 
 // Each line of the log is the date, a space, the time, then the event.
 std::vector<std::string> ActivityEvents(const TemporarySite& site);
+// The same for a stretch of the log's text.
+std::vector<std::string> ActivityEvents(const std::string& log);
 
 }  // namespace doubles
