@@ -267,10 +267,6 @@ def test_rerun_replaces_text_files_found_in_another_case(tmp_path):
     assert (tmp_path / "korvocon.dat").read_bytes() == lines(b"New", b" 3 ")
 
 
-def cut_before(typed, marker):
-    return typed[:typed.index(marker)]
-
-
 @pytest.mark.parametrize("where,nothing_written", [
     ("at the greeting", True),
     ("in the modem questions", True),
