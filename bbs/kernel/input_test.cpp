@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_part.h"
 #include "bbs/kernel/session_state.h"
 #include "platform/fake_clock.h"
 #include "tests/doubles/scripted_call.h"
@@ -17,22 +18,17 @@ class LineInputTest : public ::testing::Test {
  protected:
   void Call(std::string keys) {
     COMPORT.reset();
-    DropReceivedBytes();  // a call before this one left nothing behind
+    ResetSessionParts();  // a call before this one left nothing behind
     // The caller's keys have all arrived; the carrier stays up.
     script_ = std::make_shared<doubles::CallScript>();
     script_->TypeAhead(std::move(keys));
     COMPORT = std::make_unique<doubles::ScriptedLine>(script_);
     CALL.ONLINE = "O";
-    CALL.LOCAL = 0;
     CALL.TIMEROFF = 1;
-    CALL.ECHO = "";
-    CALL.CARRY.clear();
-    CALL.EOL = kCRLF;
-    CALL.CR = CALL.EOL;
   }
   void TearDown() override {
     COMPORT.reset();
-    CALL.CARRY.clear();
+    ResetSessionParts();
   }
   // What the caller saw from this prompt on.
   std::string SentFrom(std::size_t at) const { return script_->Caller().substr(at); }

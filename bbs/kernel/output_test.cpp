@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "bbs/kernel/input.h"
 #include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_part.h"
 #include "bbs/kernel/session_state.h"
 #include "platform/fake_clock.h"
 #include "tests/doubles/scripted_call.h"
@@ -21,19 +21,13 @@ const std::string kResumed = " \r\n\r\r\n\r==============<<AUTO RESUME>>========
 class PagePause : public ::testing::Test {
  protected:
   PagePause() {
-    DropReceivedBytes();
+    ResetSessionParts();
     COMPORT = std::make_unique<doubles::ScriptedLine>(script_);
     CALL.ONLINE = "O";
-    CALL.LOCAL = 0;
-    CALL.TIMEROFF = 0;
-    CALL.EOL = kCRLF;
-    CALL.CR = CALL.EOL;
   }
   ~PagePause() override {
     COMPORT.reset();
-    CALL.TIMEROFF = 0;
-    CALL.PAUSE = "";
-    CALL.KEY = "";
+    ResetSessionParts();
   }
   // Shows the line; false when the board still waited with the script used up.
   bool Shown() {
