@@ -11,6 +11,7 @@
 #include "bbs/kernel/input.h"
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
+#include "bbs/kernel/session_part.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/steps.h"
 #include "formats/caller_text.h"
@@ -65,15 +66,8 @@ void StartCall() {
   bbs::RegisterLogoff(bbs::Goodbye, bbs::EndOfCall);
   bbs::RegisterHotKey(bbs::Chat);
   bbs::COMPORT.reset();
-  bbs::DropReceivedBytes();
+  bbs::ResetSessionParts();
   bbs::CALL.ONLINE = "O";
-  bbs::CALL.LOCAL = 0;
-  bbs::CALL.TIMEROFF = 0;
-  bbs::CALL.WARNS = 0;
-  bbs::CALL.CARRY.clear();
-  bbs::CALL.PAUSE.clear();
-  bbs::CALL.EOL = bbs::kCRLF;
-  bbs::CALL.CR = bbs::CALL.EOL;
 }
 
 void RequireLineAnswer(std::string_view sentAfterPrompt, bool masked, bbs::TextKind kind) {
