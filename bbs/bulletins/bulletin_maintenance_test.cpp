@@ -10,17 +10,19 @@
 #include "bbs/kernel/return_points.h"
 #include "platform/clock.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::Has;
+using doubles::kLine;
+using doubles::kMenuPrompt;
+using doubles::kSysopPrompt;
 
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
-const std::string kSysopPrompt = " S-Menu:=[ A,B,C,D,E,F,G,K,L,M,N,P,R,S,T,U,V,X,Z,$,? ]=> ";
 const std::string kFieldPrompt = "Edit Line Number ? or (S)ave (Q)uit (R)e-list => ";
 const std::string kNumberPrompt = "Bulletin Header Number to Edit ?, (L=List) => ";
-const std::string kLine = "\r\r\n\r";
 const std::string kSetupBulletin = "MASTER BULLETIN\r\nMAST.BUL\r\n10-28-89\r\n 1000 \r\n";
 
 using Record = std::tuple<std::string, std::string, std::string, int>;
@@ -33,9 +35,6 @@ std::string Bulletins(const std::vector<Record>& records) {
   }
   return bytes;
 }
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
 // The operator at the sysop menu, each typing numbered for CallerAfter.
 class BulletinUpkeep : public ::testing::Test {
@@ -75,11 +74,11 @@ TEST_F(BulletinUpkeep, AddStoresUpperCaseWithTodaysDateAndNoWritesNothing) {
   Type("gone\r", "Bulletin Title     : ");
   const std::size_t empty = Type("\r", "Bulletin Filename  : ");
   Run();
-  EXPECT_TRUE(StartsWith(After(yes), "Yes" + kLine)) << After(yes);
-  EXPECT_TRUE(StartsWith(After(path), "..\\KORVOUSR.HDR\r\n\rSorry, a plain File Name only (NAME.EXT)\a" + kLine))
+  EXPECT_TRUE(After(yes).starts_with("Yes" + kLine)) << After(yes);
+  EXPECT_TRUE(After(path).starts_with("..\\KORVOUSR.HDR\r\n\rSorry, a plain File Name only (NAME.EXT)\a" + kLine))
       << After(path);
   EXPECT_FALSE(Has(After(path), "Security Level Req"));
-  EXPECT_TRUE(StartsWith(After(no), "No" + kLine));
+  EXPECT_TRUE(After(no).starts_with("No" + kLine));
   EXPECT_FALSE(Has(After(empty), "Security Level Req"));
   EXPECT_FALSE(Has(After(empty), "Sorry"));
   EXPECT_TRUE(Has(After(empty), kSysopPrompt));
@@ -97,10 +96,10 @@ TEST_F(BulletinUpkeep, KillRemovesEveryRecordOfTheTitle) {
   Type("k", kSysopPrompt);
   const std::size_t missing = Type("missing\r", "Bulletin Title to Kill => ");
   Run();
-  EXPECT_TRUE(StartsWith(After(killed), "old\r\n\r " + kLine + "Deleting Old Bulletin" + kLine + " " + kLine +
+  EXPECT_TRUE(After(killed).starts_with("old\r\n\r " + kLine + "Deleting Old Bulletin" + kLine + " " + kLine +
                                             "Deleting Old Bulletin" + kLine))
       << After(killed);
-  EXPECT_TRUE(StartsWith(After(missing), "missing\r\n\r " + kLine + "Bulletin Title NOT Found, Check List" + kLine));
+  EXPECT_TRUE(After(missing).starts_with("missing\r\n\r " + kLine + "Bulletin Title NOT Found, Check List" + kLine));
   EXPECT_EQ(Stored(), Bulletins({{"KEEP", "B.BUL", "01-01-1990", 10}, {"LAST", "D.BUL", "01-01-1990", 10}}));
   EXPECT_FALSE(std::filesystem::exists(session_.site().Directory() / "KORVOBUL.TMP"));
 }
@@ -139,12 +138,12 @@ TEST_F(BulletinUpkeep, EditKeepsTypedCaseAndReachesHiddenBulletins) {
   EXPECT_EQ(After(shown), "2\r\n\r " + kLine + "(1) Name     : SECRET" + kLine + "(2) Date     : 01-01-1990" + kLine +
                               "(3) Filename : B.BUL" + kLine + "(4) Security : 7000" + kLine + " " + kLine +
                               kFieldPrompt);
-  EXPECT_TRUE(StartsWith(After(path), "..\\x.bul\r\n\rSorry, a plain File Name only (NAME.EXT)\a" + kLine))
+  EXPECT_TRUE(After(path).starts_with("..\\x.bul\r\n\rSorry, a plain File Name only (NAME.EXT)\a" + kLine))
       << After(path);
   EXPECT_EQ(After(relist), "List" + kLine + " " + kLine + "(1) Name     : Mixed Case" + kLine +
                                "(2) Date     : 12-25-1999" + kLine + "(3) Filename : B.BUL" + kLine +
                                "(4) Security : 15" + kLine + " " + kLine + kFieldPrompt);
-  EXPECT_TRUE(StartsWith(After(quit), "Quit" + kLine));
+  EXPECT_TRUE(After(quit).starts_with("Quit" + kLine));
   EXPECT_FALSE(Has(After(beyond), "(1) Name"));
   EXPECT_TRUE(Has(After(beyond), kSysopPrompt));
   EXPECT_EQ(Stored(), Bulletins({{"FIRST", "A.BUL", "01-01-1990", 10},

@@ -6,19 +6,19 @@
 
 #include "bbs/kernel/session_state.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::Has;
+using doubles::kAnyKey;
+using doubles::kMenuPrompt;
 
 const std::string kBanner = "************ Bulletin Department ************";
 const std::string kListHeading = "Use (P) or (S) to PAUSE or STOP Anytime !";
 const std::string kPrompt = "What is your request? --->";
-const std::string kAnyKey = "Press any key to continue .....";
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Bulletin n has the title BULLETIN n, the file BULL<n>.TXT holding "TEXT
 // OF BULLETIN n", and the n-th of the levels 10, 6000, 10.

@@ -7,22 +7,22 @@
 
 #include "bbs/kernel/return_points.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::Has;
+using doubles::kLine;
+using doubles::kMenuPrompt;
+using doubles::kSysopPrompt;
 
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
-const std::string kSysopPrompt = " S-Menu:=[ A,B,C,D,E,F,G,K,L,M,N,P,R,S,T,U,V,X,Z,$,? ]=> ";
 const std::string kEditorPrompt = "(S=Show Files), (# to Edit), <CR>/Quit ==> ";
-const std::string kLine = "\r\r\n\r";
 
 const std::string kGame = "GAME     ZIP    12345  01-02-88   A GAME";
 const std::string kUpload = "*UPLOAD  TXT      100  12-21-26   FRESH UPLOAD";
 const std::string kAfter = "AFTER    TXT        1  01-01-90   AFTER THE GAP";
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class FileDirEditor : public ::testing::Test {
  protected:

@@ -9,21 +9,20 @@
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::Has;
+using doubles::kFilePrompt;
+using doubles::kLongKey;
+using doubles::kMenuPrompt;
 
-const std::string kFilePrompt = " Command [ D,G,L,Q,R,U,V,X,? ] => ";
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
 const std::string kFileScreen = "=== THE FILE MENU SCREEN ===";
 const std::string kMenuScreen = "=== THE MAIN MENU SCREEN ===";
-const std::string kLongKey = "Press any key to continue ................";
 const std::string kLogoffQuestion = "(Y)es, Let me Comment, (N)o-log me off, (A)bort Logoff => ";
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
 // The lines of a stretch of the call, line ends of either kind dropped.
 std::vector<std::string> Lines(const std::string& text) {
@@ -76,17 +75,17 @@ TEST(FileMenu, ItsCommandsAndTheWaysBack) {
   EXPECT_EQ(session.Run(MainMenu).end, RunEnd::kRestart);
 
   const std::string entered = script.CallerAfter(enter);
-  EXPECT_TRUE(StartsWith(entered, "Files")) << entered;
+  EXPECT_TRUE(entered.starts_with("Files")) << entered;
   EXPECT_LT(entered.find(kFileScreen), entered.find("THE ONLY JOKE"));
   // Enter: "Try Again", and in regular mode the menu screen again.
-  EXPECT_TRUE(StartsWith(script.CallerAfter(tryAgain), "Try Again"));
+  EXPECT_TRUE(script.CallerAfter(tryAgain).starts_with("Try Again"));
   EXPECT_TRUE(Has(script.CallerAfter(tryAgain), kFileScreen));
   // X comes back here, in expert mode without the menu screen.
   const std::string toExpert = script.CallerAfter(expert);
   EXPECT_TRUE(Has(toExpert, "Expert Menu now Activated...."));
   EXPECT_FALSE(Has(toExpert, kFileScreen) || Has(toExpert, "Try Again") || Has(toExpert, kMenuScreen));
   EXPECT_FALSE(Has(script.CallerAfter(expertAgain), kFileScreen));
-  EXPECT_TRUE(StartsWith(script.CallerAfter(reshow), "ReShow File Menu"));
+  EXPECT_TRUE(script.CallerAfter(reshow).starts_with("ReShow File Menu"));
   EXPECT_TRUE(Has(script.CallerAfter(reshow), kFileScreen));
   EXPECT_TRUE(Has(script.CallerAfter(regular), "Regular Menu now Activated...."));
   EXPECT_TRUE(Has(script.CallerAfter(regular), kFileScreen));
@@ -111,10 +110,10 @@ TEST(FileMenu, ItsCommandsAndTheWaysBack) {
   EXPECT_EQ(lines, expected);
   EXPECT_FALSE(Has(script.CallerAfter(closing), "D/L Activating"));
   EXPECT_FALSE(Has(script.CallerAfter(closing), kFileScreen));
-  EXPECT_TRUE(StartsWith(script.CallerAfter(caret), "Try Again\a"));
-  EXPECT_TRUE(StartsWith(script.CallerAfter(quit), "EXITing to Main"));
+  EXPECT_TRUE(script.CallerAfter(caret).starts_with("Try Again\a"));
+  EXPECT_TRUE(script.CallerAfter(quit).starts_with("EXITing to Main"));
   EXPECT_TRUE(Has(script.CallerAfter(quit), kMenuScreen));
-  EXPECT_TRUE(StartsWith(script.CallerAfter(goodbye), "GoodBy Requested"));
+  EXPECT_TRUE(script.CallerAfter(goodbye).starts_with("GoodBy Requested"));
 
   const std::string log = session.site().Read("ACTIVITY.LOG");
   std::vector<std::string> events;

@@ -10,15 +10,16 @@
 #include "bbs/kernel/current_user.h"
 #include "tests/doubles/activity_events.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::kFilePrompt;
+using doubles::kLongKey;
 
-const std::string kFilePrompt = " Command [ D,G,L,Q,R,U,V,X,? ] => ";
 const std::string kViewPrompt = "Enter COMPLETE Text File Name to Display -->";
-const std::string kLongKey = "Press any key to continue ................";
 const std::string kNotText = "Sorry, NOT  Displayable Text";
 
 TEST(TextView, ShowsOnlyPlainTxtNamesOfTheDownloadDirectory) {

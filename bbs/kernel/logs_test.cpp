@@ -10,23 +10,22 @@
 #include "bbs/kernel/steps.h"
 #include "tests/doubles/activity_events.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::Has;
+using doubles::kLine;
+using doubles::kMenuPrompt;
+using doubles::kSysopPrompt;
 
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
-const std::string kSysopPrompt = " S-Menu:=[ A,B,C,D,E,F,G,K,L,M,N,P,R,S,T,U,V,X,Z,$,? ]=> ";
-const std::string kLine = "\r\r\n\r";
 const std::string kAnyKey = "Press any key to Continue.....";
 const std::string kEarlierActivity = "01-01-2020 10:00:00 Logon EARLIER CALLER\r\n";
 const std::string kEarlierNewUsers = "01-01-2020 10:00:05*EARLIER CALLER*555-000-1111\r\n";
 const std::string kEarlierCallers =
     "FIRSTLOG TODAY\r\n00:00:00\r\n00:00:00\r\nEARLIER CALLER\r\n10:00:00\r\n10:05:00\r\n";
-
-bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A whole log of one stamped line with this event.
 bool OneStampedLine(const std::string& log, const std::string& event) {
@@ -61,7 +60,7 @@ TEST_F(SysopLogs, TheMasterSysopShowsAndResetsThem) {
   ASSERT_TRUE(session_.Run(MainMenu).atPrompt) << session_.script().Caller();
   // The whole log, this call's entry into the menu included.
   const std::string log = Read("ACTIVITY.LOG");
-  ASSERT_TRUE(StartsWith(log, kEarlierActivity)) << log;
+  ASSERT_TRUE(log.starts_with(kEarlierActivity)) << log;
   std::string lines;
   for (std::size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
     lines += log.substr(at, end - at) + kLine;
@@ -77,20 +76,20 @@ TEST_F(SysopLogs, TheMasterSysopShowsAndResetsThem) {
   Type("z", kSysopPrompt);
   const std::size_t keep = Type("n", "Are You Sure (Y/N) ? ");
   ASSERT_TRUE(session_.Run(SysopMenu).atPrompt) << session_.script().Caller();
-  EXPECT_TRUE(StartsWith(After(kill), "Kill A/Log" + kLine + "Old Log Deleted, New Log Opened !" + kLine));
+  EXPECT_TRUE(After(kill).starts_with("Kill A/Log" + kLine + "Old Log Deleted, New Log Opened !" + kLine));
   EXPECT_TRUE(Has(After(fresh), " Start of New Log" + kLine));
   EXPECT_FALSE(Has(After(fresh), "EARLIER CALLER"));
   EXPECT_EQ(After(newUsers), "NewUsers" + kLine + " " + kLine + "Displaying New User Log" + kLine +
                                  "01-01-2020 10:00:05*EARLIER CALLER*555-000-1111" + kLine + " " + kLine +
                                  "End of New User Log" + kLine + After(newUsers).substr(After(newUsers).find("+===")));
   // These lines end in an empty one of their own.
-  EXPECT_TRUE(StartsWith(After(keep), "No \r\n" + kLine));
+  EXPECT_TRUE(After(keep).starts_with("No \r\n" + kLine));
   EXPECT_EQ(Read("NEWUSER.LOG"), kEarlierNewUsers);
 
   Type("z", kSysopPrompt);
   const std::size_t zap = Type("y", "Are You Sure (Y/N) ? ");
   ASSERT_TRUE(session_.Run(SysopMenu).atPrompt) << session_.script().Caller();
-  EXPECT_TRUE(StartsWith(After(zap), "Yes\r\n" + kLine + " \r\n" + kLine +
+  EXPECT_TRUE(After(zap).starts_with("Yes\r\n" + kLine + " \r\n" + kLine +
                                          "Old User Log Deleted, New Log Started !\r\n" + kLine));
   EXPECT_TRUE(OneStampedLine(Read("NEWUSER.LOG"), " Start of New User Log")) << Read("NEWUSER.LOG");
 
@@ -100,19 +99,19 @@ TEST_F(SysopLogs, TheMasterSysopShowsAndResetsThem) {
   Type("l", kSysopPrompt);
   const std::size_t no = Type("n", "Are you sure (Y/N) ? ");
   ASSERT_TRUE(session_.Run(SysopMenu).atPrompt);
-  EXPECT_TRUE(StartsWith(After(no), "No" + kLine));
+  EXPECT_TRUE(After(no).starts_with("No" + kLine));
   EXPECT_EQ(Read("KORVOLOG.DAT"), kEarlierCallers);
   Type("l", kSysopPrompt);
   const std::size_t other = Type("x", "Are you sure (Y/N) ? ");
   ASSERT_TRUE(session_.Run(SysopMenu).atPrompt);
-  EXPECT_FALSE(StartsWith(After(other), "Yes"));
-  EXPECT_FALSE(StartsWith(After(other), "No"));
+  EXPECT_FALSE(After(other).starts_with("Yes"));
+  EXPECT_FALSE(After(other).starts_with("No"));
   EXPECT_TRUE(std::regex_match(Read("KORVOLOG.DAT"), waiting)) << Read("KORVOLOG.DAT");
   session_.site().Write("KORVOLOG.DAT", kEarlierCallers);
   Type("l", kSysopPrompt);
   const std::size_t yes = Type("y", "Are you sure (Y/N) ? ");
   ASSERT_TRUE(session_.Run(SysopMenu).atPrompt);
-  EXPECT_TRUE(StartsWith(After(yes), "Yes" + kLine));
+  EXPECT_TRUE(After(yes).starts_with("Yes" + kLine));
   EXPECT_TRUE(std::regex_match(Read("KORVOLOG.DAT"), waiting)) << Read("KORVOLOG.DAT");
   // The new activity log goes on from its first line.
   EXPECT_EQ(doubles::ActivityEvents(Read("ACTIVITY.LOG")),
@@ -130,14 +129,14 @@ TEST_F(AssistantSysopLogs, MayNotShellOrTouchTheActivityLog) {
   const std::size_t show = Type("*", kSysopPrompt);
   const std::size_t kill = Type("#", kSysopPrompt);
   ASSERT_TRUE(session_.Run(MainMenu).atPrompt) << session_.script().Caller();
-  EXPECT_TRUE(StartsWith(After(shell), "Master Only" + kLine + "Repeat" + kLine));
+  EXPECT_TRUE(After(shell).starts_with("Master Only" + kLine + "Repeat" + kLine));
   for (std::size_t typing : {show, kill}) {
-    EXPECT_TRUE(StartsWith(After(typing), "Repeat" + kLine)) << After(typing);
+    EXPECT_TRUE(After(typing).starts_with("Repeat" + kLine)) << After(typing);
     EXPECT_FALSE(Has(After(typing), "Dumping"));
     EXPECT_FALSE(Has(After(typing), "Deleted"));
   }
   const std::string log = Read("ACTIVITY.LOG");
-  ASSERT_TRUE(StartsWith(log, kEarlierActivity));
+  ASSERT_TRUE(log.starts_with(kEarlierActivity));
   EXPECT_EQ(doubles::ActivityEvents(log.substr(kEarlierActivity.size())),
             (std::vector<std::string>{" Sysop ENTERED his Menu", " AsstSysop Attempted Shell"}));
 }

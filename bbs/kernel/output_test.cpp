@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/doubles/shown_text.h"
+
 #include <memory>
 #include <string>
 
@@ -14,7 +16,8 @@
 namespace bbs {
 namespace {
 
-const std::string kPagePrompt = "==(S)top==(N)onstop==(P)ause==(CR)/Cont==";
+using doubles::kPagePrompt;
+
 const std::string kResumed = " \r\n\r\r\n\r==============<<AUTO RESUME>>==============\a\r\r\n\r";
 
 // A line that ends a page, shown to a remote caller with the timers on.

@@ -13,20 +13,20 @@
 #include "formats/user_record.h"
 #include "tests/doubles/activity_events.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::Has;
+using doubles::kLine;
+using doubles::kMenuPrompt;
+using doubles::kSysopPrompt;
 
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
-const std::string kSysopPrompt = " S-Menu:=[ A,B,C,D,E,F,G,K,L,M,N,P,R,S,T,U,V,X,Z,$,? ]=> ";
-const std::string kLine = "\r\r\n\r";
 const std::string kEntering = "Sysop ENTERING CHAT Mode...!\r\n";
 const std::string kRefusal = "Sorry, SYSOP not available, try later,  or" + kLine +
                              "you may leave him a message in the PRIVATE" + kLine + "Conference Area.\r\n";
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The local screen without the input marks (a block and a cursor left
 // after each echoed key).

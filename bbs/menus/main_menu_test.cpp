@@ -14,18 +14,19 @@
 #include "formats/user_record.h"
 #include "tests/doubles/activity_events.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
-
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
-const std::string kFilePrompt = " Command [ D,G,L,Q,R,U,V,X,? ] => ";
+using doubles::After;
+using doubles::kFilePrompt;
+using doubles::kLine;
+using doubles::kMenuPrompt;
 
 const std::string kMenuScreen = "=== THE MAIN MENU SCREEN ===";
 const std::string kLogoffQuestion = "(Y)es, Let me Comment, (N)o-log me off, (A)bort Logoff => ";
-const std::string kLine = "\r\r\n\r";
 
 // A session of JOHN DOE at `level`, with a menu screen and one joke.
 class MenuCaller {
@@ -59,11 +60,6 @@ class MenuCaller {
   }
   std::size_t typed = 0;
 };
-
-std::string After(const std::string& text, const std::string& mark) {
-  const std::size_t at = text.find(mark);
-  return at == std::string::npos ? "" : text.substr(at + mark.size());
-}
 
 // The expert toggle goes back to the menu it was called from.
 TEST(ExpertToggle, GoesBackToTheMenuItCameFrom) {

@@ -11,15 +11,15 @@
 #include "bbs/kernel/session_state.h"
 #include "tests/doubles/activity_events.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
-
-const std::string kLine = "\r\r\n\r";
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
-const std::string kAnyKey = "Press any key to continue .....";
+using doubles::kAnyKey;
+using doubles::kLine;
+using doubles::kMenuPrompt;
 
 class Screens : public ::testing::Test {
  protected:

@@ -8,24 +8,23 @@
 #include "bbs/kernel/current_user.h"
 #include "formats/user_record.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::Has;
+using doubles::kLine;
+using doubles::kMenuPrompt;
+using doubles::kSysopPrompt;
 
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
-const std::string kSysopPrompt = " S-Menu:=[ A,B,C,D,E,F,G,K,L,M,N,P,R,S,T,U,V,X,Z,$,? ]=> ";
 const std::string kScreen = "=== THE SYSOP MENU SCREEN ===";
-const std::string kLine = "\r\r\n\r";  // how a shown line ends on the caller's side
-
-bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // What follows "Repeat": the menu screen, then the prompt.
 bool RepeatsWithScreen(const std::string& shown) {
   const std::size_t at = shown.find("Repeat" + kLine);
-  return at != std::string::npos && StartsWith(shown.substr(at + 6 + kLine.size()), kScreen + kLine) &&
+  return at != std::string::npos && shown.substr(at + 6 + kLine.size()).starts_with(kScreen + kLine) &&
          Has(shown, kSysopPrompt);
 }
 
@@ -66,42 +65,42 @@ TEST_P(SysopSwitches, RepeatTheMenuAndGoBack) {
   ASSERT_TRUE(session.Run(MainMenu).atPrompt) << script.Caller();
 
   EXPECT_TRUE(Has(script.CallerAfter(enter), kScreen));
-  EXPECT_TRUE(StartsWith(script.CallerAfter(timerOff),
-                         "Tog/Timer" + kLine + " " + kLine + "Auto Resume now DeActivated.." + kLine));
+  EXPECT_TRUE(script.CallerAfter(timerOff).starts_with("Tog/Timer" + kLine + " " + kLine +
+                                                       "Auto Resume now DeActivated.." + kLine));
   EXPECT_TRUE(RepeatsWithScreen(script.CallerAfter(timerOff)));
-  EXPECT_TRUE(StartsWith(script.CallerAfter(timerOn),
-                         "Tog/Timer" + kLine + " " + kLine + "Auto Resume now ACTIVATED...." + kLine));
-  EXPECT_TRUE(StartsWith(script.CallerAfter(pageOff), "Page Off " + kLine + " " + kLine + "Page Disabled" + kLine));
+  EXPECT_TRUE(script.CallerAfter(timerOn).starts_with("Tog/Timer" + kLine + " " + kLine +
+                                                      "Auto Resume now ACTIVATED...." + kLine));
+  EXPECT_TRUE(script.CallerAfter(pageOff).starts_with("Page Off " + kLine + " " + kLine + "Page Disabled" + kLine));
   EXPECT_TRUE(RepeatsWithScreen(script.CallerAfter(pageOff)));
   // Line feeds off: every line the caller gets ends in CRs alone.
-  EXPECT_TRUE(StartsWith(script.CallerAfter(feedsOff), "Tog <CRLF>" + kLine + " \r\r\rLinefeeds OFF\r\r\r"));
-  EXPECT_TRUE(StartsWith(script.CallerAfter(feedsOn), "Tog <CRLF>\r\r\r \r\r\n\rLinefeeds ON" + kLine));
+  EXPECT_TRUE(script.CallerAfter(feedsOff).starts_with("Tog <CRLF>" + kLine + " \r\r\rLinefeeds OFF\r\r\r"));
+  EXPECT_TRUE(script.CallerAfter(feedsOn).starts_with("Tog <CRLF>\r\r\r \r\r\n\rLinefeeds ON" + kLine));
   // The local directory goes to the local screen only.
-  EXPECT_TRUE(StartsWith(script.CallerAfter(viewDir), "View DIR Lcl"));
+  EXPECT_TRUE(script.CallerAfter(viewDir).starts_with("View DIR Lcl"));
   EXPECT_FALSE(Has(script.CallerAfter(viewDir), "KORVO"));
   EXPECT_TRUE(Has(script.Local(), "KORVOUSR.HDR") || Has(script.Local(), "KORVOMSG.HDR"));
   EXPECT_TRUE(RepeatsWithScreen(script.CallerAfter(afterDir)));
   EXPECT_FALSE(Has(script.CallerAfter(afterDir), "KORVO"));
   if (level == 5000) {
-    EXPECT_TRUE(StartsWith(script.CallerAfter(shell), "Master Only" + kLine + "Repeat" + kLine));
+    EXPECT_TRUE(script.CallerAfter(shell).starts_with("Master Only" + kLine + "Repeat" + kLine));
   }
   // An empty reply: the prompt again, without the menu screen.
   EXPECT_FALSE(Has(script.CallerAfter(empty), kScreen));
   EXPECT_TRUE(Has(script.CallerAfter(empty), kSysopPrompt));
   // "O" is not listed but works.
-  EXPECT_TRUE(StartsWith(script.CallerAfter(oldUsers), "Del Old User" + kLine + " " + kLine +
+  EXPECT_TRUE(script.CallerAfter(oldUsers).starts_with("Del Old User" + kLine + " " + kLine +
                                                            "Delete Users who havent Logged on" + kLine));
-  EXPECT_TRUE(StartsWith(script.CallerAfter(exit), "EXIT/MAIN" + kLine));
+  EXPECT_TRUE(script.CallerAfter(exit).starts_with("EXIT/MAIN" + kLine));
   // Paging is off for the rest of the call: refused at once, without a ring.
-  EXPECT_TRUE(StartsWith(script.CallerAfter(page),
-                         "Page Sysop" + kLine + " " + kLine + "Please Wait a moment for Sysop to Reply  !\r\n\r\r\n\r" +
-                             " " + kLine + "SORRY, Sysop Not Available today..........\r\n"));
+  EXPECT_TRUE(script.CallerAfter(page).starts_with("Page Sysop" + kLine + " " + kLine +
+                                                   "Please Wait a moment for Sysop to Reply  !\r\n\r\r\n\r" + " " +
+                                                   kLine + "SORRY, Sysop Not Available today..........\r\n"));
   // In expert mode the menu screen is left out, but "?" shows it.
   EXPECT_FALSE(Has(script.CallerAfter(expertEnter), kScreen));
   EXPECT_TRUE(Has(script.CallerAfter(expertTimer), "Repeat" + kLine));
   EXPECT_FALSE(Has(script.CallerAfter(expertTimer), kScreen));
-  EXPECT_TRUE(StartsWith(script.CallerAfter(question), "Menu" + kLine + kScreen + kLine));
-  EXPECT_TRUE(StartsWith(script.CallerAfter(noCommand), "Repeat" + kLine));
+  EXPECT_TRUE(script.CallerAfter(question).starts_with("Menu" + kLine + kScreen + kLine));
+  EXPECT_TRUE(script.CallerAfter(noCommand).starts_with("Repeat" + kLine));
   EXPECT_FALSE(Has(script.CallerAfter(noCommand), kScreen));
 
   const std::string log = session.site().Read("ACTIVITY.LOG");

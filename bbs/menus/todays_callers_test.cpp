@@ -9,17 +9,18 @@
 #include "bbs/kernel/return_points.h"
 #include "platform/clock.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
-
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
-const std::string kSysopPrompt = " S-Menu:=[ A,B,C,D,E,F,G,K,L,M,N,P,R,S,T,U,V,X,Z,$,? ]=> ";
-const std::string kPagePrompt = "==(S)top==(N)onstop==(P)ause==(CR)/Cont==";
-const std::string kAnyKey = "Press any key to continue .....";
-const std::string kLine = "\r\r\n\r";
+using doubles::Has;
+using doubles::kAnyKey;
+using doubles::kLine;
+using doubles::kMenuPrompt;
+using doubles::kPagePrompt;
+using doubles::kSysopPrompt;
 
 std::string Listed(int from, int to) {
   std::string lines;
@@ -29,8 +30,6 @@ std::string Listed(int from, int to) {
   }
   return lines;
 }
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Fifty callers: pages of 23, the non-stop and the stop key, and the one
 // entry that the sysop's reset leaves.

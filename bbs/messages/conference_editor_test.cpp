@@ -14,19 +14,20 @@
 #include "formats/message_header.h"
 #include "formats/site_files.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 #include "tests/doubles/message_files.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::kLine;
+using doubles::kSysopPrompt;
 
-const std::string kSysopPrompt = " S-Menu:=[ A,B,C,D,E,F,G,K,L,M,N,P,R,S,T,U,V,X,Z,$,? ]=> ";
 const std::string kEditor = "Conference #, (A)dd, (D)elete, (L=List) <CR>/Quit => ";
 const std::string kEdit = "Line number, (S)ave, (Q)uit => ";
 const std::string kDeleteNumber = "Conference Number to delete (L=List) => ";
 const std::string kDeleteQuestion = "Do you wish to delete this Conference (Y/N) ? ";
-const std::string kLine = "\r\r\n\r";
 const std::string kOriginal = "General\r\n 10 \r\nSecond\r\n 20 \r\nThird\r\n 30 \r\n";
 
 class ConferenceEditor : public ::testing::Test {

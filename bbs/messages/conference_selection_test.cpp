@@ -7,19 +7,20 @@
 
 #include "bbs/kernel/return_points.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 #include "tests/doubles/message_files.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::kLine;
+using doubles::kMenuPrompt;
 
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
 const std::string kSelect = "Select (G)lobal/(S)elective Search, <CR>=Quit => ";
 const std::string kAsk = "First/Next/<CR> to Begin (L=List) => ";
 const std::string kReadStart = "Begin Reading Mssg # (or <CR>/Exit) => ";
 const std::string kChoice = "Enter Your Choice => ";
-const std::string kLine = "\r\r\n\r";
 const std::string kPrivateEnd = "Sorry, Private Mail\r\n\r\r\n\r \r\r\n\r" + kSelect;
 
 // The numbers of the messages the reader showed in a stretch of the call.

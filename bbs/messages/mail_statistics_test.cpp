@@ -17,10 +17,15 @@
 #include "formats/user_record.h"
 #include "tests/doubles/activity_events.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 #include "tests/doubles/message_files.h"
 
 namespace bbs {
 namespace {
+
+using doubles::kAnyKey;
+using doubles::kLine;
+using doubles::kMenuPrompt;
 
 bool purgeGoesOn = false;
 
@@ -65,11 +70,8 @@ TEST_P(QuietStatistics, CountsWithoutOutputAndGoesOnWhereAsked) {
 INSTANTIATE_TEST_SUITE_P(Slots, QuietStatistics,
                          ::testing::Values(std::pair{3, 3}, std::pair{5, 5}, std::pair{0, 0}));
 
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
-const std::string kAnyKey = "Press any key to continue .....";
 const std::string kMailQuestion = "Read Your Mail Now (Y/N) ? \a";
 const std::string kChoice = "Enter Your Choice => ";
-const std::string kLine = "\r\r\n\r";
 
 struct Counts {
   int high, toYou, byYou, newOnes, publicOnes, privateOnes, marked;

@@ -10,18 +10,19 @@
 #include "formats/message_header.h"
 #include "formats/site_files.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 #include "tests/doubles/message_files.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::kLine;
+using doubles::kMenuPrompt;
 using doubles::Marked;
 
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
 const std::string kNumber = "Message Number to delete => ";
 const std::string kConfirm = "Delete (Y/N) => ";
-const std::string kLine = "\r\r\n\r";
 
 // The addressee may delete a message as well as its sender; somebody else
 // may not, but a sysop may delete any. A marked or unused message is no

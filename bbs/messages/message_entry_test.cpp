@@ -16,18 +16,19 @@
 #include "formats/user_record.h"
 #include "tests/doubles/activity_events.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::kLine;
+using doubles::kMenuPrompt;
 
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
 const std::string kSubject = "Subject of Message: or <CR> to Exit to Main => ";
 const std::string kAddress = "Address To: [Examp:SYSOP/JOHN DOE/(CR=ALL)] => ";
 const std::string kConference = "Post to Conf#:[(L=List)(CR=Quit)(0=Private)]=> ";
 const std::string kCommands = "Edit Cmnds:[ S=Save A=Abort or look M=Menu ]=> ";
-const std::string kLine = "\r\r\n\r";  // what follows every line the board shows
 const std::string kFreeRecord(formats::kMessageTextLength, '\xFF');
 
 // A text record as the save writes it: the line, CR, spaces to 80.

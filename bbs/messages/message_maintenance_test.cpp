@@ -12,20 +12,21 @@
 #include "formats/message_header.h"
 #include "formats/site_files.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::kLine;
+using doubles::kSysopPrompt;
 
-const std::string kSysopPrompt = " S-Menu:=[ A,B,C,D,E,F,G,K,L,M,N,P,R,S,T,U,V,X,Z,$,? ]=> ";
 const std::string kContinue = "Do you wish to continue (Y/N) ? ";
 const std::string kHeaderPrompt = "Message Header Number to Edit => ";
 const std::string kFieldPrompt = "Line Number, (L)ist, (S)ave, or (Q)uit => ";
 const std::string kMarkPrompt = "Mark to Delete Msgs On or Before :(MM-DD-YYYY) > ";
 const std::string kStage1 = "Stage 1 completed ..... Please Wait";
 const std::string kStage2 = "Stage 2 completed...... Returning to BBS";
-const std::string kLine = "\r\r\n\r";
 constexpr int kLines = 4;  // lines of a message block
 const std::string kFreeBlock(kLines * formats::kMessageTextLength, '\xFF');
 

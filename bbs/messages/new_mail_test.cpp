@@ -9,16 +9,17 @@
 #include "bbs/messages/message_base.h"
 #include "formats/user_record.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::kLine;
+using doubles::kMenuPrompt;
 
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
 const std::string kSelect = "Select (G)lobal/(S)elective Search, <CR>=Quit => ";
 const std::string kChoice = "Enter Your Choice => ";
-const std::string kLine = "\r\r\n\r";
 
 struct NewFrom {
   int reference;   // the caller's reference number

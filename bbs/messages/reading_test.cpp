@@ -12,24 +12,20 @@
 #include "bbs/users/user_file.h"
 #include "formats/fields.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 #include "tests/doubles/message_files.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::AfterLast;
+using doubles::kMenuPrompt;
 using doubles::Marked;
 
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
 const std::string kSelect = "Select (G)lobal/(S)elective Search, <CR>=Quit => ";
 const std::string kReadStart = "Begin Reading Mssg # (or <CR>/Exit) => ";
 const std::string kChoice = "Enter Your Choice => ";
-
-// What the caller received after the last `mark`.
-std::string After(const std::string& text, const std::string& mark) {
-  const std::size_t at = text.rfind(mark);
-  return at == std::string::npos ? "" : text.substr(at + mark.size());
-}
 
 class Reader : public ::testing::Test {
  protected:
@@ -75,7 +71,7 @@ TEST(Reply, GoesToTheSenderAndTheReadingGoesOn) {
   script.Type("\r", kSelect);
   EXPECT_TRUE(session.Run(MainMenu).atPrompt);
   EXPECT_EQ(script.CallerAfter(reply).rfind("Reply\r\r\n\rPlease wait.....Verifying User !", 0), 0u);
-  const std::string afterSave = After(script.CallerAfter(saved), "Message saved");
+  const std::string afterSave = AfterLast(script.CallerAfter(saved), "Message saved");
   EXPECT_NE(afterSave.find("Next message\r\r\n\r"), std::string::npos) << afterSave;
   EXPECT_NE(afterSave.find("Msg Number : 2\r"), std::string::npos) << afterSave;
   EXPECT_NE(script.CallerAfter(next).find("Msg Number : 3\r"), std::string::npos);
@@ -173,7 +169,7 @@ TEST_F(Reader, AKillGoesBackToTheReading) {
   script().Type("k", kChoice);
   script().Type("y", "Delete (Y/N) => ");
   EXPECT_TRUE(session_.Run(MainMenu).atPrompt);
-  const std::string rest = After(script().Caller(), "Delete (Y/N) => ");
+  const std::string rest = AfterLast(script().Caller(), "Delete (Y/N) => ");
   EXPECT_EQ(rest.rfind("Yes\r\r\n\rNext message", 0), 0u) << rest;
   EXPECT_NE(rest.find("Msg Number : 2"), std::string::npos) << rest;
   EXPECT_EQ(HeaderAt(1).conference, -1);
@@ -186,7 +182,7 @@ TEST_F(Reader, NewMailReadsOnAfterTheChoice) {
   script().Type("n", kMenuPrompt);
   script().Type("g", kSelect);
   EXPECT_TRUE(session_.Run(MainMenu).atPrompt);
-  const std::string rest = After(script().Caller(), "<< Global Message Search Selected >>");
+  const std::string rest = AfterLast(script().Caller(), "<< Global Message Search Selected >>");
   EXPECT_NE(rest.find("Msg Number : 1"), std::string::npos) << rest;
 }
 
@@ -197,11 +193,10 @@ TEST_F(Reader, TheMenuDeleteEndsAtTheMenu) {
   script().Type("1\r", "Message Number to delete => ");
   script().Type("y", "Delete (Y/N) => ");
   EXPECT_TRUE(session_.Run(MainMenu).atPrompt);
-  const std::string rest = After(script().Caller(), "Delete (Y/N) => ");
+  const std::string rest = AfterLast(script().Caller(), "Delete (Y/N) => ");
   EXPECT_NE(rest.find(kMenuPrompt), std::string::npos) << rest;
   EXPECT_EQ(rest.find("Next message"), std::string::npos);
 }
-
 
 // Three messages: Ann's own, one to her from Bob, and Bob's own.
 void PutThree(BoardSession& session) {

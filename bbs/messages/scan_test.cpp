@@ -8,18 +8,19 @@
 #include "bbs/kernel/return_points.h"
 #include "bbs/messages/message_base.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 #include "tests/doubles/message_files.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::kAnyKey;
+using doubles::kLine;
+using doubles::kMenuPrompt;
+using doubles::kPagePrompt;
 
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
 const std::string kScanStart = "Start Scan at Mssg # (or <CR>/Exit) => ";
-const std::string kAnyKey = "Press any key to continue .....";
-const std::string kPagePrompt = "==(S)top==(N)onstop==(P)ause==(CR)/Cont==";
-const std::string kLine = "\r\r\n\r";
 
 doubles::SiteOptions TwoConferences() {
   doubles::SiteOptions options;

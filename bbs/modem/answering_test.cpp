@@ -6,13 +6,14 @@
 
 #include "bbs/kernel/session_state.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::kAnyKey;
 
-const std::string kAnyKey = "Press any key to continue .....";
 const std::string kBulletinPrompt = "What is your request? --->";
 
 // The answered call runs the logon as a sub-dialogue and goes on from the

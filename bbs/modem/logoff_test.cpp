@@ -16,13 +16,13 @@
 #include "formats/user_record.h"
 #include "platform/clock.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using doubles::Has;
 
 formats::UserRecord StoredUser(const BoardSession& session, int record) {
   return formats::DecodeUserRecord(session.site().Read("KORVOUSR.HDR").substr((record - 1) * 76, 76));

@@ -14,14 +14,17 @@
 #include "bbs/kernel/return_points.h"
 #include "tests/doubles/activity_events.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::After;
+using doubles::Count;
+using doubles::FileLine;
+using doubles::kPagePrompt;
 
-
-const std::string kPagePrompt = "==(S)top==(N)onstop==(P)ause==(CR)/Cont==";
 const std::string kColourQuestion = "Use ANSI Color ? ";
 
 // A sign-on screen of `count` numbered lines.
@@ -29,11 +32,6 @@ void NumberedSignOn(BoardSession& session, int count) {
   std::string screen;
   for (int n = 1; n <= count; ++n) screen += "Line " + std::string(n < 10 ? "0" : "") + std::to_string(n) + "\r\n";
   session.site().Write("SIGNON.TXT", screen);
-}
-
-std::string After(const std::string& text, const std::string& mark) {
-  const std::size_t at = text.find(mark);
-  return at == std::string::npos ? "" : text.substr(at + mark.size());
 }
 
 TEST(CallerOutput, EveryLineEndsInCrAndTheParagraphsInCrLf) {
@@ -114,16 +112,8 @@ TEST(CallerOutput, TheKeyAfterAPauseOnlyContinuesAndASpaceStops) {
   EXPECT_NE(rest.find(kColourQuestion), std::string::npos);
 }
 
-
-
 const std::string kNamePrompt = "Your Full Name -> ";
 const std::string kTooLong = "Sorry, Keep under 30 Characters !";
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
 
 TEST(LineInput, WordWrapCarriesTheWordToTheNextLine) {
   BoardSession session;
@@ -196,17 +186,6 @@ const std::string kRecheck = "Recheck, Is your name spelled correctly ? ";
 const std::string kLongName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ ABC";  // exactly 30 characters
 const std::string kViolation = "Security Violation #27: -<AUTO LOGOFF ACTIVATED>-\a";
 const std::string kDenied = "Incorrect Password.....Access denied !\a";
-
-// Line `n` (from 0) of a text file with CR LF line ends.
-std::string FileLine(const std::string& text, int n) {
-  std::size_t at = 0;
-  for (int line = 0; line < n && at != std::string::npos; ++line) {
-    at = text.find("\r\n", at);
-    if (at != std::string::npos) at += 2;
-  }
-  if (at == std::string::npos) return "";
-  return text.substr(at, text.find("\r\n", at) - at);
-}
 
 class Logon : public ::testing::Test {
  protected:

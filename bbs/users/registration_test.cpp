@@ -10,11 +10,13 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::FileLine;
 
 const std::string kNamePrompt = "Your Full Name -> ";
 const std::string kRecheck = "Recheck, Is your name spelled correctly ? ";
@@ -22,16 +24,6 @@ const std::string kRegister = "(Y)es, I wish to Register; (N)o log me off => ";
 const std::string kPhonePrompt = "Phone # you are CALLING From [XXX-XXX-XXXX]=> ";
 const std::string kPasswordPrompt = "Create a Password [Not more than 10 Char.] => ";
 const std::string kSummaryOk = "Is the above information correct ? ";
-
-// Line `n` (from 0) of a text file with CR LF line ends.
-std::string FileLine(const std::string& text, int n) {
-  std::size_t at = 0;
-  for (int line = 0; line < n && at != std::string::npos; ++line) {
-    at = text.find("\r\n", at);
-    if (at != std::string::npos) at += 2;
-  }
-  return at == std::string::npos ? "" : text.substr(at, text.find("\r\n", at) - at);
-}
 
 // A registration given up (a "no" to the summary, an empty password, a
 // hang-up at the password) leaves the user file and the index as they were.

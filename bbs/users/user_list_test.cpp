@@ -9,22 +9,18 @@
 
 #include "bbs/kernel/return_points.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::Count;
+using doubles::kAnyKey;
+using doubles::kLine;
+using doubles::kPagePrompt;
 
-const std::string kLine = "\r\r\n\r";
 const std::string kMatch = "Enter Name to match [Cr/All] => ";
-const std::string kPagePrompt = "==(S)top==(N)onstop==(P)ause==(CR)/Cont==";
-const std::string kAnyKey = "Press any key to continue .....";
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
 
 class UserList : public ::testing::Test {
  protected:

@@ -11,30 +11,26 @@
 #include "bbs/kernel/steps.h"
 #include "formats/user_record.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::Count;
+using doubles::kAnyKey;
+using doubles::kLine;
+using doubles::kMenuPrompt;
+using doubles::kSysopPrompt;
 
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
-const std::string kSysopPrompt = " S-Menu:=[ A,B,C,D,E,F,G,K,L,M,N,P,R,S,T,U,V,X,Z,$,? ]=> ";
 const std::string kFields = "Line Number, (D)elete, (L)ist, (S)ave, (Q)uit => ";
-const std::string kLine = "\r\r\n\r";
 const std::string kDatePrompt = "after <MM-DD-YYYY>, Enter Date => ";
-const std::string kAnyKey = "Press any key to continue .....";
 
 // The name index as stored: the name, then the record number as a number is shown.
 std::string Index(const std::vector<std::pair<std::string, int>>& entries) {
   std::string bytes;
   for (const auto& [name, record] : entries) bytes += name + "\r\n " + std::to_string(record) + " \r\n";
   return bytes;
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
 }
 
 formats::UserRecord JohnSmith() {

@@ -12,20 +12,19 @@
 #include "formats/user_record.h"
 #include "platform/clock.h"
 #include "tests/doubles/board_session.h"
+#include "tests/doubles/shown_text.h"
 
 namespace bbs {
 namespace {
 
 using doubles::BoardSession;
+using doubles::Has;
+using doubles::kLine;
+using doubles::kMenuPrompt;
 
-const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
 const std::string kChoice = "Choice: (1), (2), (S),ave or (Q)uit => ";
 const std::string kNewPassword = "Select a New Password => ";
 const std::string kRetype = "so Please Retype it for me here : ";
-const std::string kLine = "\r\r\n\r";
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
 // JOHN DOE (password SECRET) at the main menu.
 class OwnRecord : public ::testing::Test {
@@ -56,7 +55,7 @@ TEST_F(OwnRecord, ThePasswordChangeAsksTwiceAndSaveWritesIt) {
   const std::size_t saved = Type("s", kChoice);
   ASSERT_TRUE(session_.Run(MainMenu).atPrompt) << session_.script().Caller();
   // The caller sees his own password; the local screen only its length.
-  EXPECT_TRUE(StartsWith(After(shown), "Alter Record" + kLine + " " + kLine + "(1) Your Password     : SECRET    " +
+  EXPECT_TRUE(After(shown).starts_with("Alter Record" + kLine + " " + kLine + "(1) Your Password     : SECRET    " +
                                            kLine + "(2) Your Phone Number : 123-456-7890" + kLine + " " + kLine +
                                            kChoice))
       << After(shown);
@@ -67,7 +66,7 @@ TEST_F(OwnRecord, ThePasswordChangeAsksTwiceAndSaveWritesIt) {
   EXPECT_EQ(After(differs),
             "*****\r\n\r " + kLine + "Oops, Error in entry. Retry:" + kLine + " " + kLine + kNewPassword);
   EXPECT_TRUE(Has(After(confirmed), "(1) Your Password     : LONGER THAN TEN" + kLine));
-  EXPECT_TRUE(StartsWith(After(saved), "Now Saveing" + kLine));
+  EXPECT_TRUE(After(saved).starts_with("Now Saveing" + kLine));
   // The record keeps the first ten characters, which the logon accepts.
   EXPECT_EQ(Stored().password, "LONGER THA");
   EXPECT_FALSE(Has(session_.script().Local(), "LONGER"));
@@ -82,7 +81,7 @@ TEST_F(OwnRecord, QuitKeepsTheChangesForTheGoodByeToWrite) {
   Type("555-abc-wxyz\r", "New Phone number (XXX-XXX-XXXX) => ");
   const std::size_t quit = Type("q", kChoice);
   ASSERT_TRUE(session_.Run(MainMenu).atPrompt) << session_.script().Caller();
-  EXPECT_TRUE(StartsWith(After(other), " " + kLine + kNewPassword)) << After(other);
+  EXPECT_TRUE(After(other).starts_with(" " + kLine + kNewPassword)) << After(other);
   EXPECT_TRUE(Has(After(quit), kMenuPrompt));
   EXPECT_EQ(Stored().password, "SECRET    ");
   EXPECT_EQ(USER.UPW, "FRESH");
