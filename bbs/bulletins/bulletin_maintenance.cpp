@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bbs/bulletins/bulletin_menu.h"
 #include "bbs/bulletins/bulletin_state.h"
 #include "bbs/files/dos_names.h"
 #include "bbs/kernel/configuration.h"
@@ -22,11 +23,6 @@ namespace bbs {
 
 namespace {
 
-std::vector<formats::Bulletin> ReadBulletins() {
-  std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kBulletinListFile));
-  return bytes ? formats::ParseBulletinList(*bytes) : std::vector<formats::Bulletin>{};
-}
-
 // The list is replaced whole: written under the temporary name beside it,
 // then renamed over it, so it is never missing or cut short.
 void ReplaceBulletins(const std::vector<formats::Bulletin>& bulletins, const char* temporaryName) {
@@ -45,7 +41,7 @@ Step AskBulletinField();
 // The editor's list: the bulletins the sysop's level reaches; a stop key
 // ends it.
 void ListForEditor() {
-  std::vector<formats::Bulletin> bulletins = ReadBulletins();
+  std::vector<formats::Bulletin> bulletins = ReadBulletinList();
   Show(" ");
   Show("Use (P) or (S) to PAUSE or STOP Anytime !");
   int position = 0;
@@ -72,7 +68,7 @@ Step ShowEditedBulletin() {
 
 Step SaveEditedBulletin() {
   Show("Saving Data, Please Wait ...");
-  std::vector<formats::Bulletin> bulletins = ReadBulletins();
+  std::vector<formats::Bulletin> bulletins = ReadBulletinList();
   if (BULLETIN.edited >= 1 && BULLETIN.edited <= static_cast<int>(bulletins.size())) {
     bulletins[static_cast<std::size_t>(BULLETIN.edited) - 1] = BULLETIN.record;
   }
@@ -159,7 +155,7 @@ Step KillBulletin() {
   std::string title = CALL.REPLY;
   std::vector<formats::Bulletin> kept;
   bool found = false;
-  for (formats::Bulletin& bulletin : ReadBulletins()) {
+  for (formats::Bulletin& bulletin : ReadBulletinList()) {
     if (bulletin.title == title) {
       Show(" ");
       Show("Deleting Old Bulletin");
@@ -188,12 +184,11 @@ Step EditBulletin() {
     break;
   }
   double wanted = formats::LeadingNumber(CALL.REPLY);
-  std::vector<formats::Bulletin> bulletins = ReadBulletins();
+  std::vector<formats::Bulletin> bulletins = ReadBulletinList();
   if (wanted < 1 || wanted > static_cast<double>(bulletins.size())) return Next(SysopMenu);
   BULLETIN.edited = static_cast<int>(wanted);
   const formats::Bulletin& bulletin = bulletins[static_cast<std::size_t>(BULLETIN.edited) - 1];
-  BULLETIN.record = bulletin;
-  BULLETIN.BLEVEL = formats::ToInt16(bulletin.level);
+  TakeBulletin(bulletin);
   return Next(ShowEditedBulletin);
 }
 

@@ -23,6 +23,12 @@ namespace {
 
 inline constexpr int kBulletinsPerPage = 6;
 
+// The way on from the department: the new-mail summary, which ends at the
+// main menu.
+Step LeaveForMailSummary() { return Next(MailStatistics); }
+
+}  // namespace
+
 std::vector<formats::Bulletin> ReadBulletinList() {
   std::optional<std::string> bytes = ReadTextFile(DataPath(formats::kBulletinListFile));
   return bytes ? formats::ParseBulletinList(*bytes) : std::vector<formats::Bulletin>{};
@@ -32,12 +38,6 @@ void TakeBulletin(const formats::Bulletin& bulletin) {
   BULLETIN.record = bulletin;
   BULLETIN.BLEVEL = formats::ToInt16(bulletin.level);
 }
-
-// The way on from the department: the new-mail summary, which ends at the
-// main menu.
-Step LeaveForMailSummary() { return Next(MailStatistics); }
-
-}  // namespace
 
 Step BulletinMenu() {
   Show(" ");
