@@ -59,7 +59,7 @@ Step PageSysop() {
   return Next(MainMenu);
 }
 
-Step Chat() {
+Step ChatWithCaller() {
   // A chat opened while the board waits for a call is a local session: the
   // line is kept busy and the missing carrier does not end it.
   if (CALL.ONLINE == "W" && CALL.LOCAL == 0) {

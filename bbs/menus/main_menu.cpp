@@ -113,7 +113,7 @@ Step ConsoleKey(char scanCode) {
 
 void ShowMenuScreen() { ShowFile(CALL.SD + "\\MENU.TXT"); }
 
-Step MainMenu() {
+Step MainMenuTop() {
   // The return point ends every sub-dialogue that led here.
   EndOpenCalls();
   MAIL.MAILONLY = 0;
@@ -155,12 +155,12 @@ Step MainMenuPrompt() {
   return Next(TryAgain);
 }
 
-Step TryAgain() {
+Step SayTryAgain() {
   Show("Try Again" + kBEL);
   return Next(MainMenuPrompt);
 }
 
-Step LogoffChoice() {
+Step AskLogoffChoice() {
   ClrTheScreenAnReSetStatusBar();
   Show(" ");
   Show("You are Encouraged to leave Mail and Comment's to the Sysop !");
@@ -191,7 +191,7 @@ void ToggleColor() {
   }
 }
 
-Step ToggleExpert() {
+Step SwitchExpertMenu() {
   CALL.REGMENU = CALL.REGMENU == 1 ? 0 : 1;
   Show(" ");
   Show(CALL.REGMENU == 0 ? "Expert Menu now Activated...." : "Regular Menu now Activated....");

@@ -104,7 +104,7 @@ const MenuCommand kCommands[] = {
 
 }  // namespace
 
-Step SysopMenu() {
+Step SysopMenuTop() {
   // The return point ends every sub-dialogue that led here.
   EndOpenCalls();
   if (CALL.REGMENU == 1) ShowFile(CALL.SD + "\\SYSMENU.TXT");

@@ -9,7 +9,7 @@
 #include "bbs/messages/conferences.h"
 #include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
-#include "bbs/modem/logoff.h"
+#include "bbs/menus/board_return_points.h"
 #include "bbs/users/name_index.h"
 #include "bbs/users/user_file.h"
 #include "platform/clock.h"
@@ -17,9 +17,7 @@
 namespace doubles {
 
 BoardSession::BoardSession(Who who, const SiteOptions& options) : site_(options) {
-  bbs::RegisterHotKey(bbs::Chat);
-  bbs::RegisterLogoff(bbs::Goodbye, bbs::EndOfCall);
-  bbs::RegisterShutdown(bbs::ShutdownGoodbye);
+  bbs::RegisterReturnPoints(bbs::BoardReturnPoints());
   StartCall(who);
 }
 
