@@ -50,7 +50,7 @@ Step ShowBbsNumbers() {
 Step ShowSystemInfo() { return ShowScreenAndReturn("SYSINFO.TXT", nullptr); }
 
 Step EnterSysopMenu() {
-  CALL.SAVMODE = CALL.ONLINE;
+  CALL.presenceBeforeSysop = CALL.presence;
   return Next(SysopMenu);
 }
 
@@ -90,8 +90,8 @@ Step ConsoleKey(char scanCode) {
   switch (scanCode) {
     case platform::kScanF1:
       Show("Please wait a moment....Sysop using system");
-      CALL.SAVMODE = CALL.ONLINE;
-      CALL.ONLINE = "";
+      CALL.presenceBeforeSysop = CALL.presence;
+      CALL.presence = Presence::kNone;
       return Next(SysopMenu);
     case platform::kScanF2:
       return Next(Chat);
@@ -117,7 +117,7 @@ Step MainMenuTop() {
   // The return point ends every sub-dialogue that led here.
   EndOpenCalls();
   MAIL.MAILONLY = 0;
-  if (CALL.REGMENU == 1) ShowMenuScreen();
+  if (CALL.regularMenus) ShowMenuScreen();
   ShowRandomJoke();
   ConnectTime();
   if (SITE.MAXTIME == 0) return Next(MainMenuPrompt);
@@ -192,9 +192,9 @@ void ToggleColor() {
 }
 
 Step SwitchExpertMenu() {
-  CALL.REGMENU = CALL.REGMENU == 1 ? 0 : 1;
+  CALL.regularMenus = !CALL.regularMenus;
   Show(" ");
-  Show(CALL.REGMENU == 0 ? "Expert Menu now Activated...." : "Regular Menu now Activated....");
+  Show(!CALL.regularMenus ? "Expert Menu now Activated...." : "Regular Menu now Activated....");
   // Called from the file menu, the toggle goes back there.
   return Return(MainMenu);
 }

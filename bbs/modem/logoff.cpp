@@ -33,7 +33,7 @@ Step SayGoodbye() {
   Show("Please call again !" + CALL.CR);
   LogActivity(" GoodBy/SignOff");
   ShowFile(CALL.SD + "\\SIGNOFF.TXT");
-  CALL.ONLINE = "";
+  CALL.presence = Presence::kNone;
   if (USER.NEWU == "Y") {
     SortUserIndex();
     USER.NEWU = "";

@@ -42,13 +42,13 @@ void BoardSession::StartCall(Who who) {
   bbs::CALL.EOL = bbs::kCRLF;
   bbs::CALL.CR = bbs::CALL.EOL;
   if (who == Who::kCaller) {
-    bbs::CALL.ONLINE = "O";
-    bbs::CALL.LOCAL = 0;
+    bbs::CALL.presence = bbs::Presence::kRemote;
+    bbs::CALL.localSession = false;
     bbs::CALL.BAUD = "2400";
     bbs::CALL.CONMSG = "CONNECT 2400";
   } else {
-    bbs::CALL.ONLINE = "W";
-    bbs::CALL.LOCAL = 1;
+    bbs::CALL.presence = bbs::Presence::kLocal;
+    bbs::CALL.localSession = true;
   }
 }
 
