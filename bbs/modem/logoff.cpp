@@ -34,9 +34,9 @@ Step SayGoodbye() {
   LogActivity(" GoodBy/SignOff");
   ShowFile(CALL.SD + "\\SIGNOFF.TXT");
   CALL.presence = Presence::kNone;
-  if (USER.NEWU == "Y") {
+  if (USER.registeredThisCall) {
     SortUserIndex();
-    USER.NEWU = "";
+    USER.registeredThisCall = false;
   }
   ClosePort();
   USER.UDL = platform::DateText();

@@ -35,7 +35,7 @@ Step ConfirmNewName() {
   Show(" ");
   AskOneKey("Recheck, Is your name spelled correctly ? ");
   if (CALL.REPLY == "Y") {
-    USER.NEWU = "Y";
+    USER.registeredThisCall = true;
     Show("Yes" + CALL.CR);
     return Next(ShowRegistrationRules);
   }
