@@ -6,8 +6,8 @@
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/steps.h"
+#include "bbs/menus/board_return_points.h"
 #include "bbs/modem/line_switch.h"
-#include "bbs/modem/logoff.h"
 #include "bbs/modem/start.h"
 #include "platform/console.h"
 #include "platform/stop_signals.h"
@@ -21,8 +21,6 @@ int main(int argc, char** argv) {
   }
   platform::WatchStopSignals();
   bbs::SCREEN = platform::OpenConsole();
-  bbs::RegisterHotKey(bbs::Chat);
-  bbs::RegisterLogoff(bbs::Goodbye, bbs::EndOfCall);
-  bbs::RegisterShutdown(bbs::ShutdownGoodbye);
+  bbs::RegisterReturnPoints(bbs::BoardReturnPoints());
   bbs::RunSteps(bbs::Start);
 }

@@ -67,7 +67,7 @@ void StartCall() {
   bbs::RegisterHotKey(bbs::Chat);
   bbs::COMPORT.reset();
   bbs::ResetSessionParts();
-  bbs::CALL.ONLINE = "O";
+  bbs::CALL.presence = Presence::kRemote;
 }
 
 void RequireLineAnswer(std::string_view sentAfterPrompt, bool masked, bbs::TextKind kind) {
@@ -106,7 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   try {
     for (int prompt = 0;; ++prompt) {
       const int mode = (modes >> (2 * (prompt % 4))) & 3;
-      bbs::CALL.ECHO = mode == 1 ? "N" : mode == 2 ? "L" : "";
+      bbs::CALL.echo = mode == 1   ? bbs::Echo::kStars
+                      : mode == 2 ? bbs::Echo::kStarsLocally
+                                  : bbs::Echo::kTyped;
       const std::size_t before = scripted.sent.size() + 2;  // after the prompt "? "
       bbs::CALL.MSG = "? ";
       if (mode == 3) {

@@ -55,7 +55,7 @@ Step BulletinPrompt() {
     Show("Enter Bulletin Number to Display to Console");
     Show(" ");
     AskLineUpper("What is your request? --->");
-    if (CALL.REPLY.empty() && CALL.MAILDUE == "Y") return LeaveForMailSummary();
+    if (CALL.REPLY.empty() && CALL.newMailDue) return LeaveForMailSummary();
     if (CALL.REPLY.empty()) {
       Show(" ");
       continue;
@@ -81,7 +81,7 @@ Step ListBulletins() {
   Show("Use (P) or (S) to PAUSE or STOP Anytime !");
   int position = 0;
   int shown = 0;
-  std::string pauseMark = "P";
+  bool pausing = true;  // until the caller asks for non-stop
   for (const formats::Bulletin& bulletin : bulletins) {
     TakeBulletin(bulletin);
     ++position;
@@ -91,12 +91,12 @@ Step ListBulletins() {
     if (CALL.KEY == "S") return Next(BulletinMenu);
     Show("Bulletin Number :" + formats::NumberDisplay(position));
     Show("Title or Topic  : " + BULLETIN.BTITLE);
-    if (shown > kBulletinsPerPage - 1) CALL.PAUSE = pauseMark;
+    if (shown > kBulletinsPerPage - 1) CALL.pauseAfterLine = pausing;
     Show("Date of release : " + BULLETIN.BDATE);
-    CALL.PAUSE = "";
+    CALL.pauseAfterLine = false;
     if (shown > kBulletinsPerPage - 1) shown = 0;
     if (CALL.KEY == "S") return Next(BulletinMenu);
-    if (CALL.KEY == "N") pauseMark = "X";
+    if (CALL.KEY == "N") pausing = false;
   }
   Show(" ");
   return Next(BulletinMenu);

@@ -38,7 +38,7 @@ TEST(BulletinDepartment, ALevel100CallerAtLogonAndFromTheMenu) {
   BoardSession session;
   session.LogOn(session.AddUser("JOHN DOE", "SECRET", 100));
   PutBulletins(session);
-  CALL.MAILDUE = "Y";  // as the welcome leaves it
+  CALL.newMailDue = true;  // as the welcome leaves it
   auto& script = session.script();
   std::size_t typed = 0;
   auto type = [&](const std::string& keys, const std::string& after) {

@@ -34,7 +34,7 @@ long Number(const std::string& text) {
 
 formats::DoorCall CallForDoor() {
   formats::DoorCall call;
-  const bool local = CALL.LOCAL == 1;
+  const bool local = CALL.localSession;
   call.port = local ? 0 : (SITE.modem.MPORT.starts_with("COM2") ? 2 : 1);
   call.speed = local ? 0 : Number(CALL.BAUD);
   call.boardName = platform::Setting("KORVO_BOARD_NAME", "KBBS");
@@ -49,7 +49,7 @@ formats::DoorCall CallForDoor() {
   call.secondsLeft = secondsLeft;
   call.minutesLeft = secondsLeft / 60;
   call.ansi = CALL.SD == SITE.ANSIDIR;
-  call.expert = CALL.REGMENU == 0;
+  call.expert = !CALL.regularMenus;
   call.lastDate = Trimmed(USER.UDL);
   call.lastTime = Trimmed(USER.UTL);
   call.logonTime = CALL.LO;

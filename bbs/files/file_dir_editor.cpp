@@ -47,7 +47,7 @@ void RewriteDirLine(std::size_t n) {
   for (;;) {
     Show(" ");
     Show("> " + FILES.DIRLINE[n - 1]);
-    CALL.TIMEROFF = 1;
+    CALL.timersOff = true;
     AskLine("> ");
     if (CALL.REPLY.size() > kDescriptionLength) {
       Show(" ");
@@ -62,7 +62,7 @@ void RewriteDirLine(std::size_t n) {
     Show(" ");
     Show("File Changed, [ <CR>=Quit&Save ] or ReEdit");
   }
-  CALL.TIMEROFF = 0;
+  CALL.timersOff = false;
 }
 
 Step SaveFileDir() {
@@ -71,7 +71,7 @@ Step SaveFileDir() {
     if (!line.empty()) kept.push_back(std::move(line));
   }
   platform::RewriteWholeFile(DataPath(formats::kFileDirectoryFile), formats::SerializeFileDirectory(kept));
-  CALL.TIMEROFF = 0;
+  CALL.timersOff = false;
   FILES.DIRLINE.clear();
   return Next(SysopMenu);
 }

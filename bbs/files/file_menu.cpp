@@ -80,7 +80,7 @@ const Command kCommands[] = {
 }  // namespace
 
 Step FileMenu() {
-  if (CALL.REGMENU == 1 || CALL.REPLY == "?") ShowFile(CALL.SD + "\\FILEMENU.TXT");
+  if (CALL.regularMenus || CALL.REPLY == "?") ShowFile(CALL.SD + "\\FILEMENU.TXT");
   return Next(FileMenuPrompt);
 }
 

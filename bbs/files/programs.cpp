@@ -32,7 +32,7 @@ void RunAtConsole(const std::string& commandLine, bool searchCurrentDirectory) {
 }
 
 void RunForCaller(const std::string& commandLine, bool searchCurrentDirectory) {
-  if (CALL.LOCAL == 1 || !COMPORT) {
+  if (CALL.localSession || !COMPORT) {
     RunAtConsole(commandLine, searchCurrentDirectory);
     return;
   }

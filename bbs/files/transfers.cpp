@@ -78,12 +78,12 @@ Step DescribeUpload() {
     Show(" ");
     Show(kTemplateLine);
     Show(kExampleLine);
-    CALL.TIMEROFF = 1;
+    CALL.timersOff = true;
     do {
       AskLine("> ");
     } while (CALL.REPLY.empty());
     if (CALL.REPLY.find("/Q") != std::string::npos || CALL.REPLY.find("/q") != std::string::npos) {
-      CALL.TIMEROFF = 0;
+      CALL.timersOff = false;
       return Next(FileMenu);
     }
     // A line that ran to the input's end was cut there: its rest (a word
@@ -95,7 +95,7 @@ Step DescribeUpload() {
     Show("You EXCEEDED the allowable LINE Length, Try Again...." + kBEL);
   }
   platform::AppendToFile(DataPath(formats::kFileDirectoryFile), formats::UploadLine(CALL.REPLY));
-  CALL.TIMEROFF = 0;
+  CALL.timersOff = false;
   CALL.REPLY = "";
   return Next(FileMenu);
 }

@@ -13,7 +13,7 @@ namespace bbs {
 struct CurrentUserValues {
   int UREC = 0;                // record number; 0 until identified or registered
   formats::UserRecord record;  // as read (texts at their full width) or as being filled in
-  std::string NEWU;            // "Y": this call registered a new user
+  bool registeredThisCall = false;  // NEWU ("Y"): this call registered a new user
 };
 
 // The record's fields under the names the board uses for them.

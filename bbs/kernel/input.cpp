@@ -64,14 +64,14 @@ void LastWarning(int& polls) {
     CALL.REPLY = PollOneKey();
     if (!CALL.REPLY.empty()) break;
     ++polls;
-    if (polls > kOneKeyLogoffPolls && CALL.TIMEROFF == 0) JumpToGoodbye();
+    if (polls > kOneKeyLogoffPolls && !CALL.timersOff) JumpToGoodbye();
     PollWait();
   }
   FinishOneKeyReply();
 }
 
 void EchoLineEnd() {
-  if (CALL.ONLINE == "O") {
+  if (CALL.presence == Presence::kRemote) {
     WaitTxEmpty();
     SendToPort(CALL.EOL + kCR);
   }
@@ -81,7 +81,7 @@ void EchoLineEnd() {
 // Erases the last echoed character on both screens.
 void EraseLastEcho(const std::string& localErase) {
   WriteLocal(localErase);
-  if (CALL.ONLINE == "O") {
+  if (CALL.presence == Presence::kRemote) {
     WaitTxEmpty();
     SendToPort(kEraseRemote);
   }
@@ -139,7 +139,7 @@ void LineInput(TextKind kind) {
   CALL.KEY = "";
   CALL.REPLY = "";
   WriteLocal(CALL.MSG + kInputMark);
-  if (CALL.ONLINE == "O") {
+  if (CALL.presence == Presence::kRemote) {
     WaitTxEmpty();
     SendToPort(CALL.MSG);
   }
@@ -156,11 +156,11 @@ void LineInput(TextKind kind) {
   for (;;) {
     if (!carried) {
       CarrierCheck();
-      if (CALL.ONLINE == "O") CALL.KEY = TakeReceivedByte();
+      if (CALL.presence == Presence::kRemote) CALL.KEY = TakeReceivedByte();
       TestMidnightWindow();
       if (CALL.KEY.empty() && polls < kLinePollLimit + 1) {
         ++polls;
-        if (polls > kLinePollLimit && CALL.TIMEROFF == 0) {
+        if (polls > kLinePollLimit && !CALL.timersOff) {
           PleaseRespond();
           CALL.KEY = kCR;
         }
@@ -201,12 +201,12 @@ void LineInput(TextKind kind) {
     }
     carried = false;
     CALL.REPLY += CALL.KEY;
-    std::string echo = CALL.ECHO == "N" ? "*" : CALL.KEY;
+    std::string echo = CALL.echo == Echo::kStars ? "*" : CALL.KEY;
     // "L" shows a secret to its owner on his side only: the local screen
     // masks it unless the owner is at the console.
-    std::string localEcho = CALL.ECHO == "L" && CALL.LOCAL == 0 ? "*" : echo;
+    std::string localEcho = CALL.echo == Echo::kStarsLocally && !CALL.localSession ? "*" : echo;
     WriteLocal(localEcho + kInputMark);
-    if (CALL.ONLINE == "O") {
+    if (CALL.presence == Presence::kRemote) {
       WaitTxEmpty();
       SendToPort(echo);
     }
@@ -246,7 +246,7 @@ void GetOneKeyReply() {
   // before it is sent keeps an answer that arrives the moment it is shown.
   DropTypedAhead();
   WriteLocal(CALL.MSG);
-  if (CALL.ONLINE == "O") {
+  if (CALL.presence == Presence::kRemote) {
     WaitTxEmpty();
     SendToPort(CALL.MSG);
   }
@@ -254,7 +254,7 @@ void GetOneKeyReply() {
     CALL.REPLY = PollOneKey();
     if (!CALL.REPLY.empty()) break;
     ++polls;
-    if (polls > kOneKeyWarningPolls && CALL.TIMEROFF == 0) {
+    if (polls > kOneKeyWarningPolls && !CALL.timersOff) {
       LastWarning(polls);
       return;
     }

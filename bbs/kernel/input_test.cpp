@@ -23,8 +23,8 @@ class LineInputTest : public ::testing::Test {
     script_ = std::make_shared<doubles::CallScript>();
     script_->TypeAhead(std::move(keys));
     COMPORT = std::make_unique<doubles::ScriptedLine>(script_);
-    CALL.ONLINE = "O";
-    CALL.TIMEROFF = 1;
+    CALL.presence = Presence::kRemote;
+    CALL.timersOff = true;
   }
   void TearDown() override {
     COMPORT.reset();
@@ -139,12 +139,12 @@ class IdleInput : public LineInputTest {
  protected:
   void SetUp() override {
     Call("");
-    CALL.TIMEROFF = 0;
+    CALL.timersOff = false;
     CALL.WARNS = 0;
     CALL.MSG = "? ";
   }
   void TearDown() override {
-    CALL.TIMEROFF = 1;
+    CALL.timersOff = true;
     CALL.WARNS = 0;
     LineInputTest::TearDown();
   }
@@ -210,7 +210,7 @@ TEST_F(IdleInput, AnUnansweredKeyWarnsOnceAndTheKeyStillCounts) {
 }
 
 TEST_F(IdleInput, WithTheTimersOffTheBoardWaitsWithoutLimit) {
-  CALL.TIMEROFF = 1;
+  CALL.timersOff = true;
   script_->Pause(7000);
   script_->Type("x\r");
   ASSERT_TRUE(Answered(Line));

@@ -39,8 +39,8 @@ void PauseWait() {
     CALL.KEY = TakeKeyNoWait();
     TestMidnightWindow();
     if (CALL.KEY.empty() && CALL.pausePolls < kAutoResumePolls + 1) ++CALL.pausePolls;
-    if (CALL.pausePolls > kAutoResumePolls && CALL.TIMEROFF == 0) {
-      CALL.PAUSE = "";
+    if (CALL.pausePolls > kAutoResumePolls && !CALL.timersOff) {
+      CALL.pauseAfterLine = false;
       CALL.KEY = "";
       AutoResume();
       return;
@@ -56,14 +56,14 @@ bool ShowOneLine() {
   CALL.pausePolls = 1;
   WriteLocal(CALL.localText.value_or(CALL.MSG) + kCR);
   CALL.localText.reset();
-  if (CALL.ONLINE == "O") {
+  if (CALL.presence == Presence::kRemote) {
     WaitTxEmpty();
     SendToPort(CALL.MSG + kCR);
   }
   CarrierCheck();
   CALL.KEY = TakeKeyNoWait();
   if (CALL.KEY == "N" || CALL.KEY == "n") return true;
-  if (CALL.ONLINE == "O" && CALL.KEY == " ") {
+  if (CALL.presence == Presence::kRemote && CALL.KEY == " ") {
     CALL.KEY = "S";
     return false;
   }
@@ -72,8 +72,8 @@ bool ShowOneLine() {
     return false;
   }
   if (CALL.KEY == "P" || CALL.KEY == "p") PauseWait();
-  if (CALL.PAUSE == "P") {
-    if (CALL.ONLINE == "O") {
+  if (CALL.pauseAfterLine) {
+    if (CALL.presence == Presence::kRemote) {
       WaitTxEmpty();
       SendToPort(CALL.CR + std::string(kPagePrompt));
     } else {
@@ -81,7 +81,7 @@ bool ShowOneLine() {
     }
     PauseWait();
   }
-  if (CALL.ONLINE == "O") {
+  if (CALL.presence == Presence::kRemote) {
     WaitTxEmpty();
     SendToPort(CALL.CR + kCR);
   }
@@ -131,7 +131,7 @@ void ShowTrimmed(std::string_view text) {
 
 void ShowSecret(std::string_view label, std::string_view secret) {
   std::size_t length = secret.find_last_not_of(' ') + 1;  // 0 for an empty or blank secret
-  if (CALL.LOCAL == 0) CALL.localText = std::string(label) + std::string(length, '*');
+  if (!CALL.localSession) CALL.localText = std::string(label) + std::string(length, '*');
   Show(std::string(label) + std::string(secret));
 }
 
@@ -142,9 +142,9 @@ void ShowFile(const std::string& dosPath, std::string (*lineFilter)(std::string_
 
 void ShowTextFile(std::string (*lineFilter)(std::string_view)) {
   CALL.MSG = "";
-  CALL.PAUSE = "";
+  CALL.pauseAfterLine = false;
   int lineCount = 0;
-  std::string pageMode = "P";
+  bool pausing = true;  // until the caller asks for non-stop
   std::optional<std::string> bytes = ReadTextFile(CALL.DF);
   std::vector<std::string> lines;
   if (bytes) lines = formats::SplitScreenLines(*bytes);
@@ -152,16 +152,16 @@ void ShowTextFile(std::string (*lineFilter)(std::string_view)) {
   if (lines.empty()) lines.emplace_back();
   for (const std::string& line : lines) {
     ++lineCount;
-    if (lineCount > kPageLength - 1) CALL.PAUSE = pageMode;
+    if (lineCount > kPageLength - 1) CALL.pauseAfterLine = pausing;
     CALL.MSG = lineFilter ? lineFilter(line) : line;
     ShowMsg();
-    CALL.PAUSE = "";
+    CALL.pauseAfterLine = false;
     if (lineCount > kPageLength - 1) lineCount = 0;
     if (CALL.KEY == "S" || CALL.KEY == "s") {
       Show(" ");
       return;
     }
-    if (CALL.KEY == "N" || CALL.KEY == "n") pageMode = "X";
+    if (CALL.KEY == "N" || CALL.KEY == "n") pausing = false;
   }
 }
 
@@ -171,8 +171,8 @@ void ClrTheScreenAnReSetStatusBar() {
   const std::string bar = "\xB3";
   SCREEN->WriteAt(25, 1, "Sec =" + formats::NumberText(USER.USL) + " " + bar + "  Log on : " + CALL.LO +
                              "  " + bar + "  " + USER.UNM);
-  if (CALL.PAGEON == "Y") SCREEN->WriteAt(25, 60, bar + " CHAT Mode Enabled");
-  if (CALL.PAGEON == "N") SCREEN->WriteAt(25, 60, bar + " CHAT Mode Disabled");
+  if (CALL.pagingOn) SCREEN->WriteAt(25, 60, bar + " CHAT Mode Enabled");
+  if (!CALL.pagingOn) SCREEN->WriteAt(25, 60, bar + " CHAT Mode Disabled");
   SCREEN->MoveCursor(1, 1);
 }
 

@@ -26,7 +26,7 @@ class PagePause : public ::testing::Test {
   PagePause() {
     ResetSessionParts();
     COMPORT = std::make_unique<doubles::ScriptedLine>(script_);
-    CALL.ONLINE = "O";
+    CALL.presence = Presence::kRemote;
   }
   ~PagePause() override {
     COMPORT.reset();
@@ -34,7 +34,7 @@ class PagePause : public ::testing::Test {
   }
   // Shows the line; false when the board still waited with the script used up.
   bool Shown() {
-    CALL.PAUSE = "P";
+    CALL.pauseAfterLine = true;
     try {
       Show("LAST OF THE PAGE");
       return true;
@@ -52,7 +52,7 @@ TEST_F(PagePause, NobodyAnsweringResumesAndStopsTheListing) {
   script_->Pause(7000);
   ASSERT_TRUE(Shown()) << "no resume";
   EXPECT_EQ(CALL.KEY, "S");
-  EXPECT_EQ(CALL.PAUSE, "");
+  EXPECT_FALSE(CALL.pauseAfterLine);
   EXPECT_EQ(script_->Caller(), "LAST OF THE PAGE\r\r\n" + kPagePrompt + kResumed + "\r\n\r");
   // 6,000 polls, with a wait between each two.
   EXPECT_EQ(script_->BoardWaited(), 5999);
@@ -67,7 +67,7 @@ TEST_F(PagePause, AKeyJustInTimeGoesOn) {
 }
 
 TEST_F(PagePause, WithTheTimersOffThePauseWaitsForAKey) {
-  CALL.TIMEROFF = 1;
+  CALL.timersOff = true;
   script_->Pause(9000);
   script_->Type("\r");
   ASSERT_TRUE(Shown());

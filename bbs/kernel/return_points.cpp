@@ -1,37 +1,36 @@
 #include "bbs/kernel/return_points.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace bbs {
 
 namespace {
 
-struct Registered {
-  StepRoutine chat = nullptr;
-  StepRoutine goodbye = nullptr;
-  StepRoutine endOfCall = nullptr;
-  StepRoutine shutdownGoodbye = nullptr;
-} registered;
+ReturnPoints registered;
 
-[[noreturn]] void JumpToRegistered(StepRoutine routine, const char* what) {
+Step RunRegistered(StepRoutine routine, const char* what) {
   if (!routine) throw std::logic_error(std::string(what) + " was never registered");
-  JumpTo(routine);
+  return routine();
 }
 
 }  // namespace
 
-void RegisterHotKey(StepRoutine chat) { registered.chat = chat; }
+void RegisterReturnPoints(const ReturnPoints& points) { registered = points; }
 
-void RegisterLogoff(StepRoutine goodbye, StepRoutine endOfCall) {
-  registered.goodbye = goodbye;
-  registered.endOfCall = endOfCall;
-}
+Step MainMenu() { return RunRegistered(registered.mainMenu, "the main menu"); }
+Step SysopMenu() { return RunRegistered(registered.sysopMenu, "the sysop menu"); }
+Step TryAgain() { return RunRegistered(registered.tryAgain, "the main menu's try again"); }
+Step LogoffChoice() { return RunRegistered(registered.logoffChoice, "the log-off choice"); }
+Step ToggleExpert() { return RunRegistered(registered.toggleExpert, "the expert toggle"); }
+Step Chat() { return RunRegistered(registered.chat, "the hot key's chat"); }
+Step Goodbye() { return RunRegistered(registered.goodbye, "the good-bye"); }
+Step EndOfCall() { return RunRegistered(registered.endOfCall, "the end of the call"); }
+Step ShutdownGoodbye() { return RunRegistered(registered.shutdownGoodbye, "the shutdown good-bye"); }
 
-void RegisterShutdown(StepRoutine shutdownGoodbye) { registered.shutdownGoodbye = shutdownGoodbye; }
-
-void JumpToHotKey() { JumpToRegistered(registered.chat, "the hot key's step"); }
-void JumpToGoodbye() { JumpToRegistered(registered.goodbye, "the good-bye"); }
-void JumpToEndOfCall() { JumpToRegistered(registered.endOfCall, "the end of the call"); }
-void JumpToShutdownGoodbye() { JumpToRegistered(registered.shutdownGoodbye, "the shutdown good-bye"); }
+void JumpToHotKey() { JumpTo(Chat); }
+void JumpToGoodbye() { JumpTo(Goodbye); }
+void JumpToEndOfCall() { JumpTo(EndOfCall); }
+void JumpToShutdownGoodbye() { JumpTo(ShutdownGoodbye); }
 
 }  // namespace bbs

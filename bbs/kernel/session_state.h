@@ -15,6 +15,20 @@ inline const std::string kCR = "\r";
 inline const std::string kCRLF = "\r\n";
 inline const std::string kBEL = "\a";
 
+// Who is on the line (ONLINE).
+enum class Presence {
+  kRemote,  // "O": a remote caller
+  kLocal,   // "W": the board waits for a call, or a local session from the console
+  kNone,    // "": the good-bye has run
+};
+
+// How typed characters echo (ECHO).
+enum class Echo {
+  kTyped,         // "": as typed
+  kStars,         // "N": as "*"
+  kStarsLocally,  // "L": as "*" on the local screen only
+};
+
 struct CallValues {
   // Output and input.
   std::string MSG;           // the line to show next
@@ -22,30 +36,30 @@ struct CallValues {
   std::string EOL = kCRLF;   // this caller's line end: CR LF, or CR with line feeds off
   std::string KEY;           // last key taken: "S" stop, "N" non-stop
   std::string REPLY;         // the caller's last answer
-  std::string PAUSE;         // "P": ShowMsg pauses after its line
-  std::string ECHO;          // "N": typed characters echo as "*"; "L": as "*" on the local screen only
+  bool pauseAfterLine = false;  // PAUSE ("P"): ShowMsg pauses after its line
+  Echo echo = Echo::kTyped;     // ECHO
   std::string CARRY;         // word carried to the next input line by word wrap
   int pausePolls = 0;        // polls of the pause wait counted since the line was shown
   std::optional<std::string> localText;  // what the local screen shows in place of MSG, for a secret
   std::string received;      // bytes taken from the line but not yet used (read ahead)
 
   // The call.
-  std::string ONLINE;    // "O" remote caller, "W" waiting or local session, "" after the good-bye
-  int LOCAL = 0;         // 1: local session from the console (carrier not watched)
+  Presence presence = Presence::kNone;  // ONLINE
+  bool localSession = false;  // LOCAL (1): a session from the console (carrier not watched)
   std::string BAUD;      // caller's speed
   std::string CONMSG;    // "CONNECT 2400"
   std::string CALLSPEC;  // port open text with the caller's speed
   std::string LO;        // logon time HH:MM:SS
   std::string SD;        // directory of the text screens (plain or colour)
   std::string DF;        // path of the text file ShowTextFile shows next
-  int MIDFLAG = 0;       // 1: midnight passed during the call
-  int TIMEROFF = 0;      // 1: inactivity timer and auto resume off
+  bool midnightPassed = false;  // MIDFLAG (1): midnight passed during the call
+  bool timersOff = false;       // TIMEROFF (1): inactivity timer and auto resume off
   int WARNS = 0;         // "Please Respond" warnings given this session
-  std::string PAGEON = "Y";  // "Y": the caller may page the sysop
-  int REGMENU = 1;       // 1: regular menus, 0: expert
+  bool pagingOn = true;      // PAGEON ("Y"): the caller may page the sysop
+  bool regularMenus = true;  // REGMENU (1): regular menus; 0: expert
   std::string RESULT;    // last result code read from the modem while waiting
-  std::string SAVMODE;   // ONLINE as it was on entry to the sysop menu
-  std::string MAILDUE;   // "Y" from the logon welcome until the new-mail summary has run
+  Presence presenceBeforeSysop = Presence::kNone;  // SAVMODE: ONLINE on entry to the sysop menu
+  bool newMailDue = false;  // MAILDUE ("Y"): from the logon welcome until the new-mail summary has run
 
   // The last entry of the callers list.
   std::string LASTNAME, LASTON, LASTOFF;

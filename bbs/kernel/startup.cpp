@@ -51,11 +51,11 @@ void InitGlobals() {
 
 void Restart() { EndRun(RunEnd::kRestart); }
 
-void EndCallRestart() { EndRun(CALL.MIDFLAG == 1 ? RunEnd::kMidnightReset : RunEnd::kRestart); }
+void EndCallRestart() { EndRun(CALL.midnightPassed ? RunEnd::kMidnightReset : RunEnd::kRestart); }
 
 void MidnightCheck() {
-  if (CALL.ONLINE == "O") {
-    CALL.MIDFLAG = 1;
+  if (CALL.presence == Presence::kRemote) {
+    CALL.midnightPassed = true;
     return;
   }
   MidnightReset();

@@ -93,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StepFlow, TheHotKeyLeavesWhateverRunsBetweenTwoSteps) {
   doubles::BoardSession session;
-  RegisterHotKey(HotKeyStep);
+  ReturnPoints points;
+  points.chat = HotKeyStep;
+  RegisterReturnPoints(points);
   session.script().PressHotKey();
   trace.clear();
   // The key is taken between two steps: the open call is dropped, so the

@@ -24,15 +24,15 @@ namespace {
 
 void StopCheck() {
   if (CALL.shuttingDown || !platform::StopRequested()) return;
-  if (CALL.LOCAL == 0 && CALL.ONLINE == "W") {
+  if (!CALL.localSession && CALL.presence == Presence::kLocal) {
     std::fprintf(stderr, "bbs: stopped on request\n");
     EndRun(RunEnd::kExit);
   }
-  if (CALL.LOCAL == 0 && CALL.ONLINE.empty()) {
+  if (!CALL.localSession && CALL.presence == Presence::kNone) {
     // Past the good-bye the call is ending, and its end stops the board;
     // in the sysop's take-over (F1) the caller is still on and is told.
-    if (CALL.SAVMODE != "O" || !COMPORT || !COMPORT->CarrierDetect()) return;
-    CALL.ONLINE = CALL.SAVMODE;
+    if (CALL.presenceBeforeSysop != Presence::kRemote || !COMPORT || !COMPORT->CarrierDetect()) return;
+    CALL.presence = CALL.presenceBeforeSysop;
   }
   CALL.shuttingDown = true;
   JumpToShutdownGoodbye();

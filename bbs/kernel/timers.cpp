@@ -15,7 +15,7 @@ inline constexpr int kSecondsOfDay = 86399;
 }
 
 void CarrierCheck() {
-  if (CALL.LOCAL != 0 || !COMPORT) return;
+  if (CALL.localSession || !COMPORT) return;
   if (COMPORT->CarrierDetect()) return;
   LogActivity(" ** Dropped Carrier **");
   if (!COMPORT->CarrierDetect()) JumpToEndOfCall();

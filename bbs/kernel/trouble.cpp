@@ -83,7 +83,7 @@ void CannotServe(const platform::FileError& failure) {
   WriteLocal("Callers hear BUSY. Trying again in " + std::to_string(pause) + " s; [+]/Exit" + kCR);
 
   // Waiting, as far as a stop from outside is concerned: it ends the program at once.
-  CALL.ONLINE = "W";
+  CALL.presence = Presence::kLocal;
   for (int waited = 0; waited < pause * 1000; waited += kWaitStepMs) {
     platform::WaitOnePoll(COMPORT.get(), SCREEN.get(), kWaitStepMs);
     StopCheck();

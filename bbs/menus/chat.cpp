@@ -42,14 +42,14 @@ bool RingOnce() {
 Step PageSysop() {
   Show(" ");
   Show("Please Wait a moment for Sysop to Reply  !" + CALL.CR);
-  if (CALL.PAGEON == "N") {
+  if (!CALL.pagingOn) {
     Show(" ");
     Show("SORRY, Sysop Not Available today.........." + CALL.CR);
     return Next(MainMenu);
   }
   for (int ring = 0; ring < kRings; ++ring) {
     if (RingOnce()) return Next(Chat);
-    if (CALL.ONLINE == "O") SendToPort(".");
+    if (CALL.presence == Presence::kRemote) SendToPort(".");
   }
   Show(" ");
   Show("Sorry, SYSOP not available, try later,  or");
@@ -59,22 +59,22 @@ Step PageSysop() {
   return Next(MainMenu);
 }
 
-Step Chat() {
+Step ChatWithCaller() {
   // A chat opened while the board waits for a call is a local session: the
   // line is kept busy and the missing carrier does not end it.
-  if (CALL.ONLINE == "W" && CALL.LOCAL == 0) {
+  if (CALL.presence == Presence::kLocal && !CALL.localSession) {
     WaitTxEmpty();
     SendToPort("ATH1M0" + kCR);
-    CALL.LOCAL = 1;
+    CALL.localSession = true;
     CALL.LO = platform::TimeText();
   }
   // F4 may have left a function in a page pause or a masked input; neither
   // belongs to the chat.
-  CALL.PAUSE = "";
-  CALL.ECHO = "";
+  CALL.pauseAfterLine = false;
+  CALL.echo = Echo::kTyped;
   // The chat is with the caller: one opened during a take-over (F1) gives
   // him the call back.
-  if (CALL.ONLINE.empty()) CALL.ONLINE = CALL.SAVMODE;
+  if (CALL.presence == Presence::kNone) CALL.presence = CALL.presenceBeforeSysop;
   ClrTheScreenAnReSetStatusBar();
   Show("Sysop ENTERING CHAT Mode...!" + CALL.CR);
   do {

@@ -1,5 +1,5 @@
-// Paging the sysop and the chat between sysop and caller. Chat, also the
-// F4 hot key's step, is declared with the return points.
+// Paging the sysop and the chat between sysop and caller. The chat is
+// registered as the return point Chat, also the F4 hot key's step.
 #pragma once
 
 #include "bbs/kernel/return_points.h"
@@ -7,5 +7,6 @@
 namespace bbs {
 
 Step PageSysop();
+Step ChatWithCaller();  // Chat
 
 }  // namespace bbs

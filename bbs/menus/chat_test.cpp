@@ -154,7 +154,7 @@ TEST_F(PageAndChat, TheHotKeyInATakeOverGivesTheCallBack) {
 }
 
 TEST_F(PageAndChat, IsRefusedAtOnceWhenTheSysopTurnedPagingOff) {
-  CALL.PAGEON = "N";
+  CALL.pagingOn = false;
   script().Type("p", kMenuPrompt);
   ASSERT_TRUE(session_.Run(MainMenu).atPrompt);
   const std::string shown = script().CallerAfter(0);

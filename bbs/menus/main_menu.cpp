@@ -50,7 +50,7 @@ Step ShowBbsNumbers() {
 Step ShowSystemInfo() { return ShowScreenAndReturn("SYSINFO.TXT", nullptr); }
 
 Step EnterSysopMenu() {
-  CALL.SAVMODE = CALL.ONLINE;
+  CALL.presenceBeforeSysop = CALL.presence;
   return Next(SysopMenu);
 }
 
@@ -90,8 +90,8 @@ Step ConsoleKey(char scanCode) {
   switch (scanCode) {
     case platform::kScanF1:
       Show("Please wait a moment....Sysop using system");
-      CALL.SAVMODE = CALL.ONLINE;
-      CALL.ONLINE = "";
+      CALL.presenceBeforeSysop = CALL.presence;
+      CALL.presence = Presence::kNone;
       return Next(SysopMenu);
     case platform::kScanF2:
       return Next(Chat);
@@ -113,11 +113,11 @@ Step ConsoleKey(char scanCode) {
 
 void ShowMenuScreen() { ShowFile(CALL.SD + "\\MENU.TXT"); }
 
-Step MainMenu() {
+Step MainMenuTop() {
   // The return point ends every sub-dialogue that led here.
   EndOpenCalls();
   MAIL.MAILONLY = 0;
-  if (CALL.REGMENU == 1) ShowMenuScreen();
+  if (CALL.regularMenus) ShowMenuScreen();
   ShowRandomJoke();
   ConnectTime();
   if (SITE.MAXTIME == 0) return Next(MainMenuPrompt);
@@ -155,12 +155,12 @@ Step MainMenuPrompt() {
   return Next(TryAgain);
 }
 
-Step TryAgain() {
+Step SayTryAgain() {
   Show("Try Again" + kBEL);
   return Next(MainMenuPrompt);
 }
 
-Step LogoffChoice() {
+Step AskLogoffChoice() {
   ClrTheScreenAnReSetStatusBar();
   Show(" ");
   Show("You are Encouraged to leave Mail and Comment's to the Sysop !");
@@ -191,10 +191,10 @@ void ToggleColor() {
   }
 }
 
-Step ToggleExpert() {
-  CALL.REGMENU = CALL.REGMENU == 1 ? 0 : 1;
+Step SwitchExpertMenu() {
+  CALL.regularMenus = !CALL.regularMenus;
   Show(" ");
-  Show(CALL.REGMENU == 0 ? "Expert Menu now Activated...." : "Regular Menu now Activated....");
+  Show(!CALL.regularMenus ? "Expert Menu now Activated...." : "Regular Menu now Activated....");
   // Called from the file menu, the toggle goes back there.
   return Return(MainMenu);
 }

@@ -18,8 +18,8 @@ namespace {
 
 TEST(SessionParts, EveryRunStartsFromTheStartValues) {
   CALL.REPLY = "Y";
-  CALL.PAGEON = "N";
-  CALL.REGMENU = 0;
+  CALL.pagingOn = false;
+  CALL.regularMenus = false;
   CALL.EOL = kCR;
   CALL.CR = kCR;
   CALL.ERRNUM = 61;
@@ -44,8 +44,8 @@ TEST(SessionParts, EveryRunStartsFromTheStartValues) {
   InitGlobals();
 
   EXPECT_EQ(CALL.REPLY, "");
-  EXPECT_EQ(CALL.PAGEON, "Y");
-  EXPECT_EQ(CALL.REGMENU, 1);
+  EXPECT_TRUE(CALL.pagingOn);
+  EXPECT_TRUE(CALL.regularMenus);
   EXPECT_EQ(CALL.EOL, kCRLF);
   EXPECT_EQ(CALL.CR, kCRLF);
   EXPECT_EQ(CALL.ERRNUM, 0);

@@ -28,14 +28,14 @@ Step Repeat() {
 }
 
 Step ReturnToMain() {
-  CALL.ONLINE = CALL.SAVMODE;
+  CALL.presence = CALL.presenceBeforeSysop;
   return Next(MainMenu);
 }
 
 // Leaving the sysop menu ends a console take-over: whatever the log-off
 // question leads to, the call is the caller's again.
 Step LeaveForLogoff() {
-  CALL.ONLINE = CALL.SAVMODE;
+  CALL.presence = CALL.presenceBeforeSysop;
   return Next(LogoffChoice);
 }
 
@@ -104,10 +104,10 @@ const MenuCommand kCommands[] = {
 
 }  // namespace
 
-Step SysopMenu() {
+Step SysopMenuTop() {
   // The return point ends every sub-dialogue that led here.
   EndOpenCalls();
-  if (CALL.REGMENU == 1) ShowFile(CALL.SD + "\\SYSMENU.TXT");
+  if (CALL.regularMenus) ShowFile(CALL.SD + "\\SYSMENU.TXT");
   return Next(SysopMenuPrompt);
 }
 
@@ -123,18 +123,18 @@ Step SysopMenuPrompt() {
 }
 
 void ToggleTimer() {
-  CALL.TIMEROFF = CALL.TIMEROFF == 0 ? 1 : 0;
+  CALL.timersOff = !CALL.timersOff;
   Show(" ");
-  Show(CALL.TIMEROFF == 0 ? "Auto Resume now ACTIVATED...." : "Auto Resume now DeActivated..");
+  Show(!CALL.timersOff ? "Auto Resume now ACTIVATED...." : "Auto Resume now DeActivated..");
 }
 
 void TogglePage() {
-  CALL.PAGEON = CALL.PAGEON == "Y" ? "N" : "Y";
+  CALL.pagingOn = !CALL.pagingOn;
   // The status line shows the switch now, not only at its next redraw; the
   // blank after "Enabled" covers the last letter of "Disabled".
-  if (SCREEN) SCREEN->WriteAt(25, 60, CALL.PAGEON == "N" ? "\xB3 CHAT Mode Disabled" : "\xB3 CHAT Mode Enabled ");
+  if (SCREEN) SCREEN->WriteAt(25, 60, !CALL.pagingOn ? "\xB3 CHAT Mode Disabled" : "\xB3 CHAT Mode Enabled ");
   Show(" ");
-  Show(CALL.PAGEON == "N" ? "Page Disabled" : "Page Enabled");
+  Show(!CALL.pagingOn ? "Page Disabled" : "Page Enabled");
 }
 
 void ToggleLinefeeds() {

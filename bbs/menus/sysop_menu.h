@@ -1,11 +1,12 @@
-// The sysop's maintenance menu and its switches. SysopMenu is declared
-// with the return points.
+// The sysop's maintenance menu and its switches. Its top is registered as
+// the return point SysopMenu.
 #pragma once
 
 #include "bbs/kernel/return_points.h"
 
 namespace bbs {
 
+Step SysopMenuTop();  // SysopMenu: ends every open call, the screen, then the prompt
 Step SysopMenuPrompt();
 void ToggleTimer();
 void TogglePage();

@@ -26,12 +26,12 @@ Step ListTodaysCallers() {
   if (bytes) entries = formats::ParseCallersList(*bytes);
   int pageCount = 0;
   bool pausing = true;
-  CALL.PAUSE = "";
+  CALL.pauseAfterLine = false;
   for (const formats::CallerEntry& entry : entries) {
     ++pageCount;
-    if (pageCount > kEntriesPerPage - 1 && pausing) CALL.PAUSE = "P";
+    if (pageCount > kEntriesPerPage - 1 && pausing) CALL.pauseAfterLine = true;
     Show(entry.logon + " - " + entry.logoff + " == " + formats::PrintableOnly(entry.name));
-    CALL.PAUSE = "";
+    CALL.pauseAfterLine = false;
     if (pageCount > kEntriesPerPage - 1) pageCount = 0;
     if (CALL.KEY == "N" || CALL.KEY == "n") pausing = false;
     if (CALL.KEY == "S" || CALL.KEY == "s") return Next(MainMenu);

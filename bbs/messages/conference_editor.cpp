@@ -132,7 +132,7 @@ Step EditOneConference() {
 }  // namespace
 
 Step EditConferences() {
-  if (USER.USL < kSysopLevel && CALL.ONLINE == "O") return Next(SysopMenu);
+  if (USER.USL < kSysopLevel && CALL.presence == Presence::kRemote) return Next(SysopMenu);
   return Next(ConferencePrompt);
 }
 

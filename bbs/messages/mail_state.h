@@ -21,9 +21,9 @@ struct MailValues {
   // then returns to its caller (the purge recomputing MHIGH); the pass sets
   // it back to 0.
   int QUIETSTAT = 0;
-  // "Y" while a delete started by the reader's K runs: the delete then
-  // returns to the reader (its next message) instead of the main menu.
-  std::string KILLREAD;
+  // KILLREAD ("Y"): a delete started by the reader's K runs; the delete
+  // then returns to the reader (its next message) instead of the main menu.
+  bool deleteFromReader = false;
 
   // Message entry.
   int ONEMSG = 0;    // not 0: one message, then back to the caller

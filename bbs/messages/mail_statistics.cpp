@@ -68,7 +68,7 @@ std::string Count(int value) { return formats::NumberDisplay(value); }
 }  // namespace
 
 Step MailStatistics() {
-  CALL.MAILDUE = "N";
+  CALL.newMailDue = false;
   MAIL.MHIGH = 0;
   if (MAIL.QUIETSTAT != 1) {
     Show(" ");

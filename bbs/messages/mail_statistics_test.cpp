@@ -56,13 +56,13 @@ TEST_P(QuietStatistics, CountsWithoutOutputAndGoesOnWhereAsked) {
     header.serial = static_cast<std::int16_t>(slot <= used ? slot : 0);
     WriteHeaderAt(slot, header);
   }
-  CALL.MAILDUE = "Y";
+  CALL.newMailDue = true;
   purgeGoesOn = false;
   EXPECT_EQ(session.Run(Purge).end, RunEnd::kExit);
   EXPECT_TRUE(purgeGoesOn);
   EXPECT_EQ(MAIL.MHIGH, high);
   EXPECT_EQ(MAIL.QUIETSTAT, 0);
-  EXPECT_EQ(CALL.MAILDUE, "N");
+  EXPECT_FALSE(CALL.newMailDue);
   EXPECT_EQ(session.script().Caller(), "");
   EXPECT_EQ(session.script().Local(), "");
 }

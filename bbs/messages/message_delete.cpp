@@ -18,8 +18,8 @@ namespace bbs {
 namespace {
 
 Step FinishDelete() {
-  if (MAIL.KILLREAD == "Y") {
-    MAIL.KILLREAD = "";
+  if (MAIL.deleteFromReader) {
+    MAIL.deleteFromReader = false;
     return Return(MainMenu);
   }
   return Next(MainMenu);

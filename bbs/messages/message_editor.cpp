@@ -184,7 +184,7 @@ Step BeginLineEntry() {
   Show("To Save, Edit, Insert, etc. Press <CR> on BLANK line !" + CALL.CR);
   MAIL.ELINE.assign(static_cast<std::size_t>(SITE.MAXLINES) + 1, "");
   MAIL.ELN = 1;
-  CALL.TIMEROFF = 1;
+  CALL.timersOff = true;
   return Next(EnterLine);
 }
 

@@ -166,7 +166,7 @@ Step OutOfSpace() {
 }
 
 Step LeaveMessageEntry(EntryEnd how) {
-  if (how != EntryEnd::kBeforeLines) CALL.TIMEROFF = 0;
+  if (how != EntryEnd::kBeforeLines) CALL.timersOff = false;
   bool handBack = MAIL.ONEMSG != 0 || (how == EntryEnd::kSaved && MAIL.MAILONLY == 1);
   if (!handBack) return Next(EnterMessage);
   if (MAIL.replyFrom) MAIL.MNUM = *MAIL.replyFrom;

@@ -296,7 +296,7 @@ TEST_F(Entry, AbortAndAnEmptyFirstLineLeaveUnwritten) {
   EXPECT_EQ(Shown(no), "No" + kLine + " " + kLine + kCommands);
   EXPECT_EQ(Shown(yes), "Yes" + kLine + " " + kLine + kSubject);
   EXPECT_EQ(Files(), before);
-  EXPECT_EQ(CALL.TIMEROFF, 0);
+  EXPECT_FALSE(CALL.timersOff);
 }
 
 class Editor : public Entry {

@@ -99,7 +99,7 @@ Step AskHeaderField() {
 }  // namespace
 
 Step PurgeMessages() {
-  if (USER.USL < kSysopLevel && !CALL.ONLINE.empty()) return Next(SysopMenu);
+  if (USER.USL < kSysopLevel && CALL.presence != Presence::kNone) return Next(SysopMenu);
   Show("This command will delete all messages");
   Show("that have been flagged for deletion");
   AskOneKey("Do you wish to continue (Y/N) ? ");
@@ -136,7 +136,7 @@ Step PurgeMessages() {
 }
 
 Step EditHeader() {
-  if (USER.USL < kPrivateScanLevel && !CALL.ONLINE.empty()) return Next(SysopMenu);
+  if (USER.USL < kPrivateScanLevel && CALL.presence != Presence::kNone) return Next(SysopMenu);
   return Next(AskHeaderNumber);
 }
 

@@ -29,7 +29,7 @@ Step SaveMessage() {
   Show("Please Wait .....");
   std::optional<int> block = FindFreeBlock();
   if (!block) {
-    CALL.TIMEROFF = 0;
+    CALL.timersOff = false;
     return OutOfSpace();
   }
   MAIL.MBLK = formats::ToInt16(*block);

@@ -150,7 +150,7 @@ Step ChooseAfterMessage() {
   }
   if (CALL.REPLY == "K") {
     Show("Kill");
-    MAIL.KILLREAD = "Y";
+    MAIL.deleteFromReader = true;
     return Call(DeleteMessage, NextMessage);
   }
   return Next(NextMessage);

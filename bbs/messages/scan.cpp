@@ -36,8 +36,8 @@ bool Listable(const formats::MessageHeader& header) {
 
 Step ListFromMessage() {
   int listed = 0;
-  CALL.PAUSE = "";
-  std::string pauseMode = "P";
+  CALL.pauseAfterLine = false;
+  bool pausing = true;  // until the caller asks for non-stop
   Show("(S)top, (N)onstop, or (P)ause Keys active !" + CALL.CR);
   std::vector<formats::MessageHeader> headers = AllHeaders();
   for (; MAIL.MNUM <= static_cast<int>(headers.size()); ++MAIL.MNUM) {
@@ -53,16 +53,16 @@ Step ListFromMessage() {
     Show(std::string(42, ' '));
     Show("Message Number  :" + formats::NumberDisplay(MAIL.MNUM));
     Show("Conference Area : " + ConferenceLabel(MAIL.MCONF, "Received & Marked for Deletion"));
-    if (listed > kMessagesPerPage - 1) CALL.PAUSE = pauseMode;
+    if (listed > kMessagesPerPage - 1) CALL.pauseAfterLine = pausing;
     Show("Subject Matter  : " + formats::PrintableOnly(MAIL.MSUBJ));
-    CALL.PAUSE = "";
+    CALL.pauseAfterLine = false;
     if (listed > kMessagesPerPage - 1) listed = 0;
     // The key that ends a pause comes as typed, in either case.
     if (CALL.KEY == "S" || CALL.KEY == "s") {
       Show(" " + CALL.CR);
       return Next(MainMenu);
     }
-    if (CALL.KEY == "N" || CALL.KEY == "n") pauseMode = "X";
+    if (CALL.KEY == "N" || CALL.KEY == "n") pausing = false;
   }
   Show(" " + CALL.CR);
   return Next(MainMenu);

@@ -79,7 +79,7 @@ void WaitingScreen() {
 }
 
 Step WaitForCall() {
-  CALL.ONLINE = "W";
+  CALL.presence = Presence::kLocal;
   for (;;) {
     // Before the port is read, so that no result read is left unacted on.
     FollowLineSwitch();
@@ -95,7 +95,7 @@ Step WaitForCall() {
     if (CALL.KEY == "\x1B") {
       SendCommand("ATH1M0");
       platform::SleepSeconds(1);
-      CALL.LOCAL = 1;
+      CALL.localSession = true;
       LogActivity(" Local-Sysop Logon");
       return SignOnThenBulletins();
     }
@@ -111,7 +111,7 @@ Step WaitForCall() {
       if (!result.conmsg) Restart();
       CALL.CONMSG = result.conmsg;
       CALL.BAUD = result.baud;
-      CALL.ONLINE = "O";
+      CALL.presence = Presence::kRemote;
       CALL.RESULT = "";
       return Next(AnswerCall);
     }

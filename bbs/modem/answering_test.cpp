@@ -37,7 +37,7 @@ TEST(AnsweredCall, GoesFromTheWelcomeToTheBulletinsAndTheMailSummary) {
   // Enter with the mail summary due leads to it.
   EXPECT_NE(script.CallerAfter(leave).find("Mail Waiting, Addressed to You :"), std::string::npos)
       << script.CallerAfter(leave);
-  EXPECT_EQ(CALL.MAILDUE, "N");
+  EXPECT_FALSE(CALL.newMailDue);
   EXPECT_NE(session.site().Read("ACTIVITY.LOG").find(" ANSWER/"), std::string::npos);
 }
 

@@ -18,7 +18,7 @@
 
 namespace bbs {
 
-Step Goodbye() {
+Step SayGoodbye() {
   ClrTheScreenAnReSetStatusBar();
   if (USER.UREC == 0 || USER.UNM.empty() || USER.UPW.empty()) return Next(EndOfCall);
   Show(" ");
@@ -33,10 +33,10 @@ Step Goodbye() {
   Show("Please call again !" + CALL.CR);
   LogActivity(" GoodBy/SignOff");
   ShowFile(CALL.SD + "\\SIGNOFF.TXT");
-  CALL.ONLINE = "";
-  if (USER.NEWU == "Y") {
+  CALL.presence = Presence::kNone;
+  if (USER.registeredThisCall) {
     SortUserIndex();
-    USER.NEWU = "";
+    USER.registeredThisCall = false;
   }
   ClosePort();
   USER.UDL = platform::DateText();
@@ -47,7 +47,7 @@ Step Goodbye() {
   return Next(EndOfCall);
 }
 
-Step ShutdownGoodbye() {
+Step SayShutdownGoodbye() {
   Show("Sorry, System Failure, SHUTTING DOWN, call back later.");
   return Next(Goodbye);
 }
@@ -57,7 +57,7 @@ void LogHangupCall() {
   AppendCallerEntry(std::string(formats::kHangupCallName), now, now);
 }
 
-Step EndOfCall() {
+Step FinishCall() {
   WriteConfig(/*raiseCallerNumber=*/true);
   // Nobody is logged on until a password was accepted or a registration
   // stored its record (UREC): a name and password typed into a registration

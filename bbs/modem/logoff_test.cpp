@@ -88,7 +88,7 @@ TEST_F(Goodbye, TellsTheCallerAndWritesTheCallIntoTheRecord) {
 TEST_F(Goodbye, OfANewUserSortsTheNameIndex) {
   session_.AddUser("ZED ZULU", "PW", 10);
   session_.LogOn(session_.AddUser("ANN ADAMS", "PW", 10));
-  USER.NEWU = "Y";
+  USER.registeredThisCall = true;
   ASSERT_EQ(session_.Run(bbs::Goodbye).end, RunEnd::kRestart);
   std::string names;
   for (const auto& entry : formats::ParseNameIndex(session_.site().Read("KORVOUSR.REF"))) {

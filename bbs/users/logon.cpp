@@ -112,9 +112,9 @@ Step AskPassword() {
   for (;;) {
     Show(" ");
     Show("                 |----------|");
-    CALL.ECHO = "N";
+    CALL.echo = Echo::kStars;
     AskLineUpper("Your Password  -> ");
-    CALL.ECHO = "";
+    CALL.echo = Echo::kTyped;
     if (CALL.REPLY.size() <= kPasswordLength) break;
   }
   USER.UREC = USERS.candidateRecord;

@@ -35,7 +35,7 @@ Step ConfirmNewName() {
   Show(" ");
   AskOneKey("Recheck, Is your name spelled correctly ? ");
   if (CALL.REPLY == "Y") {
-    USER.NEWU = "Y";
+    USER.registeredThisCall = true;
     Show("Yes" + CALL.CR);
     return Next(ShowRegistrationRules);
   }
@@ -79,9 +79,9 @@ Step AskPhone() {
 
 Step AskNewPassword() {
   do {
-    CALL.ECHO = "L";
+    CALL.echo = Echo::kStarsLocally;
     AskLineUpper("Create a Password [Not more than 10 Char.] => ");
-    CALL.ECHO = "";
+    CALL.echo = Echo::kTyped;
   } while (CALL.REPLY.size() > kPasswordLength);
   if (CALL.REPLY.empty()) return Next(CheckLogonTries);
   Show(" ");
@@ -127,9 +127,9 @@ Step ConfirmNewPassword() {
     Show(" ");
     Show(" ");
     Show(" ");
-    CALL.ECHO = "N";
+    CALL.echo = Echo::kStars;
     AskLineUpper("Password Verification, Please Re-Enter => ");
-    CALL.ECHO = "";
+    CALL.echo = Echo::kTyped;
     if (CALL.REPLY == USER.UPW) break;
   }
   Show(" ");

@@ -38,9 +38,9 @@ Step ListUsers() {
   for (const formats::NameIndexEntry& entry : entries) {
     ++read;
     ++pageCount;
-    if (pageCount > kNamesPerPage - 1 && pausing) CALL.PAUSE = "P";
+    if (pageCount > kNamesPerPage - 1 && pausing) CALL.pauseAfterLine = true;
     if (match.empty() || entry.name.find(match) != std::string::npos) Show(formats::PrintableOnly(entry.name));
-    CALL.PAUSE = "";
+    CALL.pauseAfterLine = false;
     if (pageCount > kNamesPerPage - 1) pageCount = 0;
     if (CALL.KEY == "N" || CALL.KEY == "n") pausing = false;
     if (CALL.KEY == "S" || CALL.KEY == "s") return EndOfUserList("Number of users seen :", read);

@@ -30,7 +30,7 @@ void RestoreOperator() {
   ReadUserRecord();
 }
 
-bool MayMaintainUsers() { return USER.USL >= kSysopLevel || CALL.ONLINE.empty(); }
+bool MayMaintainUsers() { return USER.USL >= kSysopLevel || CALL.presence == Presence::kNone; }
 
 std::string Trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -123,9 +123,9 @@ Step EditFields() {
       return Next(SysopMenu);
     } else if (CALL.REPLY == "1") {
       Show("Password change ");
-      CALL.ECHO = "L";
+      CALL.echo = Echo::kStarsLocally;
       AskLineUpper("New Password => ");
-      CALL.ECHO = "";
+      CALL.echo = Echo::kTyped;
       if (!CALL.REPLY.empty()) USERS.edited.password = CALL.REPLY;
     } else if (CALL.REPLY == "2") {
       Show("Phone Number Change");

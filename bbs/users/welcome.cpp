@@ -42,7 +42,7 @@ Step Welcome() {
   ShowFile(DataPath("TODAY.TXT"));
   Show(" " + CALL.CR);
   PressAnyKey();
-  CALL.MAILDUE = "Y";
+  CALL.newMailDue = true;
   // The logon was called by the answering; the call goes on there.
   return Return(MainMenu);
 }
@@ -90,16 +90,16 @@ Step AlterOwnRecord() {
 Step ChangeOwnPassword() {
   for (;;) {
     Show(" ");
-    CALL.ECHO = "L";
+    CALL.echo = Echo::kStarsLocally;
     AskLineUpper("Select a New Password => ");
-    CALL.ECHO = "";
+    CALL.echo = Echo::kTyped;
     if (CALL.REPLY.empty()) return Next(AlterOwnRecord);
     std::string firstTyping = CALL.REPLY;
     Show(" ");
     Show("Double Checking Your New Password");
-    CALL.ECHO = "N";
+    CALL.echo = Echo::kStars;
     AskLineUpper("so Please Retype it for me here : ");
-    CALL.ECHO = "";
+    CALL.echo = Echo::kTyped;
     if (CALL.REPLY == firstTyping) {
       USER.UPW = firstTyping;
       return Next(AlterOwnRecord);

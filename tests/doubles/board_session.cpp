@@ -9,7 +9,7 @@
 #include "bbs/messages/conferences.h"
 #include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
-#include "bbs/modem/logoff.h"
+#include "bbs/menus/board_return_points.h"
 #include "bbs/users/name_index.h"
 #include "bbs/users/user_file.h"
 #include "platform/clock.h"
@@ -17,9 +17,7 @@
 namespace doubles {
 
 BoardSession::BoardSession(Who who, const SiteOptions& options) : site_(options) {
-  bbs::RegisterHotKey(bbs::Chat);
-  bbs::RegisterLogoff(bbs::Goodbye, bbs::EndOfCall);
-  bbs::RegisterShutdown(bbs::ShutdownGoodbye);
+  bbs::RegisterReturnPoints(bbs::BoardReturnPoints());
   StartCall(who);
 }
 
@@ -44,13 +42,13 @@ void BoardSession::StartCall(Who who) {
   bbs::CALL.EOL = bbs::kCRLF;
   bbs::CALL.CR = bbs::CALL.EOL;
   if (who == Who::kCaller) {
-    bbs::CALL.ONLINE = "O";
-    bbs::CALL.LOCAL = 0;
+    bbs::CALL.presence = bbs::Presence::kRemote;
+    bbs::CALL.localSession = false;
     bbs::CALL.BAUD = "2400";
     bbs::CALL.CONMSG = "CONNECT 2400";
   } else {
-    bbs::CALL.ONLINE = "W";
-    bbs::CALL.LOCAL = 1;
+    bbs::CALL.presence = bbs::Presence::kLocal;
+    bbs::CALL.localSession = true;
   }
 }
 
