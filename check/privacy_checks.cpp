@@ -7,9 +7,9 @@
 #include <string>
 
 #include "formats/site_files.h"
-#include "platform/files.h"
-#include "platform/line_target.h"
-#include "platform/ssh_host_keys.h"
+#include "formats/ssh_key_file.h"
+#include "platform/core/files.h"
+#include "platform/core/line_target.h"
 
 namespace check {
 
@@ -63,9 +63,9 @@ void CheckPrivateFiles(Findings& findings) {
 
 void CheckSshHostKeys(const Site& site, Findings& findings) {
   const bool sshLine = LineIsSsh(site);
-  for (const platform::HostKeyKind& kind : platform::kHostKeyKinds) {
+  for (const formats::HostKeyFile& kind : formats::kHostKeyFiles) {
     const std::string name = kind.fileName;
-    const std::string type = platform::HostKeyTypeName(kind);
+    const std::string type = kind.typeName;
     if (!platform::FileExists(name)) {
       // The first start on an ssh: line makes a missing key, in the data
       // directory; where it cannot write, the line cannot open.
@@ -84,7 +84,7 @@ void CheckSshHostKeys(const Site& site, Findings& findings) {
                    "give it to the board's user (chown, then chmod 600 " + name + ")");
       continue;
     }
-    if (pem && !platform::ImportHostKey(kind, *pem)) {
+    if (pem && formats::HostKeyFileType(*pem) != kind.type) {
       findings.Add(name, "holds no " + type + " private key that the SSH line can load, so the line cannot open",
                    "restore it from a backup, or move it away to have a new one made (callers' clients then "
                    "warn of a changed host key)");

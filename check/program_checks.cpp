@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/external_program.h"
+#include "platform/core/program_path.h"
 
 namespace check {
 

@@ -29,5 +29,5 @@ set(WEB_ASSETS_DATA ${CMAKE_BINARY_DIR}/web_assets_data.cpp)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/web_assets_data.cpp.in ${WEB_ASSETS_DATA} @ONLY)
 set_source_files_properties(${WEB_ASSETS_DATA} PROPERTIES OBJECT_DEPENDS
   "${WEB_XTERM_JS};${WEB_XTERM_CSS};${WEB_CANVAS_JS};${WEB_INDEX_HTML};${WEB_TERMINAL_JS}")
-target_sources(korvo_platform PRIVATE ${WEB_ASSETS_DATA})
-add_dependencies(korvo_platform web_terminal)
+target_sources(korvo_platform_transports PRIVATE ${WEB_ASSETS_DATA})
+add_dependencies(korvo_platform_transports web_terminal)

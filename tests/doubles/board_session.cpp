@@ -6,13 +6,13 @@
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/startup.h"
+#include "bbs/menus/board_return_points.h"
 #include "bbs/messages/conferences.h"
 #include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
-#include "bbs/menus/board_return_points.h"
 #include "bbs/users/name_index.h"
 #include "bbs/users/user_file.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace doubles {
 

@@ -12,8 +12,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/child_process.h"
-#include "platform/unique_fd.h"
+#include "platform/core/program_path.h"
+#include "platform/core/unique_fd.h"
+#include "platform/programs/child_process.h"
 
 namespace dsz {
 
@@ -23,23 +24,6 @@ constexpr std::size_t kChunk = 64 * 1024;
 volatile sig_atomic_t hungUp = 0;
 
 void NoteHangUp(int) { hungUp = 1; }
-
-// lrzsz's program along PATH (it is never taken from the transfer directory).
-std::optional<std::string> FindAlongPath(const std::string& name) {
-  const char* variable = std::getenv("PATH");
-  const std::string directories = variable != nullptr ? variable : "/usr/bin:/bin";
-  std::size_t at = 0;
-  while (at <= directories.size()) {
-    std::size_t end = directories.find(':', at);
-    if (end == std::string::npos) end = directories.size();
-    const std::string directory = directories.substr(at, end - at);
-    at = end + 1;
-    if (directory.empty() || directory.front() != '/') continue;
-    const std::string path = directory + "/" + name;
-    if (::access(path.c_str(), X_OK) == 0) return path;
-  }
-  return std::nullopt;
-}
 
 void NonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
@@ -82,7 +66,8 @@ bool WriteSome(int fd, std::string& from) {
 }  // namespace
 
 int RunRelayed(const std::vector<std::string>& program) {
-  const std::optional<std::string> path = FindAlongPath(program.at(0));
+  // lrzsz's program along PATH: never taken from the transfer directory.
+  const std::optional<std::string> path = platform::FindProgram(program.at(0), /*searchCurrentDirectory=*/false);
   if (!path) throw std::runtime_error(program[0] + " not found (install lrzsz)");
   int theirIn[2], theirOut[2];
   if (::pipe2(theirIn, O_CLOEXEC) != 0 || ::pipe2(theirOut, O_CLOEXEC) != 0) {
