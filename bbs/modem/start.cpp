@@ -10,6 +10,7 @@
 #include "bbs/kernel/trouble.h"
 #include "bbs/messages/conferences.h"
 #include "bbs/messages/message_repair.h"
+#include "bbs/messages/serial_renumbering.h"
 #include "bbs/modem/answering.h"
 #include "bbs/users/index_repair.h"
 #include "platform/files.h"
@@ -28,6 +29,7 @@ Step Start() {
     LoadConferenceTables();
     platform::ProbeWritableDirectory(SITE.DATADIR);
     RemoveLeftoverTemporaries();
+    FinishRenumbering();
     // After a clean end the base is as that run left it: whole.
     if (!TakeCleanEnd()) {
       std::fprintf(stderr, "bbs: no clean end of the last run: checking the message base and the name index\n");
