@@ -36,8 +36,8 @@ bool CheckRenumbering(Findings& findings) {
                  "start the board: it finishes the renumbering before it answers a call");
   } else {
     findings.Add(formats::kSerialRenumberingFile,
-                 "damaged: the renumbering of the message serials it records cannot be finished, and the board "
-                 "renumbers nothing while it is there",
+                 "damaged: the renumbering of the message serials it records cannot be finished; while it is "
+                 "there the board renumbers nothing and takes no message once NEXTMSG passes 32767",
                  "restore KORVOMSG.HDR, KORVOUSR.HDR and KORVOCFG.DAT from a backup made before it, then delete it");
   }
   return true;

@@ -127,7 +127,7 @@ def test_a_base_whose_serials_stood_at_32767_is_renumbered_by_the_start(tmp_path
     assert serials(site, 6) == [1, 2, 3, 4, 5, 0]
     assert [read_header(site, slot)["block"] for slot in range(1, 6)] == [0, 1, 2, 3, 4]
     assert counter(site) == 6 and read_user(site, 1)["ref"] == 3
-    assert "5 messages" not in board.journal() and "renumbering" in board.journal()
+    assert "cleared" not in board.journal() and "renumbering" in board.journal()
     assert header_findings(site) == []
 
 
