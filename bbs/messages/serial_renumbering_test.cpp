@@ -197,5 +197,32 @@ TEST_F(NearTheTop, ASaveWithTheCounterPastTheFieldRenumbersFirst) {
   EXPECT_EQ(MarkOf(2), 5);
 }
 
+// The counter after a renumbering is one above the last serial, so the
+// base takes no 32,767th message even with a slot free for it.
+TEST(SerialField, ABaseTakesNoMoreThan32766Messages) {
+  doubles::SiteOptions options;
+  options.maxMessages = formats::kHighestSerial;
+  options.maxLines = 1;
+  BoardSession session(BoardSession::Who::kCaller, options);
+  session.LogOn(session.AddUser("DAN", "PW", 100));
+  std::string headers;
+  for (int slot = 1; slot <= formats::kMostMessages; ++slot) {
+    formats::MessageHeader header;
+    header.conference = 1;
+    header.serial = static_cast<std::int16_t>(slot);
+    header.block = static_cast<std::int16_t>(slot - 1);
+    headers += formats::EncodeMessageHeader(header);
+  }
+  session.site().Write("KORVOMSG.HDR", headers + formats::EmptyMessageHeader());
+  SITE.NEXTMSG = formats::kHighestSerial;
+  auto& script = session.script();
+  script.Type("Full\r", "Subject of Message: or <CR> to Exit to Main => ");
+  script.Type("\r", "Address To: [Examp:SYSOP/JOHN DOE/(CR=ALL)] => ");
+  script.Type("1\r", "Post to Conf#:[(L=List)(CR=Quit)(0=Private)]=> ");
+  EXPECT_TRUE(session.Run(EnterMessage).atPrompt);
+  EXPECT_TRUE(doubles::Has(script.Caller(), "Sorry, out of Space")) << script.Caller();
+  EXPECT_EQ(HeaderAt(formats::kHighestSerial).serial, 0);
+}
+
 }  // namespace
 }  // namespace bbs
