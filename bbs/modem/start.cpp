@@ -29,9 +29,12 @@ Step Start() {
     LoadConferenceTables();
     platform::ProbeWritableDirectory(SITE.DATADIR);
     RemoveLeftoverTemporaries();
-    FinishRenumbering();
     // After a clean end the base is as that run left it: whole.
-    if (!TakeCleanEnd()) {
+    const bool cleanEnd = TakeCleanEnd();
+    // Whatever the end, a renumbering cut off is finished before anything
+    // reads a serial.
+    FinishRenumbering();
+    if (!cleanEnd) {
       std::fprintf(stderr, "bbs: no clean end of the last run: checking the message base and the name index\n");
       RepairMessageBase();
       RepairNameIndex();
