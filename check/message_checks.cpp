@@ -7,6 +7,7 @@
 
 #include "formats/conference_list.h"
 #include "formats/message_header.h"
+#include "formats/serial_renumbering.h"
 #include "formats/site_files.h"
 #include "platform/core/files.h"
 
@@ -18,6 +19,29 @@ constexpr int kNextMsgLine = 11;
 // Headers read per pass over the file.
 constexpr std::int64_t kHeadersPerRead = 4096;
 const char* const kHeaderFile = formats::kMessageHeaderFile;
+const std::string kRenumberedAtStart =
+    "with the board stopped, delete KORVOEND.DAT: the next start renumbers the serials from 1 and moves "
+    "every new-mail mark with them";
+
+// A renumbering the board left unfinished. While it is there the serials
+// are half old, half new: true when it is, and the serial checks say
+// nothing of them.
+bool CheckRenumbering(Findings& findings) {
+  const std::optional<std::string> bytes = platform::ReadWholeFile(formats::kSerialRenumberingFile);
+  if (!bytes) return false;
+  if (formats::ParseSerialRenumbering(*bytes)) {
+    findings.Add(formats::kSerialRenumberingFile,
+                 "a renumbering of the message serials was cut off; until it is finished the new-mail marks "
+                 "are half moved",
+                 "start the board: it finishes the renumbering before it answers a call");
+  } else {
+    findings.Add(formats::kSerialRenumberingFile,
+                 "damaged: the renumbering of the message serials it records cannot be finished; while it is "
+                 "there the board renumbers nothing and takes no message once NEXTMSG passes 32767",
+                 "restore KORVOMSG.HDR, KORVOUSR.HDR and KORVOCFG.DAT from a backup made before it, then delete it");
+  }
+  return true;
+}
 
 int Whole(double value) {
   return static_cast<int>(std::clamp(value, -1e9, 1e9));
@@ -46,6 +70,7 @@ void CheckConferenceList(const Site& site, Findings& findings) {
 
 void CheckMessageHeaders(const Site& site, Findings& findings) {
   if (!platform::FileExists(kHeaderFile)) return;  // reported with the record files
+  const bool renumbering = CheckRenumbering(findings);
   platform::RecordFile headers;
   headers.OpenReadOnly(kHeaderFile, formats::kMessageHeaderLength);
   // Slots past the end of the file read as unused.
@@ -55,6 +80,7 @@ void CheckMessageHeaders(const Site& site, Findings& findings) {
   std::map<std::int16_t, std::int64_t> byBlock;
   std::int16_t highestSerial = 0;
   std::int64_t highestAt = 0;
+  std::int64_t used = 0;
   for (std::int64_t first = 1; first <= slots; first += kHeadersPerRead) {
     const std::int64_t count = std::min(kHeadersPerRead, slots - first + 1);
     const std::string run = headers.ReadRun(first, count);
@@ -63,28 +89,45 @@ void CheckMessageHeaders(const Site& site, Findings& findings) {
           std::string_view(run).substr(static_cast<std::size_t>(i) * formats::kMessageHeaderLength,
                                        formats::kMessageHeaderLength));
       if (header.serial == 0) continue;
+      ++used;
       const std::int64_t message = first + i;
-      if (auto [at, fresh] = bySerial.try_emplace(header.serial, message); !fresh) {
+      const auto [sameBlock, freshBlock] = byBlock.try_emplace(header.block, message);
+      if (!freshBlock) {
         findings.Add(kHeaderFile,
-                     "messages " + std::to_string(at->second) + " and " + std::to_string(message) +
-                         " have the same serial " + std::to_string(header.serial) +
-                         "; new-mail marks cannot tell them apart",
-                     "give message " + std::to_string(message) +
-                         " an unused Reference # in the sysop menu's header editor");
-      }
-      if (auto [at, fresh] = byBlock.try_emplace(header.block, message); !fresh) {
-        findings.Add(kHeaderFile,
-                     "messages " + std::to_string(at->second) + " and " + std::to_string(message) +
+                     "messages " + std::to_string(sameBlock->second) + " and " + std::to_string(message) +
                          " share the text block " + std::to_string(header.block) +
                          "; both show the same lines and writing one destroys the other",
                      "delete both messages and purge (sysop menu), or restore KORVOMSG.HDR and "
                      "KORVOMSG.DAT from a backup");
+      }
+      const auto [sameSerial, freshSerial] = bySerial.try_emplace(header.serial, message);
+      if (!freshSerial && freshBlock && !renumbering) {
+        findings.Add(kHeaderFile,
+                     "messages " + std::to_string(sameSerial->second) + " and " + std::to_string(message) +
+                         " have the same serial " + std::to_string(header.serial) +
+                         "; new-mail marks cannot tell them apart",
+                     kRenumberedAtStart);
       }
       if (highestAt == 0 || header.serial > highestSerial) {
         highestSerial = header.serial;
         highestAt = message;
       }
     }
+  }
+  if (renumbering) return;
+  const double needed = std::max<double>(site.config.NEXTMSG, highestAt != 0 ? highestSerial + 1 : 0);
+  const std::string held =
+      highestAt != 0 ? " and message " + std::to_string(highestAt) + " has the serial " + std::to_string(highestSerial)
+                     : "";
+  if (needed > formats::kHighestSerial) {
+    const bool room = used <= formats::kMostMessages;
+    findings.Add(formats::kBoardConfigFile,
+                 "NEXTMSG (line 11) is " + Shown(site.config.NEXTMSG) + held + ": the next serial would pass " +
+                     std::to_string(formats::kHighestSerial) + ", which new-mail marks cannot hold",
+                 room ? kRenumberedAtStart
+                      : "the base holds " + std::to_string(used) + " messages: delete and purge (sysop menu) until it " +
+                            "holds at most " + std::to_string(formats::kMostMessages) + "; then " + kRenumberedAtStart);
+    return;
   }
   if (highestAt != 0 && site.config.NEXTMSG <= highestSerial) {
     findings.Add(formats::kBoardConfigFile,

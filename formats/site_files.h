@@ -24,6 +24,7 @@ inline constexpr char kNewUserLogFile[] = "NEWUSER.LOG";
 inline constexpr char kJokesFile[] = "JOKES.TXT";
 inline constexpr char kFileDirectoryFile[] = "FILESDIR.TXT";
 inline constexpr char kCleanEndFile[] = "KORVOEND.DAT";  // the stamp of a clean end
+inline constexpr char kSerialRenumberingFile[] = "KORVOSER.DAT";  // a renumbering under way
 
 // The temporary names of the rewrites.
 inline constexpr char kNameIndexTemporary[] = "TEMPUSER";

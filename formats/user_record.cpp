@@ -8,6 +8,7 @@ namespace formats {
 
 namespace {
 
+constexpr std::size_t kRefNumberOffset = 52;
 constexpr std::size_t kLevelOffset = 72;
 
 using Field = RecordField<UserRecord>;
@@ -15,7 +16,7 @@ constexpr std::array<Field, 8> kLayout{
     TextField(0, 10, &UserRecord::password),
     TextField(10, 30, &UserRecord::name),
     TextField(40, 12, &UserRecord::phone),
-    Int16Field(52, &UserRecord::refNumber),
+    Int16Field(kRefNumberOffset, &UserRecord::refNumber),
     TextField(54, 10, &UserRecord::lastDate),
     TextField(64, 8, &UserRecord::lastTime),
     Int16Field(kLevelOffset, &UserRecord::level),
@@ -36,6 +37,11 @@ std::string EncodeUserRecord(const UserRecord& user) {
 void SetUserLevel(std::string& recordBytes, std::int16_t level) {
   recordBytes = ZeroFilled(recordBytes, kUserRecordLength);
   PutInt16(recordBytes, kLevelOffset, level);
+}
+
+void SetUserRefNumber(std::string& recordBytes, std::int16_t refNumber) {
+  recordBytes = ZeroFilled(recordBytes, kUserRecordLength);
+  PutInt16(recordBytes, kRefNumberOffset, refNumber);
 }
 
 }  // namespace formats

@@ -26,5 +26,7 @@ UserRecord DecodeUserRecord(std::string_view bytes);
 std::string EncodeUserRecord(const UserRecord& record);
 // Sets only the security-level field of a record, as the setup program does.
 void SetUserLevel(std::string& recordBytes, std::int16_t level);
+// Sets only the new-mail mark of a record, every other byte kept.
+void SetUserRefNumber(std::string& recordBytes, std::int16_t refNumber);
 
 }  // namespace formats

@@ -80,5 +80,15 @@ TEST(UserRecord, SetUserLevelChangesOnlyTheLevel) {
   EXPECT_EQ(fresh, std::string(kUserRecordLength, '\0'));
 }
 
+TEST(UserRecord, SetUserRefNumberChangesOnlyTheMark) {
+  std::string bytes = EncodeUserRecord(SampleUser());
+  const std::string before = bytes;
+  SetUserRefNumber(bytes, -2);
+  ASSERT_EQ(bytes.size(), kUserRecordLength);
+  EXPECT_EQ(bytes.substr(0, 52), before.substr(0, 52));
+  EXPECT_EQ(bytes.substr(54), before.substr(54));
+  EXPECT_EQ(DecodeUserRecord(bytes).refNumber, -2);
+}
+
 }  // namespace
 }  // namespace formats

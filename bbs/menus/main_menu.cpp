@@ -54,6 +54,9 @@ Step EnterSysopMenu() {
   return Next(SysopMenu);
 }
 
+// The welcome again, ending in the bulletin department as after a logon.
+Step RepeatWelcome() { return Call(Welcome, BulletinMenu); }
+
 Step ColorAndMenu() {
   ToggleColor();
   return Next(MainMenu);
@@ -78,7 +81,7 @@ const MenuCommand kCommands[] = {
     {'B', Always, "Bulletins", " Entered Bulletin Menu", BulletinMenu},
     {'F', MayEnterFiles, "Files", " Entered Files Menu", FileMenu},
     {'G', Always, "Good-Bye", nullptr, LogoffChoice},
-    {'W', Always, "Repeat Welcome", nullptr, Welcome},
+    {'W', Always, "Repeat Welcome", nullptr, RepeatWelcome},
     {'I', Always, "System Info:", " Looked at Sys.Info", ShowSystemInfo},
     {'M', Always, "Mail Stats:", " User Read Mssg Stats", MailStatistics},
     {'A', Always, "Alter Record", " User Altered his File", AlterOwnRecord},

@@ -171,6 +171,36 @@ TEST(MainMenu, ALevel2000CallerEntersTheFilesButNotTheSysopMenu) {
   EXPECT_EQ(doubles::ActivityEvents(caller.session.site()), expected);
 }
 
+// "W" repeats the whole welcome and ends in the bulletin department, as a
+// logon does, for a caller on the line and for the sysop at the console;
+// Enter there leads on to the new-mail summary and the main menu.
+TEST(RepeatWelcome, EndsInTheBulletinDepartmentThenTheMailSummary) {
+  for (const auto who : {BoardSession::Who::kCaller, BoardSession::Who::kSysopAtConsole}) {
+    BoardSession session(who);
+    session.LogOn(session.AddUser("JOHN DOE", "PW", who == BoardSession::Who::kCaller ? 100 : kSysopRecordLevel));
+    CALL.newMailDue = false;  // the logon's summary has run
+    auto& script = session.script();
+    const auto type = [&](const std::string& keys, const std::string& after) {
+      who == BoardSession::Who::kCaller ? script.Type(keys, after) : script.Press(keys, after);
+    };
+    type("w", kMenuPrompt);
+    for (int key = 0; key < 3; ++key) type("x", doubles::kAnyKey);
+    type("\r", "What is your request? --->");
+    type("x", doubles::kAnyKey);
+    ASSERT_TRUE(session.Run(MainMenu).atPrompt) << session.script().Local();
+    const std::string welcome = After(script.Local(), "Repeat Welcome");
+    const std::size_t level = welcome.find("You Have Security Level..........");
+    const std::size_t department = welcome.find("************ Bulletin Department ************");
+    const std::size_t summary = welcome.find("Mail Waiting, Addressed to You :");
+    const std::size_t menu = welcome.find(kMenuPrompt);
+    ASSERT_NE(level, std::string::npos) << welcome;
+    EXPECT_LT(level, department) << welcome;
+    EXPECT_LT(department, summary) << welcome;
+    EXPECT_LT(summary, menu) << welcome;
+    EXPECT_FALSE(CALL.newMailDue);
+  }
+}
+
 // The comment at the log-off is a message entry called by the log-off: once
 // saved, the good-bye ends the call.
 TEST(LogoffComment, TheSavedCommentLeadsToTheGoodbye) {

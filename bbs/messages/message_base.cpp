@@ -8,6 +8,7 @@
 #include "bbs/messages/message_repair.h"
 #include "formats/fields.h"
 #include "formats/message_text.h"
+#include "formats/serial_renumbering.h"
 
 namespace bbs {
 
@@ -73,7 +74,7 @@ std::size_t MoveMessagesDown(std::vector<formats::MessageHeader>& headers) {
 }
 
 std::optional<int> FindFreeSlot() {
-  std::vector<formats::MessageHeader> headers = AllHeaders();
+  std::vector<formats::MessageHeader> headers = HeadersFrom(1, formats::kMostMessages);
   for (std::size_t i = 0; i < headers.size(); ++i) {
     if (headers[i].serial == 0) return static_cast<int>(i) + 1;
   }

@@ -37,7 +37,8 @@ std::vector<formats::MessageHeader> HeadersFrom(int first, int count);
 // back as the file holds them once the pass is done. Returns how many moved.
 std::size_t MoveMessagesDown(std::vector<formats::MessageHeader>& headers);
 
-// The lowest unused slot, or nullopt when every slot is used.
+// The lowest unused slot, or nullopt when every slot is used (or the base
+// holds as many messages as the serials leave room for).
 std::optional<int> FindFreeSlot();
 // The lowest text block whose first record is free, or nullopt.
 std::optional<int> FindFreeBlock();

@@ -10,7 +10,9 @@
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/messages/message_base.h"
+#include "bbs/messages/serial_renumbering.h"
 #include "formats/message_text.h"
+#include "formats/serial_renumbering.h"
 
 namespace bbs {
 
@@ -72,17 +74,23 @@ void RepairMessageBase() {
   std::vector<bool> serials(1 << 16, false), blocks(1 << 16, false);
   const auto index = [](std::int16_t value) { return static_cast<std::size_t>(value - INT16_MIN); };
   int highest = 0;
+  std::size_t shared = 0;
   for (std::size_t i = 0; i < headers.size(); ++i) {
     formats::MessageHeader& header = headers[i];
     if (header.serial == 0) continue;
-    const bool repeated = serials[index(header.serial)] || blocks[index(header.block)];
-    if (repeated || !BlockInRange(header.block) || freeBlocks[static_cast<std::size_t>(header.block)]) {
+    // A repeated block is a copy a cut-off purge left; a repeated serial
+    // with a block of its own is a message in its own right (a counter held
+    // at the top of the field gave several the same serial): it stays, and
+    // the renumbering below tells them apart.
+    if (blocks[index(header.block)] || !BlockInRange(header.block) ||
+        freeBlocks[static_cast<std::size_t>(header.block)]) {
       std::fprintf(stderr, "bbs: message slot %zu cleared (repeated or without its text)\n", i + 1);
       header.serial = 0;
       header.conference = 0;
       WriteHeaderAt(static_cast<int>(i) + 1, header);
       continue;
     }
+    if (serials[index(header.serial)]) ++shared;
     serials[index(header.serial)] = true;
     blocks[index(header.block)] = true;
     if (header.serial > highest) highest = header.serial;
@@ -92,6 +100,12 @@ void RepairMessageBase() {
   // above) would stay out of sight.
   if (const std::size_t moved = MoveMessagesDown(headers)) {
     std::fprintf(stderr, "bbs: %zu messages moved down past unused slots\n", moved);
+  }
+  const int needed = std::max(SITE.NEXTMSG, highest + 1);
+  if (shared != 0 || needed > formats::kHighestSerial) {
+    if (shared != 0) std::fprintf(stderr, "bbs: %zu messages repeat the serial of another: renumbering\n", shared);
+    else std::fprintf(stderr, "bbs: message counter past %d: renumbering\n", formats::kHighestSerial);
+    if (RenumberSerials()) return;
   }
   if (SITE.NEXTMSG <= highest) {
     std::fprintf(stderr, "bbs: message counter raised from %d to %d\n", SITE.NEXTMSG, highest + 1);

@@ -8,7 +8,9 @@
 #include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/message_editor.h"
+#include "bbs/messages/serial_renumbering.h"
 #include "formats/fields.h"
+#include "formats/serial_renumbering.h"
 #include "formats/user_record.h"
 
 namespace bbs {
@@ -27,6 +29,13 @@ void RaiseWaitingCount(int record) {
 
 Step SaveMessage() {
   Show("Please Wait .....");
+  // A counter already past the field (a site whose KORVOCFG.DAT says so)
+  // has no serial to give: the serials make room first.
+  if (SITE.NEXTMSG > formats::kHighestSerial && !RenumberSerials()) {
+    CALL.timersOff = false;
+    return OutOfSpace();
+  }
+  MAIL.MSER = formats::ToInt16(SITE.NEXTMSG);
   std::optional<int> block = FindFreeBlock();
   if (!block) {
     CALL.timersOff = false;
@@ -38,7 +47,9 @@ Step SaveMessage() {
   ++SITE.NEXTMSG;
   Show("Message saved");
   if (MAIL.TOREC != 0) RaiseWaitingCount(MAIL.TOREC);
-  WriteConfig();
+  // The counter past 32,767 would not fit the new-mail marks: the serials
+  // start again from 1, and the renumbering writes the counter.
+  if (SITE.NEXTMSG <= formats::kHighestSerial || !RenumberSerials()) WriteConfig();
   return LeaveMessageEntry(EntryEnd::kSaved);
 }
 

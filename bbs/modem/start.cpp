@@ -10,6 +10,7 @@
 #include "bbs/kernel/trouble.h"
 #include "bbs/messages/conferences.h"
 #include "bbs/messages/message_repair.h"
+#include "bbs/messages/serial_renumbering.h"
 #include "bbs/modem/answering.h"
 #include "bbs/users/index_repair.h"
 #include "platform/core/files.h"
@@ -29,7 +30,11 @@ Step Start() {
     platform::ProbeWritableDirectory(SITE.DATADIR);
     RemoveLeftoverTemporaries();
     // After a clean end the base is as that run left it: whole.
-    if (!TakeCleanEnd()) {
+    const bool cleanEnd = TakeCleanEnd();
+    // Whatever the end, a renumbering cut off is finished before anything
+    // reads a serial.
+    FinishRenumbering();
+    if (!cleanEnd) {
       std::fprintf(stderr, "bbs: no clean end of the last run: checking the message base and the name index\n");
       RepairMessageBase();
       RepairNameIndex();

@@ -43,7 +43,8 @@ Step Welcome() {
   Show(" " + CALL.CR);
   PressAnyKey();
   CALL.newMailDue = true;
-  // The logon was called by the answering; the call goes on there.
+  // Every caller of the welcome names the bulletin department as the way
+  // on (the answering, around the logon; the main menu's W).
   return Return(MainMenu);
 }
 

@@ -6,6 +6,8 @@
 
 namespace bbs {
 
+// Run as a sub-dialogue: its caller goes on with the bulletin department,
+// which lies above the users' part.
 Step Welcome();
 Step ShowUserStats();
 Step AlterOwnRecord();

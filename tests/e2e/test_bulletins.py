@@ -49,3 +49,16 @@ def test_seven_visible_bulletins_pause_after_the_sixth(tmp_path):
         caller.close()
         board.wait_runs(2)
     assert " Read Bull: BULLETIN 2" in board.calls()[0]
+
+
+def test_repeat_welcome_ends_in_the_department_and_enter_leads_to_the_summary(tmp_path):
+    site = site_with_bulletins(tmp_path, [10])
+    with Board(site) as board:
+        caller = board.dial()
+        d.log_on(caller, "john doe", "secret")
+        caller.key("w")
+        d.through_welcome(caller)
+        caller.expect("************ Bulletin Department ************")
+        d.leave_bulletins(caller)
+        caller.close()
+        board.wait_runs(2)
