@@ -26,6 +26,15 @@ std::vector<std::string> WrapLines(const std::vector<std::string>& lines, std::s
   return wrapped;
 }
 
+std::vector<std::string> BaseLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> kept = WrapLines(lines);
+  for (std::string& line : kept) {
+    if (line.empty()) line = " ";
+  }
+  if (kept.empty()) kept.emplace_back(" ");
+  return kept;
+}
+
 std::vector<MessagePart> SplitIntoParts(std::string_view subject, const std::vector<std::string>& lines,
                                         std::size_t maxLines, std::size_t subjectWidth) {
   maxLines = std::max<std::size_t>(maxLines, 1);

@@ -18,6 +18,11 @@ inline constexpr std::size_t kSubjectWidth = 30;
 
 std::vector<std::string> WrapLines(const std::vector<std::string>& lines, std::size_t width = kMessageLineWidth);
 
+// The lines as the message base keeps them: wrapped, and an empty line
+// as one space, since the base writes no empty line (its record would read
+// as free and the line would vanish); a text without lines gets one.
+std::vector<std::string> BaseLines(const std::vector<std::string>& lines);
+
 struct MessagePart {
   std::string subject;
   std::vector<std::string> lines;

@@ -40,6 +40,12 @@ TEST(MessageParts, WrappingLosesNothingButTheBreakingSpaces) {
   EXPECT_EQ(WrapLines({"a", "", "b"}), (std::vector<std::string>{"a", "", "b"}));
 }
 
+TEST(MessageParts, BaseLinesKeepBlankLinesAsASpace) {
+  EXPECT_EQ(BaseLines({"para one", "", "para two " + std::string(80, 'x')}),
+            (std::vector<std::string>{"para one", " ", "para two", std::string(75, 'x'), "xxxxx"}));
+  EXPECT_EQ(BaseLines({}), (std::vector<std::string>{" "}));
+}
+
 TEST(MessageParts, ALongTextBecomesNumberedParts) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 250; ++i) lines.push_back("line " + std::to_string(i));
