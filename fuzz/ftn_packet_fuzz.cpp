@@ -1,13 +1,24 @@
 // An FTN packet from the network, as the toss reads it: a refused packet
 // gives no message; one read whole is written again to the same messages;
 // each text taken apart and put together again takes apart the same, and
-// its conversion to code page 437 brings no control byte of its own.
+// its conversion to code page 437 brings no control byte of its own; and
+// what the toss would store fits the message base.
 #include "formats/charset.h"
+#include "formats/ftn_import.h"
 #include "formats/ftn_message_text.h"
 #include "formats/ftn_packet.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
+
+bool Storable(const std::string& text, std::size_t width) {
+  if (text.size() > width) return false;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return false;
+  }
+  return true;
+}
 
 bool SameText(const formats::FtnMessageText& a, const formats::FtnMessageText& b) {
   return a.area == b.area && a.kludges == b.kludges && a.lines == b.lines && a.seenBy == b.seenBy &&
@@ -38,6 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const formats::FtnMessageText text = formats::SplitFtnMessageText(a.text);
     fuzz::Require(SameText(formats::SplitFtnMessageText(formats::JoinFtnMessageText(text)), text),
                   "a text put together takes apart the same");
+    const formats::FtnImport in = formats::ImportFtnMessage(a, read.packet.header, 7);
+    fuzz::Require(Storable(in.from, 30) && Storable(in.to, 30), "names fit their fields");
+    fuzz::Require(!in.parts.empty(), "a message is stored as one part at least");
+    for (const formats::MessagePart& part : in.parts) {
+      fuzz::Require(Storable(part.subject, 30), "a subject fits its field");
+      fuzz::Require(!part.lines.empty() && part.lines.size() <= 7, "a part has from one to the site's lines");
+      for (const std::string& line : part.lines) {
+        fuzz::Require(!line.empty() && Storable(line, 75), "a stored line is a storable line");
+      }
+    }
     for (const std::string& line : text.lines) {
       const std::string converted = formats::Utf8ToCp437(line);
       for (char c : converted) {
