@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 
 #include "formats/qwk_messages.h"
 
@@ -76,6 +77,28 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 }  // namespace
+
+std::string RepMessageDigest(const RepMessage& message) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  const auto mix = [&hash](std::string_view bytes) {
+    for (char c : bytes) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 0x100000001b3ull;
+    }
+    hash ^= 0xFF;  // a separator no text byte is confused with at a field's end
+    hash *= 0x100000001b3ull;
+  };
+  mix(std::to_string(message.conference));
+  mix(message.isPrivate ? "P" : "");
+  mix(message.date);
+  mix(message.time);
+  mix(message.to);
+  mix(message.subject);
+  for (const std::string& line : message.lines) mix(line);
+  char hex[24];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
 
 std::string RepMessagesName(std::string_view bbsId) { return std::string(bbsId) + ".MSG"; }
 

@@ -31,6 +31,11 @@ struct RepReadResult {
   bool ok() const { return error.empty(); }
 };
 
+// A reply's fingerprint (16 hex digits of a 64-bit hash of its conference,
+// privacy, date, time, addressee, subject and text), by which the board
+// knows a reply it saved before when the same REP comes up again.
+std::string RepMessageDigest(const RepMessage& message);
+
 // The inner file's name for a board: "<BBSID>.MSG".
 std::string RepMessagesName(std::string_view bbsId);
 

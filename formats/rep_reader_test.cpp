@@ -146,6 +146,22 @@ TEST(RepReader, RefusesWithAReasonAndNoMessages) {
   }
 }
 
+TEST(RepReader, TheSameReplyHasTheSameDigestAndAnyChangeAnother) {
+  const std::string bytes = Rep("KORVOSDE", {Reply(' ', "1", "ALL", "JANE", "Hi", "one\xE3two\xE3")});
+  const RepMessage reply = ReadRep(bytes, "KORVOSDE").messages.at(0);
+  EXPECT_EQ(RepMessageDigest(reply), RepMessageDigest(ReadRep(bytes, "KORVOSDE").messages.at(0)));
+  EXPECT_EQ(RepMessageDigest(reply).size(), 16u);
+  std::vector<RepMessage> changed(7, reply);
+  changed[0].conference = 2;
+  changed[1].isPrivate = true;
+  changed[2].time = "12:32";
+  changed[3].to = "ALL ";
+  changed[4].subject = "Hi!";
+  changed[5].lines = {"onetwo"};
+  changed[6].lines = {"one", "two", ""};
+  for (const RepMessage& other : changed) EXPECT_NE(RepMessageDigest(other), RepMessageDigest(reply));
+}
+
 TEST(RepReader, InnerFileIsNamedAfterTheBoard) { EXPECT_EQ(RepMessagesName("KORVOSDE"), "KORVOSDE.MSG"); }
 
 }  // namespace
