@@ -10,8 +10,8 @@
 #include <deque>
 #include <utility>
 
+#include "formats/cp437.h"
 #include "platform/console/screen_model.h"
-#include "platform/core/cp437.h"
 
 namespace platform {
 namespace {
@@ -106,7 +106,7 @@ class CursesConsole final : public Console {
     const int columns = std::min(COLS, ScreenModel::kColumns);
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < columns; ++c) {
-        const char32_t glyph = Cp437ToUnicode(model_.At(r + 1, c + 1));
+        const char32_t glyph = formats::Cp437ToUnicode(model_.At(r + 1, c + 1));
         const wchar_t text[2] = {glyph == 0 ? L' ' : static_cast<wchar_t>(glyph), L'\0'};
         cchar_t cell;
         setcchar(&cell, text, A_NORMAL, 0, nullptr);
@@ -157,7 +157,7 @@ TerminalKey TranslateTerminalKey(int status, std::uint32_t key) {
     typed.keys.push_back(std::string(1, kBackspace));  // what most terminals send for Backspace
   } else if (key < 0x80) {
     typed.keys.push_back(std::string(1, static_cast<char>(key)));
-  } else if (auto byte = UnicodeToCp437(static_cast<char32_t>(key))) {
+  } else if (auto byte = formats::UnicodeToCp437(static_cast<char32_t>(key))) {
     typed.keys.push_back(std::string(1, static_cast<char>(*byte)));
   }
   return typed;

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <optional>
 
-#include "platform/core/cp437.h"
+#include "formats/cp437.h"
 
 namespace platform {
 
@@ -17,7 +17,7 @@ std::string Utf8Translation::ToCaller(std::string_view boardBytes) {
     if (byte < 0x80) {
       out += c;
     } else {
-      out += GlyphUtf8(byte);
+      out += formats::GlyphUtf8(byte);
     }
   }
   return out;
@@ -33,7 +33,7 @@ void Utf8Translation::Finish(std::string& out) {
     out += '?';
     return;
   }
-  const std::optional<unsigned char> byte = UnicodeToCp437(ch);
+  const std::optional<unsigned char> byte = formats::UnicodeToCp437(ch);
   out += byte && *byte >= 0x80 ? static_cast<char>(*byte) : '?';
 }
 

@@ -1,12 +1,13 @@
 // Code page 437, the PC's character set: every byte has a glyph, the control
 // range included (1 is a smiling face, 27 an arrow). Used to show the local
-// screen on a Unicode terminal and to read keys typed on one.
+// screen on a Unicode terminal, to read keys typed on one, and to convert
+// the texts of other character sets that offline mail and networks bring.
 #pragma once
 
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace formats {
 
 // The Unicode character the PC shows for a byte. Byte 0 has no glyph and
 // maps to U+0000 (shown blank).
@@ -21,4 +22,4 @@ std::string EncodeUtf8(char32_t ch);
 // UTF-8 bytes of the glyph of a byte.
 std::string GlyphUtf8(unsigned char byte);
 
-}  // namespace platform
+}  // namespace formats

@@ -1,10 +1,10 @@
-#include "platform/core/cp437.h"
+#include "formats/cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace platform {
+namespace formats {
 namespace {
 
 constexpr std::array<char32_t, 256> kGlyphs = [] {
@@ -83,4 +83,4 @@ std::string EncodeUtf8(char32_t ch) {
 
 std::string GlyphUtf8(unsigned char byte) { return EncodeUtf8(Cp437ToUnicode(byte)); }
 
-}  // namespace platform
+}  // namespace formats

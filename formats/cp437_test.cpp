@@ -1,4 +1,4 @@
-#include "platform/core/cp437.h"
+#include "formats/cp437.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-namespace platform {
+namespace formats {
 namespace {
 
 TEST(Cp437, ControlRangeShowsThePcGlyphs) {
@@ -63,4 +63,4 @@ TEST(Cp437, EncodesUtf8OfEveryLength) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace formats
