@@ -173,3 +173,19 @@ def test_the_dos_programs_in_dosdoor_are_their_sources_assembled(tmp_path):
         assemble(SOURCE / "tools" / "dosdoor" / source, tmp_path / source)
         assert bytes.fromhex("".join(re.findall(r'"([0-9a-f]+)"', carried.group(1)))) == \
             (tmp_path / source).read_bytes(), source
+
+
+def test_a_bios_door_sees_the_carrier_drop_when_the_caller_hangs_up(tmp_path):
+    """The door watches the carrier in the BIOS status; the caller's hang-up
+    drops it, and the door ends by itself (having noted it), before the
+    board would kill it."""
+    door_dir, path = install_dos_door(tmp_path, "CARRIER.COM", "carrier.asm")
+    site = site_with_caller(tmp_path)
+    with Board(site, env={"PATH": path}) as board:
+        caller = file_area(board)
+        caller.key("v")
+        caller.expect("Waiting for the caller to hang up.", timeout=DOS_START)
+        caller.close()
+        board.wait_runs(2)
+    assert (door_dir / "CARRIER.TXT").read_bytes() == b"Carrier lost.\r\n"
+    assert board.calls()[0][-1] == " ** Dropped Carrier **"

@@ -5,7 +5,9 @@
 ; AL, AH=2 receives into AL, AH=3 returns the status (AH line, AL modem).
 ; A send waits for DSR and CTS, a receive for DSR, each at most the BIOS's
 ; timeout for the port (0040:007Ch, in seconds here); a timeout sets bit 7
-; of AH. Other ports go on to DOSBox's own services.
+; of AH. The null modem keeps DCD up after the caller's connection is gone
+; and drops only DSR and CTS, so the status reports carrier lost (no DCD)
+; with DSR. Other ports go on to DOSBox's own services.
         org 100h
 
 COM1    equ 3F8h
@@ -69,6 +71,9 @@ status: mov dx, LSR
         mov ah, al
         mov dx, MSR
         in al, dx
+        test al, 20h                    ; DSR
+        jnz done
+        and al, 7Fh                     ; no DSR, no carrier
         jmp done
 
 send:   mov bl, al
