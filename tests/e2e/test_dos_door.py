@@ -51,7 +51,7 @@ def dos_door(tmp_path):
 
 
 def file_area(board):
-    caller = board.dial()
+    caller = board.dial(source="127.0.0.2")
     d.log_on(caller, "john doe", "secret")
     caller.key("f")
     caller.expect(FILE_PROMPT)
@@ -108,7 +108,7 @@ def test_a_door_on_the_bios_sees_carrier_and_every_byte_it_wrote_arrives_first(t
         last_words = caller.expect(FILE_PROMPT)
         caller.close()
         board.wait_runs(2)
-    tail = "".join(f"{'0123456789abcdefghijklmnopqrstuvwxyz'} " for _ in range(6))
+    tail = "0123456789abcdefghijklmnopqrstuvwxyz " * 6
     assert last_words.startswith(f"Last words: {tail}end.\r\n"), last_words
 
 
@@ -144,6 +144,8 @@ def test_a_dos_door_reaches_only_its_own_directory_and_the_drop_files(tmp_path):
         caller = file_area(board)
         before = data_files(site)
         caller.key("v")
+        # Its last word may be cut: changing DOSBox's serial settings
+        # starts COM1 anew.
         caller.expect("Tried them", timeout=DOS_START)
         caller.expect(FILE_PROMPT, timeout=DOS_START)
         after = data_files(site)
