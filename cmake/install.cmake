@@ -21,6 +21,7 @@ install(DIRECTORY tools/ DESTINATION ${KORVO_TOOLS_DIR}
                          GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
         PATTERN "*.md" EXCLUDE
         PATTERN "dsz" EXCLUDE
+        PATTERN "dosdoor" EXCLUDE
         PATTERN "__pycache__" EXCLUDE
         PATTERN "*.pyc" EXCLUDE)
 
