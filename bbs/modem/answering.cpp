@@ -80,6 +80,7 @@ void WaitingScreen() {
 
 Step WaitForCall() {
   CALL.ONLINE = "W";
+  COMPORT->ReadyForCalls();
   for (;;) {
     // Before the port is read, so that no result read is left unacted on.
     FollowLineSwitch();

@@ -13,7 +13,7 @@ from pathlib import Path
 
 import pytest
 
-from lib.board import SOURCE, Board, free_port
+from lib.board import DEFAULT_TIMEOUT, SOURCE, Board, free_port
 from lib.programs import need
 from lib.site import BUILD, TOOLS, setup_answers
 from lib.ssh_caller import ssh_dial
@@ -187,7 +187,8 @@ def test_the_socket_passed_as_the_socket_unit_passes_it_serves_the_calls(prefix,
     """As korvo-bbs.socket does: the port is listened on before the board
     runs and handed to it under the socket unit's name. The board answers
     on it, as the line KORVO_COM1 names (telnet or SSH) although that names
-    another port, and hands it on across its restart."""
+    another port, and hands it on across its restart. The connection that
+    starts the board is its first call, answered without a BUSY."""
     site = installed_site(prefix, tmp_path / "site")
     port = free_port()
     service = units(prefix)[1]
@@ -206,10 +207,12 @@ def test_the_socket_passed_as_the_socket_unit_passes_it_serves_the_calls(prefix,
     with board:
         wait_listening(port)
         for run in (1, 2):
-            # The first call starts the board; an SSH caller knows it again
-            # by its key on the second.
-            caller = (ssh_dial(board, tmp_path / "known_hosts", strict="yes" if run == 2 else "accept-new")
-                      if kind == "ssh" else board.dial())
+            # The first call starts the board and is dialled once only; an
+            # SSH caller knows the board again by its key on the second.
+            once = 0 if run == 1 else DEFAULT_TIMEOUT
+            caller = (ssh_dial(board, tmp_path / "known_hosts", strict="yes" if run == 2 else "accept-new",
+                               timeout=once)
+                      if kind == "ssh" else board.dial(timeout=once, source="127.0.0.2"))
             caller.expect("Use ANSI Color ? ")
             caller.close()              # carrier lost: the board starts afresh
             board.wait_runs(run + 1)
