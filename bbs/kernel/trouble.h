@@ -14,6 +14,10 @@ namespace bbs {
 // is held by another program, the device is missing): the service manager
 // starts it again after a pause.
 inline constexpr int kLineUnavailableStatus = 75;
+// ... and when its line setting can never work (KORVO_COM1 or KORVO_COM2
+// malformed, a port other than COM1/COM2): the service manager leaves it
+// down until the sysop mends the setting.
+inline constexpr int kLineSettingStatus = 78;
 
 // Waits and restarts; never returns.
 [[noreturn]] void CannotServe(const platform::FileError& failure);

@@ -17,6 +17,7 @@
 #include "bbs/modem/line_switch.h"
 #include "bbs/users/logon.h"
 #include "platform/clock.h"
+#include "platform/line_target.h"
 #include "platform/main_loop.h"
 
 namespace bbs {
@@ -52,6 +53,11 @@ Step SignOnThenBulletins() { return Call(SignOn, BulletinMenu); }
 void ModemOpen() {
   try {
     COMPORT = platform::OpenLine(LineSettings(SITE.PORTSPEC));
+  } catch (const platform::LineSettingError& failure) {
+    SCREEN.reset();
+    std::fprintf(stderr, "bbs: cannot open the line: %s. Mend the line setting; exit status %d\n",
+                 failure.what(), kLineSettingStatus);
+    std::exit(kLineSettingStatus);
   } catch (const platform::FileError& failure) {
     // Trying again at once would not help: the service manager starts the
     // board again after a pause.

@@ -6,6 +6,7 @@ board the standard way."""
 import os
 import re
 import shutil
+import socket
 import stat
 import subprocess
 import time
@@ -180,6 +181,26 @@ def wait_listening(port, timeout=20):
                 return
         time.sleep(0.05)
     raise AssertionError(f"nothing listens on port {port}")
+
+
+def test_the_service_leaves_only_a_setting_that_can_never_work_down(prefix, tmp_path):
+    """The installed board's end on a line it cannot open, against the
+    unit's Restart=on-failure and RestartPreventExitStatus=: a port held by
+    another program is tried again, a malformed line setting is not."""
+    site = installed_site(prefix, tmp_path / "site")
+    service = units(prefix)[1]
+    assert unit_setting(service, "Restart") == "on-failure"
+    left_down = unit_setting(service, "RestartPreventExitStatus").split()
+    with socket.socket() as holder:
+        holder.bind(("127.0.0.1", 0))
+        holder.listen()
+        held = f"telnet:127.0.0.1:{holder.getsockname()[1]}"
+        for line, restarted in ((held, True), ("telnet:127.0.0.1", False), ("tenlet:127.0.0.1:2323", False)):
+            board = Board(site, program=prefix / "bin" / "bbs", com_value=line)
+            board.start(wait=False)
+            status = board.wait_exit(5)
+            assert status != 0, line
+            assert (str(status) not in left_down) == restarted, (line, status, left_down)
 
 
 @pytest.mark.parametrize("kind", ["telnet", "ssh"])
