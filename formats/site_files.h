@@ -24,6 +24,7 @@ inline constexpr char kNewUserLogFile[] = "NEWUSER.LOG";
 inline constexpr char kJokesFile[] = "JOKES.TXT";
 inline constexpr char kFileDirectoryFile[] = "FILESDIR.TXT";
 inline constexpr char kCleanEndFile[] = "KORVOEND.DAT";  // the stamp of a clean end
+inline constexpr char kSiteLockFile[] = "KORVORUN.LCK";  // locked while a board or bbssetup runs
 
 // The temporary names of the rewrites.
 inline constexpr char kNameIndexTemporary[] = "TEMPUSER";

@@ -16,6 +16,7 @@
 #include "platform/connection_closer.h"
 #include "platform/line_gate.h"
 #include "platform/listen_sockets.h"
+#include "platform/site_lock.h"
 
 namespace platform {
 
@@ -53,6 +54,7 @@ void ExecuteSelfAgain() {
   std::fflush(nullptr);
   PrepareListeningSocketsForExec();
   PrepareLineGateForExec();
+  PrepareSiteLockForExec();
   execv("/proc/self/exe", argv.data());
   std::fprintf(stderr, "cannot restart %s: %s\n", arguments[0].c_str(), std::strerror(errno));
   std::_Exit(EXIT_FAILURE);

@@ -18,6 +18,9 @@ inline constexpr int kLineUnavailableStatus = 75;
 // malformed, a port other than COM1/COM2): the service manager leaves it
 // down until the sysop mends the setting.
 inline constexpr int kLineSettingStatus = 78;
+// ... and when another live board holds its data directory: started again
+// after a pause, it runs once the other one has ended.
+inline constexpr int kSiteHeldStatus = 69;
 
 // Waits and restarts; never returns.
 [[noreturn]] void CannotServe(const platform::FileError& failure);

@@ -44,6 +44,8 @@ constexpr ConnectResult kResults[] = {
     {"1", "CONNECT 300", "300"},
 };
 
+constexpr int kDataDirectoryRow = 12;
+
 // The sign-on, logon or registration and the welcome, then the bulletin
 // department (which leads on to the new-mail summary and the main menu).
 Step SignOnThenBulletins() { return Call(SignOn, BulletinMenu); }
@@ -82,6 +84,10 @@ void WaitingScreen() {
   WriteLocal("Last Call :" + CALL.LASTON + " Logon :" + CALL.LASTNAME + CALL.CR + kCR);
   WriteLocal("Now Waiting for a Call..................." + CALL.CR + kCR);
   DrawLineSwitch(off);
+  // A copied site that still names the original writes into it.
+  if (SCREEN && DataDirectoryElsewhere()) {
+    SCREEN->WriteAt(kDataDirectoryRow, 1, "DATADIR is not this directory: calls write to " + platform::HostPath(SITE.DATADIR));
+  }
 }
 
 Step WaitForCall() {

@@ -18,6 +18,7 @@ namespace bbs {
 
 Step Start() {
   RequireSetupFiles();
+  HoldTheSite();
   InitGlobals();
   ReadModemConfig();
   ModemOpen();

@@ -104,6 +104,11 @@ def config_line(number, value):
     return damage
 
 
+def another_site(site):
+    """A site beside this one, as the original of a copy."""
+    return make_site(site.parent / "original")
+
+
 def config_value(site, number):
     return config_lines(site)[number - 1].decode()
 
@@ -214,6 +219,8 @@ DAMAGED = [
     ("modem short", keep_lines("KORVOMOD.CFG", 7), {"KORVOMOD.CFG"}, "holds 7 of its 8 lines"),
     ("datadir elsewhere", config_line(9, lambda s: str(s / "FILES")), {"KORVOCFG.DAT"},
      "not this directory"),
+    ("datadir of the site it was copied from", config_line(9, lambda s: str(another_site(s))),
+     {"KORVOCFG.DAT"}, "the data directory of another site"),
     ("datadir a DOS path", config_line(9, lambda s: "C:\\KORVO"), {"KORVOCFG.DAT"},
      "which does not exist"),
     ("trailing backslash", config_line(7, lambda s: config_value(s, 7) + "\\"), {"KORVOCFG.DAT"},
