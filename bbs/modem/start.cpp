@@ -12,6 +12,7 @@
 #include "bbs/messages/message_repair.h"
 #include "bbs/modem/answering.h"
 #include "bbs/users/index_repair.h"
+#include "formats/site_files.h"
 #include "platform/files.h"
 
 namespace bbs {
@@ -29,9 +30,14 @@ Step Start() {
     LoadConferenceTables();
     platform::ProbeWritableDirectory(SITE.DATADIR);
     RemoveLeftoverTemporaries();
-    // After a clean end the base is as that run left it: whole.
+    // After a clean end the base is as that run left it: whole. Every run
+    // logs its start, so a site whose log is empty has never run: there is
+    // no last run to speak of, though its base is checked all the same.
+    const bool ranBefore = platform::FileSize(DataPath(formats::kActivityLogFile)).value_or(0) > 0;
     if (!TakeCleanEnd()) {
-      std::fprintf(stderr, "bbs: no clean end of the last run: checking the message base and the name index\n");
+      if (ranBefore) {
+        std::fprintf(stderr, "bbs: no clean end of the last run: checking the message base and the name index\n");
+      }
       RepairMessageBase();
       RepairNameIndex();
     }
