@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/held_error_output.h"
 #include "platform/screen_model.h"
 
 namespace platform {
@@ -24,10 +25,14 @@ constexpr char kReturn = 13, kBackspace = 8, kDelete = 127;
 
 class CursesConsole final : public Console {
  public:
-  explicit CursesConsole(SCREEN* screen) : screen_(screen) { Show(); }
+  explicit CursesConsole(SCREEN* screen) : screen_(screen) {
+    HoldErrorOutput();
+    Show();
+  }
   ~CursesConsole() override {
     endwin();
     delscreen(screen_);
+    ReleaseErrorOutput();
   }
   CursesConsole(const CursesConsole&) = delete;
   CursesConsole& operator=(const CursesConsole&) = delete;
@@ -69,10 +74,12 @@ class CursesConsole final : public Console {
   void Suspend() override {
     if (suspended_) return;
     endwin();
+    ReleaseErrorOutput();
     suspended_ = true;
   }
   void Resume() override {
     if (!suspended_) return;
+    HoldErrorOutput();
     suspended_ = false;
     refresh();  // takes the terminal back from the program that had it
     clearok(stdscr, TRUE);
