@@ -56,6 +56,7 @@ void ModemOpen() {
   try {
     COMPORT = platform::OpenLine(LineSettings(SITE.PORTSPEC));
   } catch (const platform::LineSettingError& failure) {
+    // Trying again cannot help: the setting stays as it is until mended.
     SCREEN.reset();
     std::fprintf(stderr, "bbs: cannot open the line: %s. Mend the line setting; exit status %d\n",
                  failure.what(), kLineSettingStatus);
@@ -86,7 +87,8 @@ void WaitingScreen() {
   DrawLineSwitch(off);
   // A copied site that still names the original writes into it.
   if (SCREEN && DataDirectoryElsewhere()) {
-    SCREEN->WriteAt(kDataDirectoryRow, 1, "DATADIR is not this directory: calls write to " + platform::HostPath(SITE.DATADIR));
+    SCREEN->WriteAt(kDataDirectoryRow, 1,
+                    "DATADIR is not this directory: calls write to " + platform::HostPath(SITE.DATADIR));
   }
 }
 

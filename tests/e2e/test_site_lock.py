@@ -10,6 +10,7 @@ import subprocess
 
 from lib import dialogues as d
 from lib.board import Board
+from lib.console import ConsoleBoard
 from lib.site import BUILD, make_site, setup_answers
 
 SITE_HELD = 69
@@ -84,3 +85,17 @@ def test_a_copied_site_naming_the_original_data_directory_says_so(tmp_path):
     assert warnings == [f"bbs: DATADIR (line 9 of KORVOCFG.DAT) names {original}, not this directory {copy}: "
                         f"the calls read and write the users, messages and logs there. "
                         f"For a site of its own change line 9 to {copy}"], warnings
+
+
+def test_the_waiting_screen_of_a_copied_site_names_the_data_directory(tmp_path):
+    original = make_site(tmp_path / "s")
+    copy = tmp_path / "c"
+    shutil.copytree(original, copy)
+    board = ConsoleBoard(copy).start(wait=False)
+    try:
+        board.site = original           # where its runs are logged
+        board.wait_runs(1)
+        board.wait_screen("Now Waiting for a Call")
+        assert board.row(12).startswith(f"DATADIR is not this directory: calls write to {original}"[:80])
+    finally:
+        board.stop()
