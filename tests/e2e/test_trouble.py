@@ -231,8 +231,9 @@ def test_a_board_that_cannot_serve_says_so_on_the_console_and_ends_on_plus(site)
     board = ConsoleBoard(site)
     try:
         board.start(wait=False)
-        screen = board.wait_screen("The board cannot serve")
-        assert "No space left on device" in screen and "free some space" in screen
+        # The message is drawn a line at a time: wait for its end.
+        screen = board.wait_screen("free some space")
+        assert "The board cannot serve" in screen and "No space left on device" in screen
         board.type("+")
         assert board.wait_ended() == 0
     finally:
