@@ -184,9 +184,10 @@ def wait_listening(port, timeout=20):
 
 
 def test_the_service_leaves_only_a_setting_that_can_never_work_down(prefix, tmp_path):
-    """The installed board's end on a line it cannot open, against the
-    unit's Restart=on-failure and RestartPreventExitStatus=: a port held by
-    another program is tried again, a malformed line setting is not."""
+    """The installed board's end on a line it cannot open or a site it
+    cannot have, against the unit's Restart=on-failure and
+    RestartPreventExitStatus=: a port held by another program and a site
+    another board holds are tried again, a malformed line setting is not."""
     site = installed_site(prefix, tmp_path / "site")
     service = units(prefix)[1]
     assert unit_setting(service, "Restart") == "on-failure"
@@ -201,6 +202,11 @@ def test_the_service_leaves_only_a_setting_that_can_never_work_down(prefix, tmp_
             status = board.wait_exit(5)
             assert status != 0, line
             assert (str(status) not in left_down) == restarted, (line, status, left_down)
+    with Board(site, program=prefix / "bin" / "bbs"):
+        second = Board(site, program=prefix / "bin" / "bbs")
+        second.start(wait=False)
+        status = second.wait_exit(5)
+        assert status != 0 and str(status) not in left_down, (status, left_down)
 
 
 @pytest.mark.parametrize("kind", ["telnet", "ssh"])
