@@ -49,10 +49,14 @@ void CheckInitString(const Site& site, const char* connectCode, Findings& findin
                  where + " leaves the modem without auto-answer or off hook: it never answers a call" + stored,
                  "give " + ModemLine(kInitLine) + " S0=1 and H0, as the suggested " +
                      std::string(formats::kSuggestedModemInit) + " does");
+  } else if (results.empty()) {
+    findings.Add(formats::kModemConfigFile,
+                 where + " leaves the modem quiet (Q1): the board never hears that a call connected" + stored,
+                 "take Q1 out of " + ModemLine(kInitLine));
   } else if (results.find(connectCode) == std::string::npos) {
     findings.Add(formats::kModemConfigFile,
                  where + " leaves the modem reporting its results in words; the board reads only the "
-                         "numeric codes, so it never takes up a call" + stored,
+                         "numeric codes, so it misses or misreads the connect" + stored,
                  "give " + ModemLine(kInitLine) + " V0, as the suggested " +
                      std::string(formats::kSuggestedModemInit) + " does");
   }

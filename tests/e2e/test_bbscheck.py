@@ -244,6 +244,8 @@ DAMAGED = [
      "it never answers a call"),
     ("init string with results in words", modem_line(8, b"ATH0M1V1S0=1"), {"KORVOMOD.CFG"},
      "give line 8 of KORVOMOD.CFG V0"),
+    ("init string with no results", modem_line(8, b"ATH0V0Q1S0=1"), {"KORVOMOD.CFG"},
+     "take Q1 out of line 8 of KORVOMOD.CFG"),
     ("no room for a user", both(config_line(5, lambda s: "0"), write("KORVOUSR.HDR", b"")),
      {"KORVOCFG.DAT"}, "nobody can register"),
     ("download directory missing", remove("FILES"), {"KORVOCFG.DAT"}, "DLDIR"),
