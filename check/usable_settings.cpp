@@ -3,9 +3,9 @@
 #include <string>
 
 #include "formats/site_files.h"
-#include "platform/files.h"
-#include "platform/hayes_modem.h"
-#include "platform/line_target.h"
+#include "platform/core/files.h"
+#include "platform/core/line_target.h"
+#include "platform/line/hayes_modem.h"
 
 namespace check {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "formats/site_files.h"
-#include "platform/files.h"
-#include "platform/line_terminal.h"
-#include "platform/site_lock.h"
+#include "platform/console/line_terminal.h"
+#include "platform/core/files.h"
+#include "platform/core/site_lock.h"
 #include "setup/ask.h"
 #include "setup/setup_dialogue.h"
 #include "setup/support_files.h"

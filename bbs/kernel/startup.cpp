@@ -16,9 +16,9 @@
 #include "formats/caller_text.h"
 #include "formats/modem_config.h"
 #include "formats/site_files.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/site_lock.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
+#include "platform/core/site_lock.h"
 
 namespace bbs {
 

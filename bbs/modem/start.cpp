@@ -13,7 +13,7 @@
 #include "bbs/modem/answering.h"
 #include "bbs/users/index_repair.h"
 #include "formats/site_files.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace bbs {
 
