@@ -98,13 +98,23 @@ void CheckDataDirectory(const std::string& datadir, Findings& findings) {
   if (there && here && there->directory && there->device == here->device && there->inode == here->inode) {
     return;
   }
+  const std::string fix = "change " + BoardLine(kDataDirLine) + " to " + ThisDirectory();
+  // A copied site still naming the original: its calls would go there.
+  if (there && there->directory && platform::FileExists(datadir + "\\" + formats::kBoardConfigFile)) {
+    findings.Add(formats::kBoardConfigFile,
+                 "DATADIR (line 9) names \"" + datadir +
+                     "\", the data directory of another site; the board would read and write that site's "
+                     "users, messages and logs",
+                 fix);
+    return;
+  }
   const std::string problem =
       there ? "DATADIR (line 9) names \"" + datadir + "\", not this directory"
             : "DATADIR (line 9) names \"" + datadir + "\", which does not exist";
   findings.Add(formats::kBoardConfigFile,
                problem + "; the board writes the caller number and message counter there and reads "
                          "them here, so the caller number would never rise",
-               "change " + BoardLine(kDataDirLine) + " to " + ThisDirectory());
+               fix);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "check/record_checks.h"
 #include "check/screen_checks.h"
 #include "check/site.h"
+#include "check/usable_settings.h"
 #include "check/user_checks.h"
 
 namespace {
@@ -28,6 +29,7 @@ int main() {
     const check::Site site = check::ReadSite();
     check::Findings findings;
     check::CheckConfigFiles(site, findings);
+    check::CheckUsableSettings(site, findings);
     // The limits and directories of a short or missing KORVOCFG.DAT would
     // only add findings that its own finding explains.
     if (site.ConfigComplete()) {

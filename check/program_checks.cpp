@@ -15,8 +15,8 @@ struct Program {
 };
 
 const char kToolsFix[] =
-    "put the board's tools on the PATH (PATH=<prefix>/lib/korvo-bbs/tools:$PATH, or tools/ of the "
-    "sources), or copy the program into this directory";
+    "put the board's tools on the PATH (PATH=<prefix>/lib/korvo-bbs/tools:$PATH once installed, or the "
+    "tools/ directory of the build, which makes DSZ there), or copy the program into this directory";
 const char kLrzszFix[] = "install lrzsz (apt-get install lrzsz)";
 
 const Program kPrograms[] = {

@@ -25,6 +25,7 @@ inline constexpr char kJokesFile[] = "JOKES.TXT";
 inline constexpr char kFileDirectoryFile[] = "FILESDIR.TXT";
 inline constexpr char kCleanEndFile[] = "KORVOEND.DAT";  // the stamp of a clean end
 inline constexpr char kSerialRenumberingFile[] = "KORVOSER.DAT";  // a renumbering under way
+inline constexpr char kSiteLockFile[] = "KORVORUN.LCK";  // locked while a board or bbssetup runs
 
 // The temporary names of the rewrites.
 inline constexpr char kNameIndexTemporary[] = "TEMPUSER";

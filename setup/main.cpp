@@ -2,9 +2,12 @@
 // the support files of a new board in the current directory.
 #include <cstdio>
 #include <exception>
+#include <string>
 
+#include "formats/site_files.h"
 #include "platform/console/line_terminal.h"
 #include "platform/core/files.h"
+#include "platform/core/site_lock.h"
 #include "setup/ask.h"
 #include "setup/setup_dialogue.h"
 #include "setup/support_files.h"
@@ -13,6 +16,7 @@ namespace {
 
 constexpr int kWriteFailed = 1;
 constexpr int kInputEnded = 2;
+constexpr int kSiteInUse = 69;
 
 // On a new line: a prompt may still be open on the screen.
 void Report(const char* what, const char* consequence) {
@@ -22,6 +26,14 @@ void Report(const char* what, const char* consequence) {
 }  // namespace
 
 int main() {
+  // Setting a site up again starts its files over: not under a live board,
+  // and no board starts on it meanwhile. A new site keeps only the files
+  // setup writes.
+  if (const auto holder = platform::HoldSite(".", formats::kSiteLockFile, platform::LockFile::kIfPresent)) {
+    const std::string who = holder->pid > 0 ? " (pid " + std::to_string(holder->pid) + ")" : "";
+    std::fprintf(stderr, "bbssetup: a board or another bbssetup%s has this site; stop it first. Nothing was written\n", who.c_str());
+    return kSiteInUse;
+  }
   platform::LineTerminal terminal;
   bool writing = false;
   try {

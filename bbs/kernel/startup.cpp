@@ -2,18 +2,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_part.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/timers.h"
+#include "bbs/kernel/trouble.h"
 #include "formats/board_config.h"
 #include "formats/caller_text.h"
 #include "formats/modem_config.h"
 #include "formats/site_files.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
+#include "platform/core/site_lock.h"
 
 namespace bbs {
 
@@ -32,6 +37,53 @@ void RequireSetupFiles() {
     std::exit(2);
   }
 }
+
+namespace {
+
+std::string ConfiguredDataDirectory() {
+  const std::optional<std::string> bytes = platform::ReadWholeFile(formats::kBoardConfigFile);
+  return platform::HostPath(bytes ? formats::ParseBoardConfig(*bytes).DATADIR : std::string());
+}
+
+bool SameDirectory(const std::string& a, const std::string& b) {
+  const std::optional<platform::FileStatus> first = platform::ExamineFile(a);
+  const std::optional<platform::FileStatus> second = platform::ExamineFile(b);
+  return first && second && first->device == second->device && first->inode == second->inode;
+}
+
+std::string ThisDirectory() {
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  return error ? std::string(".") : here.string();
+}
+
+}  // namespace
+
+void HoldTheSite() {
+  const std::string directory = ConfiguredDataDirectory();
+  const bool elsewhere = !SameDirectory(directory, ".");
+  if (const std::optional<platform::SiteHolder> holder = platform::HoldSite(directory, formats::kSiteLockFile)) {
+    // The console gives the terminal back, so that the message is seen.
+    SCREEN.reset();
+    const std::string who = holder->pid > 0 ? " (pid " + std::to_string(holder->pid) + ")" : "";
+    std::fprintf(stderr,
+                 "bbs: another board or bbssetup%s has the data directory %s; two at once would write the same "
+                 "files. Stop it first%s; exit status %d\n",
+                 who.c_str(), formats::LogText(directory).c_str(),
+                 elsewhere ? ", or give this site a data directory of its own (line 9 of KORVOCFG.DAT)" : "",
+                 kSiteHeldStatus);
+    std::exit(kSiteHeldStatus);
+  }
+  if (elsewhere && !platform::SiteHeldSinceEarlierRun()) {
+    std::fprintf(stderr,
+                 "bbs: DATADIR (line 9 of KORVOCFG.DAT) names %s, not this directory %s: the calls read and write "
+                 "the users, messages and logs there. For a site of its own change line 9 to %s\n",
+                 formats::LogText(directory).c_str(), formats::LogText(ThisDirectory()).c_str(),
+                 formats::LogText(ThisDirectory()).c_str());
+  }
+}
+
+bool DataDirectoryElsewhere() { return !SameDirectory(platform::HostPath(SITE.DATADIR), "."); }
 
 void RemoveLeftoverTemporaries() {
   for (const std::string& name : platform::RemoveLeftoverTemporaries(SITE.DATADIR)) {

@@ -10,10 +10,15 @@
 
 namespace bbs {
 
-// The board's exit status when its line cannot be opened at all (the port
-// is held by another program, the device is missing): the service manager
-// starts it again after a pause.
+// The board's exit statuses when it cannot start at all. The service
+// manager starts it again after a pause when its line cannot be opened (the
+// port is held by another program, the device is missing) and when another
+// live board holds its data directory; it leaves it down when the line
+// setting can never work (KORVO_COM1 or KORVO_COM2 malformed, a port other
+// than COM1/COM2), until the sysop mends it.
 inline constexpr int kLineUnavailableStatus = 75;
+inline constexpr int kSiteHeldStatus = 69;
+inline constexpr int kLineSettingStatus = 78;
 
 // Waits and restarts; never returns.
 [[noreturn]] void CannotServe(const platform::FileError& failure);

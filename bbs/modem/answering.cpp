@@ -17,6 +17,7 @@
 #include "bbs/modem/line_switch.h"
 #include "bbs/users/logon.h"
 #include "platform/core/clock.h"
+#include "platform/core/line_target.h"
 #include "platform/core/main_loop.h"
 #include "platform/transports/open_line.h"
 
@@ -44,6 +45,8 @@ constexpr ConnectResult kResults[] = {
     {"1", "CONNECT 300", "300"},
 };
 
+constexpr int kDataDirectoryRow = 12;
+
 // The sign-on, logon or registration and the welcome, then the bulletin
 // department (which leads on to the new-mail summary and the main menu).
 Step SignOnThenBulletins() { return Call(SignOn, BulletinMenu); }
@@ -53,6 +56,12 @@ Step SignOnThenBulletins() { return Call(SignOn, BulletinMenu); }
 void ModemOpen() {
   try {
     COMPORT = platform::OpenLine(LineSettings(SITE.PORTSPEC));
+  } catch (const platform::LineSettingError& failure) {
+    // Trying again cannot help: the setting stays as it is until mended.
+    SCREEN.reset();
+    std::fprintf(stderr, "bbs: cannot open the line: %s. Mend the line setting; exit status %d\n",
+                 failure.what(), kLineSettingStatus);
+    std::exit(kLineSettingStatus);
   } catch (const platform::FileError& failure) {
     // Trying again at once would not help: the service manager starts the
     // board again after a pause.
@@ -77,10 +86,16 @@ void WaitingScreen() {
   WriteLocal("Last Call :" + CALL.LASTON + " Logon :" + CALL.LASTNAME + CALL.CR + kCR);
   WriteLocal("Now Waiting for a Call..................." + CALL.CR + kCR);
   DrawLineSwitch(off);
+  // A copied site that still names the original writes into it.
+  if (SCREEN && DataDirectoryElsewhere()) {
+    SCREEN->WriteAt(kDataDirectoryRow, 1,
+                    "DATADIR is not this directory: calls write to " + platform::HostPath(SITE.DATADIR));
+  }
 }
 
 Step WaitForCall() {
   CALL.presence = Presence::kLocal;
+  COMPORT->ReadyForCalls();
   for (;;) {
     // Before the port is read, so that no result read is left unacted on.
     FollowLineSwitch();

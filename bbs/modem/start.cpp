@@ -13,12 +13,14 @@
 #include "bbs/messages/serial_renumbering.h"
 #include "bbs/modem/answering.h"
 #include "bbs/users/index_repair.h"
+#include "formats/site_files.h"
 #include "platform/core/files.h"
 
 namespace bbs {
 
 Step Start() {
   RequireSetupFiles();
+  HoldTheSite();
   InitGlobals();
   ReadModemConfig();
   ModemOpen();
@@ -29,13 +31,18 @@ Step Start() {
     LoadConferenceTables();
     platform::ProbeWritableDirectory(SITE.DATADIR);
     RemoveLeftoverTemporaries();
-    // After a clean end the base is as that run left it: whole.
+    // After a clean end the base is as that run left it: whole. Every run
+    // logs its start, so a site whose log is empty has never run: there is
+    // no last run to speak of, though its base is checked all the same.
+    const bool ranBefore = platform::FileSize(DataPath(formats::kActivityLogFile)).value_or(0) > 0;
     const bool cleanEnd = TakeCleanEnd();
     // Whatever the end, a renumbering cut off is finished before anything
     // reads a serial.
     FinishRenumbering();
     if (!cleanEnd) {
-      std::fprintf(stderr, "bbs: no clean end of the last run: checking the message base and the name index\n");
+      if (ranBefore) {
+        std::fprintf(stderr, "bbs: no clean end of the last run: checking the message base and the name index\n");
+      }
       RepairMessageBase();
       RepairNameIndex();
     }

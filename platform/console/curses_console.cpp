@@ -12,6 +12,7 @@
 
 #include "formats/cp437.h"
 #include "platform/console/screen_model.h"
+#include "platform/core/held_error_output.h"
 
 namespace platform {
 namespace {
@@ -24,10 +25,14 @@ constexpr char kReturn = 13, kBackspace = 8, kDelete = 127;
 
 class CursesConsole final : public Console {
  public:
-  explicit CursesConsole(SCREEN* screen) : screen_(screen) { Show(); }
+  explicit CursesConsole(SCREEN* screen) : screen_(screen) {
+    HoldErrorOutput();
+    Show();
+  }
   ~CursesConsole() override {
     endwin();
     delscreen(screen_);
+    ReleaseErrorOutput();
   }
   CursesConsole(const CursesConsole&) = delete;
   CursesConsole& operator=(const CursesConsole&) = delete;
@@ -69,10 +74,12 @@ class CursesConsole final : public Console {
   void Suspend() override {
     if (suspended_) return;
     endwin();
+    ReleaseErrorOutput();
     suspended_ = true;
   }
   void Resume() override {
     if (!suspended_) return;
+    HoldErrorOutput();
     suspended_ = false;
     refresh();  // takes the terminal back from the program that had it
     clearok(stdscr, TRUE);

@@ -48,6 +48,10 @@ class Line {
   // A program talks to the caller through the relay (true) or has ended
   // (false): its bytes pass untranslated.
   virtual void ProgramHasLine(bool hasLine) { (void)hasLine; }
+  // The board waits for calls from now on. A line that opened with callers
+  // already waiting for it (they started the board) takes them up only now,
+  // so that they are answered rather than told the line is busy loading.
+  virtual void ReadyForCalls() {}
   // Takes the line back after such a program, with the call's settings:
   // the call stays up. A line without settings of its own has nothing to set back.
   virtual void Reopen(const PortSettings& settings) { (void)settings; }

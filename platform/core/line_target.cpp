@@ -17,10 +17,16 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
+std::string_view TrimSpaces(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 [[noreturn]] void Malformed(std::string_view value, std::string_view why) {
-  throw FileError(kDeviceError, "serial line \"" + std::string(value) + "\": " + std::string(why) +
-                                    " (expected telnet:HOST:PORT, raw:HOST:PORT, ssh:HOST:PORT, rlogin:HOST:PORT or web:HOST:PORT,"
-                                    " each with ,utf8 or ,cp437 at the end if wanted, or a device path)");
+  throw LineSettingError("serial line \"" + std::string(value) + "\": " + std::string(why) +
+                         " (expected telnet:HOST:PORT, raw:HOST:PORT, ssh:HOST:PORT, rlogin:HOST:PORT or web:HOST:PORT,"
+                         " each with ,utf8 or ,cp437 at the end if wanted, or a device path)");
 }
 
 }  // namespace
@@ -41,11 +47,11 @@ int PortIndex(std::string_view port) {
   if (!name.empty() && name.back() == ':') name.pop_back();
   if (name == "COM1") return 0;
   if (name == "COM2") return 1;
-  throw FileError(kDeviceError, "no such serial port \"" + std::string(port) +
-                                    "\" (the board has COM1: and COM2:)");
+  throw LineSettingError("no such serial port \"" + std::string(port) + "\" (the board has COM1: and COM2:)");
 }
 
 LineTarget ParseLineTarget(std::string_view value) {
+  value = TrimSpaces(value);
   LineTarget target;
   if (!value.empty() && value.front() == '/') {
     target.kind = LineTarget::Kind::kDevice;
@@ -54,8 +60,8 @@ LineTarget ParseLineTarget(std::string_view value) {
   }
   const std::string_view whole = value;
   const auto comma = value.find(',');
-  const std::string option = comma == std::string_view::npos ? "" : Upper(value.substr(comma + 1));
-  value = value.substr(0, comma);
+  const std::string option = comma == std::string_view::npos ? "" : Upper(TrimSpaces(value.substr(comma + 1)));
+  value = TrimSpaces(value.substr(0, comma));
   const auto schemeEnd = value.find(':');
   if (schemeEnd == std::string_view::npos) Malformed(whole, "no line kind");
   const std::string scheme = Upper(value.substr(0, schemeEnd));
@@ -107,8 +113,15 @@ LineTarget ParseLineTarget(std::string_view value) {
 
 LineTarget ConfiguredLineTarget(std::string_view port) {
   const int index = PortIndex(port);
-  const char* value = std::getenv(index == 0 ? "KORVO_COM1" : "KORVO_COM2");
-  if (value != nullptr && *value != '\0') return ParseLineTarget(value);
+  const char* name = index == 0 ? "KORVO_COM1" : "KORVO_COM2";
+  const char* value = std::getenv(name);
+  if (value != nullptr && !TrimSpaces(value).empty()) {
+    try {
+      return ParseLineTarget(value);
+    } catch (const LineSettingError& error) {
+      throw LineSettingError(std::string(name) + ": " + error.what());
+    }
+  }
   LineTarget target;
   target.host = "127.0.0.1";
   target.port = 2323 + index;

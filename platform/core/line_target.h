@@ -10,7 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/files.h"
+
 namespace platform {
+
+// A line setting that can never be opened as it stands (an unknown kind, no
+// port, a port other than COM1/COM2): trying again does not help, the
+// setting must be mended. Code 57, as every line that cannot be opened.
+struct LineSettingError : FileError {
+  explicit LineSettingError(const std::string& what) : FileError(57, what) {}
+};
 
 struct LineTarget {
   enum class Kind { kTelnet, kRaw, kSsh, kRlogin, kWeb, kDevice };
@@ -27,10 +36,11 @@ struct LineTarget {
   std::string Name() const;
 };
 
-// 0 for "COM1:", 1 for "COM2:" (any case, colon optional); FileError 57 otherwise.
+// 0 for "COM1:", 1 for "COM2:" (any case, colon optional); LineSettingError otherwise.
 int PortIndex(std::string_view port);
-// Reads one value; FileError 57 with a message naming the fault when it is
-// malformed or names a line kind that is not available.
+// Reads one value, spaces around it and around its option ignored;
+// LineSettingError with a message naming the fault when it is malformed or
+// names a line kind that is not available.
 LineTarget ParseLineTarget(std::string_view value);
 // The line of "COM1:" / "COM2:" from the environment; unset (or empty) is
 // telnet on 127.0.0.1 port 2323 for COM1 and 2324 for COM2.

@@ -25,6 +25,7 @@ struct Listener {
   std::string name;      // passed-socket name; an address name contains '|'
   int fd = -1;
   int unnamedSlot = -1;  // place among the sockets passed without an address name
+  bool fromServiceManager = false;
 };
 
 std::vector<Listener>& Listeners() {
@@ -73,7 +74,10 @@ void AdoptPassedSockets() {
     Listener listener;
     listener.fd = fd;
     listener.name = static_cast<std::size_t>(i) < names.size() ? names[i] : std::string();
-    if (!IsAddressName(listener.name)) listener.unnamedSlot = unnamed++;
+    if (!IsAddressName(listener.name)) {
+      listener.unnamedSlot = unnamed++;
+      listener.fromServiceManager = true;
+    }
     Listeners().push_back(listener);
   }
   unsetenv("LISTEN_FDS");
@@ -143,6 +147,13 @@ int ListeningSocket(const std::string& name, const std::string& host, int port, 
   }
   Listeners().push_back({passedName, Bind(name, host, port), -1});
   return Listeners().back().fd;
+}
+
+bool PassedInByServiceManager(int fd) {
+  for (const Listener& listener : Listeners()) {
+    if (listener.fd == fd) return listener.fromServiceManager;
+  }
+  return false;
 }
 
 void PrepareListeningSocketsForExec() {

@@ -17,6 +17,11 @@ namespace platform {
 // for the rest of the run. FileError 57 when it cannot be had.
 int ListeningSocket(const std::string& name, const std::string& host, int port, int unnamedSlot);
 
+// True for a socket that a service manager passed in to this run, as
+// opposed to one the board's own restart handed on: the connection waiting
+// on it is the one that started the board.
+bool PassedInByServiceManager(int fd);
+
 // Makes the listening sockets descriptors 3, 4, ... that survive an exec,
 // and sets LISTEN_FDS, LISTEN_PID and LISTEN_FDNAMES to describe them.
 void PrepareListeningSocketsForExec();

@@ -6,6 +6,7 @@
 #include "platform/core/wait_set.h"
 #include "platform/line/connection_closer.h"
 #include "platform/line/line_gate.h"
+#include "platform/line/listen_sockets.h"
 #include "platform/line/refusals.h"
 
 namespace platform {
@@ -29,6 +30,7 @@ constexpr int kBusyExitStatus = 1;
 ModemLine::ModemLine(std::unique_ptr<Transport> transport, long portBaud, Limits limits)
     : transport_(std::move(transport)),
       limits_(limits),
+      holdWaitingCallers_(PassedInByServiceManager(transport_->ListenDescriptor())),
       epoch_(TheClock().Now()),
       modem_(portBaud),
       firstByte_(limits.silence) {}
@@ -81,7 +83,7 @@ bool ModemLine::AtCapacity() const {
 
 void ModemLine::PrepareWait(WaitSet& waits) {
   // Callers beyond what the line takes on at once wait in the listening queue.
-  if (!AtCapacity()) waits.Watch(transport_->ListenDescriptor(), POLLIN);
+  if (!AtCapacity() && !holdWaitingCallers_) waits.Watch(transport_->ListenDescriptor(), POLLIN);
   if (const auto ring = modem_.NextEvent()) waits.WakeBy(epoch_ + *ring);
   for (Handshake& handshake : handshakes_) {
     handshake.connection->PrepareWait(waits, true);
@@ -103,7 +105,7 @@ void ModemLine::Service(const WaitSet& ready) {
   const Clock::TimePoint now = TheClock().Now();
   modem_.AdvanceTo(std::chrono::duration_cast<HayesModem::Millis>(now - epoch_));
   CollectModemOutput();
-  if (ready.Readable(transport_->ListenDescriptor())) AcceptConnections();
+  if (!holdWaitingCallers_ && ready.Readable(transport_->ListenDescriptor())) AcceptConnections();
   AdvanceHandshakes(ready, now);
   if (call_) {
     call_->Service(ready, received_.Size() < kReceiveLimit);

@@ -62,6 +62,7 @@ class ModemLine : public Line {
   void PrepareWait(WaitSet& waits) override;
   void Service(const WaitSet& ready) override;
   void ProgramHasLine(bool hasLine) override { programHasLine_ = hasLine; }
+  void ReadyForCalls() override { holdWaitingCallers_ = false; }
 
   // Call data passes through `translation` (none: unchanged).
   void SetTranslation(std::unique_ptr<CharacterTranslation> translation) { translation_ = std::move(translation); }
@@ -96,6 +97,9 @@ class ModemLine : public Line {
 
   std::unique_ptr<Transport> transport_;
   Limits limits_;
+  // The connections a service manager's socket holds when the line opens
+  // started the board: they wait in the queue until the board is ready.
+  bool holdWaitingCallers_ = false;
   Clock::TimePoint epoch_;
   HayesModem modem_;
   FirstByteWait firstByte_;

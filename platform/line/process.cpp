@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/site_lock.h"
 #include "platform/line/connection_closer.h"
 #include "platform/line/line_gate.h"
 #include "platform/line/listen_sockets.h"
@@ -53,6 +54,7 @@ void ExecuteSelfAgain() {
   std::fflush(nullptr);
   PrepareListeningSocketsForExec();
   PrepareLineGateForExec();
+  PrepareSiteLockForExec();
   execv("/proc/self/exe", argv.data());
   std::fprintf(stderr, "cannot restart %s: %s\n", arguments[0].c_str(), std::strerror(errno));
   std::_Exit(EXIT_FAILURE);

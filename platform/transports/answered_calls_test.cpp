@@ -351,7 +351,9 @@ TEST_F(ModemLineTest, SlowCallerThatKeepsReadingStaysConnected) {
 }
 
 // A service manager's socket: passed as descriptor 3 without a name, it
-// serves COM1 instead of a socket bound anew.
+// serves COM1 instead of a socket bound anew. The caller who waits on it
+// started the board: he is answered once the board is ready, not told
+// BUSY while it loads with the modem off hook.
 TEST_F(ModemLineTest, AdoptsAnUnnamedPassedSocketForCom1) {
   UniqueFd passed(socket(AF_INET, SOCK_STREAM, 0));
   sockaddr_in address{};
@@ -360,6 +362,8 @@ TEST_F(ModemLineTest, AdoptsAnUnnamedPassedSocketForCom1) {
   ASSERT_EQ(bind(passed.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(listen(passed.Get(), 4), 0);
   const int passedPort = BoundPort(passed.Get());
+  Caller caller(passedPort);
+  ASSERT_TRUE(caller.Connected());
 
   const pid_t child = fork();
   if (child == 0) {
@@ -372,8 +376,11 @@ TEST_F(ModemLineTest, AdoptsAnUnnamedPassedSocketForCom1) {
       // The configured address is elsewhere; the passed socket wins.
       LineTarget target{LineTarget::Kind::kRaw, "127.0.0.1", port_, ""};
       ModemLine line(OpenTransport(target, 0), 1200);
-      line.Write("ATZ\rATH0V0S0=1\r");
+      line.Write("ATZ\rATH1\r");
       Board board(line);
+      board.RunUntil([] { return false; }, {}, 200ms);  // loading, off hook
+      line.Write("ATH0V0S0=1\r");
+      line.ReadyForCalls();
       const bool answered = board.RunUntil([&] { return line.CarrierDetect(); }, {}, 10000ms);
       const bool cleared = getenv("LISTEN_FDS") == nullptr;
       if (answered && line.ListenDescriptor() == 3 && cleared) code = 0;
@@ -381,8 +388,6 @@ TEST_F(ModemLineTest, AdoptsAnUnnamedPassedSocketForCom1) {
     }
     _exit(code);
   }
-  Caller caller(passedPort);
-  ASSERT_TRUE(caller.Connected());
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));

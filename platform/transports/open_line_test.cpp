@@ -38,6 +38,10 @@ TEST(LineTarget, ReadsTheLineKinds) {
       {"rlogin:0.0.0.0:513", Kind::kRlogin, "0.0.0.0", 513, "rlogin:0.0.0.0:513"},
       {"web:[::1]:8080", Kind::kWeb, "::1", 8080, "web:[::1]:8080"},
       {"/dev/ttyUSB0", Kind::kDevice, "", 0, "/dev/ttyUSB0"},
+      // Spaces around the value, as a unit file or a shell may leave them.
+      {"telnet:127.0.0.1:2323 ", Kind::kTelnet, "127.0.0.1", 2323, "telnet:127.0.0.1:2323"},
+      {" \tssh:0.0.0.0:2222\t", Kind::kSsh, "0.0.0.0", 2222, "ssh:0.0.0.0:2222"},
+      {" /dev/ttyS0 ", Kind::kDevice, "", 0, "/dev/ttyS0"},
   };
   for (const Case& c : cases) {
     const LineTarget target = ParseLineTarget(c.value);
@@ -57,6 +61,7 @@ TEST(LineTarget, ReadsTheCharacterSet) {
   } cases[] = {
       {"telnet:127.0.0.1:2323", Charset::kCp437},
       {"telnet:127.0.0.1:2323,utf8", Charset::kUtf8},
+      {"telnet:127.0.0.1:2323 , utf8 ", Charset::kUtf8},
       {"telnet:127.0.0.1:2323,UTF8", Charset::kUtf8},
       {"telnet:127.0.0.1:2323,cp437", Charset::kCp437},
       {"raw:127.0.0.1:2323,utf8", Charset::kUtf8},
@@ -71,15 +76,18 @@ TEST(LineTarget, ReadsTheCharacterSet) {
   }
 }
 
-TEST(LineTarget, MalformedValuesAreDeviceErrors) {
+// Settings that can never work: their own error, which the board does not
+// try again; still a device error for whoever handles any line failure.
+TEST(LineTarget, MalformedValuesAreSettingErrors) {
   for (const char* value : {"telnet", "telnet:127.0.0.1", "telnet::2323", "telnet:host:0",
                             "telnet:host:65536", "telnet:host:23x", "telnet:::1:23", "modem:host:23",
                             "ttyS0", "ssh:127.0.0.1", "ssh:host:0", "telnet:host:23,latin1",
-                            "telnet:host:23,", "telnet:host:23,auto", "web:host:80,cp437"}) {
+                            "telnet:host:23,", "telnet:host:23,auto", "web:host:80,cp437",
+                            "telnet:host: 23"}) {
     try {
       ParseLineTarget(value);
       ADD_FAILURE() << value << " was taken";
-    } catch (const FileError& error) {
+    } catch (const LineSettingError& error) {
       EXPECT_EQ(error.code, 57) << value;
       EXPECT_NE(std::string(error.what()).find(value), std::string::npos) << error.what();
     }
@@ -123,6 +131,20 @@ TEST_F(LineEnvironment, UnsetPortsListenForTelnetOnLoopback) {
   EXPECT_EQ(ConfiguredLineTarget("COM2:").Name(), "telnet:127.0.0.1:2324");
   setenv("KORVO_COM2", "raw:127.0.0.1:4000", 1);
   EXPECT_EQ(ConfiguredLineTarget("COM2:").Name(), "raw:127.0.0.1:4000");
+  EXPECT_EQ(ConfiguredLineTarget("COM1:").Name(), "telnet:127.0.0.1:2323");
+}
+
+TEST_F(LineEnvironment, SettingErrorsNameTheirVariable) {
+  setenv("KORVO_COM2", "modem:127.0.0.1:4000", 1);
+  try {
+    ConfiguredLineTarget("COM2:");
+    ADD_FAILURE() << "an unknown line kind was taken";
+  } catch (const LineSettingError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("KORVO_COM2: serial line \"modem:127.0.0.1:4000\"", 0), 0u)
+        << error.what();
+  }
+  EXPECT_THROW(ConfiguredLineTarget("COM3:"), LineSettingError);
+  setenv("KORVO_COM1", "  ", 1);  // blank is unset
   EXPECT_EQ(ConfiguredLineTarget("COM1:").Name(), "telnet:127.0.0.1:2323");
 }
 

@@ -104,6 +104,11 @@ def config_line(number, value):
     return damage
 
 
+def another_site(site):
+    """A site beside this one, as the original of a copy."""
+    return make_site(site.parent / "original")
+
+
 def config_value(site, number):
     return config_lines(site)[number - 1].decode()
 
@@ -214,6 +219,8 @@ DAMAGED = [
     ("modem short", keep_lines("KORVOMOD.CFG", 7), {"KORVOMOD.CFG"}, "holds 7 of its 8 lines"),
     ("datadir elsewhere", config_line(9, lambda s: str(s / "FILES")), {"KORVOCFG.DAT"},
      "not this directory"),
+    ("datadir of the site it was copied from", config_line(9, lambda s: str(another_site(s))),
+     {"KORVOCFG.DAT"}, "the data directory of another site"),
     ("datadir a DOS path", config_line(9, lambda s: "C:\\KORVO"), {"KORVOCFG.DAT"},
      "which does not exist"),
     ("trailing backslash", config_line(7, lambda s: config_value(s, 7) + "\\"), {"KORVOCFG.DAT"},
@@ -223,6 +230,24 @@ DAMAGED = [
     ("init cut at a comma", modem_line(8, b"ATZ,ATH0M1V0&C1&D2S0=1"), {"KORVOMOD.CFG"},
      'gets only "ATZ"'),
     ("port line split", modem_line(1, b"COM1:,2400"), {"KORVOMOD.CFG"}, "line 1 (MPORT)"),
+    # Taken by bbssetup, of no use to the board.
+    ("port not COM1 or COM2", modem_line(1, b"COM3:"), {"KORVOMOD.CFG"}, "which has COM1: and COM2:"),
+    ("speed the board does not answer at", modem_line(2, b"9600"), {"KORVOMOD.CFG"},
+     "change line 2 of KORVOMOD.CFG to 300, 1200 or 2400"),
+    ("init string without auto-answer", modem_line(8, b"ATH0M1V0&C1&D2"), {"KORVOMOD.CFG"},
+     "it never answers a call"),
+    ("init string leaving the modem off hook", modem_line(8, b"ATS0=1H1"), {"KORVOMOD.CFG"},
+     "it never answers a call"),
+    ("init string resetting auto-answer", modem_line(8, b"ATS0=1Z"), {"KORVOMOD.CFG"},
+     "it never answers a call"),
+    ("init string ending at its reset", modem_line(8, b"ATZS0=1V0"), {"KORVOMOD.CFG"},
+     "it never answers a call"),
+    ("init string with results in words", modem_line(8, b"ATH0M1V1S0=1"), {"KORVOMOD.CFG"},
+     "give line 8 of KORVOMOD.CFG V0"),
+    ("init string with no results", modem_line(8, b"ATH0V0Q1S0=1"), {"KORVOMOD.CFG"},
+     "take Q1 out of line 8 of KORVOMOD.CFG"),
+    ("no room for a user", both(config_line(5, lambda s: "0"), write("KORVOUSR.HDR", b"")),
+     {"KORVOCFG.DAT"}, "nobody can register"),
     ("download directory missing", remove("FILES"), {"KORVOCFG.DAT"}, "DLDIR"),
     ("upload directory missing", remove("UPLOAD"), {"KORVOCFG.DAT"}, "ULDIR"),
     # The missing directory is the finding, not each of its screens.
@@ -359,7 +384,9 @@ SOUND = [
      both(remove("ANSI/SIGNON.TXT"), remove("ANSI/TODAY.TXT")), None),
     ("screens found ignoring case", lower_case_names, None),
     ("tools in the data directory", tools_in_data_directory, lambda: search_path(lrzsz_dir())),
-    ("quoted init string with a comma", modem_line(8, b'"ATZ,ATH0M1V0"'), None),
+    ("quoted init string with a comma", modem_line(8, b'"ATH0,M1V0S0=1"'), None),
+    ("init string answering on the third ring at 300", both(modem_line(2, b"300"), modem_line(8, b"ATH0S0=3V0")),
+     None),
     ("users and their index", users, None),
     ("messages in order", messages((1, 0), (2, 3), (7, 1)), None),
     ("the counter at the top", messages((32765, 0), (32766, 1)), None),

@@ -48,16 +48,16 @@ def test_only_a_start_after_an_unclean_end_checks_the_base(tmp_path):
     site = make_site(tmp_path / "site")
     board = Board(site)
     with board:
-        assert checks(board) == 1            # a new site has no clean end
+        assert checks(board) == 0            # a new site has no last run to speak of
         hang_up_at_sign_on(board)
         hang_up_at_sign_on(board)
-        assert checks(board) == 1
+        assert checks(board) == 0
         runs = board.runs()
         os.killpg(board.process.pid, signal.SIGKILL)
         board.process.wait(5)
         board.start(wait=False)
         board.wait_runs(runs + 1)
-        assert checks(board) == 2
+        assert checks(board) == 1
         # The start took the stamp away: a kill now leaves none either.
         assert not (site / "KORVOEND.DAT").exists()
 
@@ -77,7 +77,7 @@ def test_a_base_file_changed_after_the_clean_end_is_checked_and_repaired(tmp_pat
         finally:
             os.killpg(board.process.pid, signal.SIGCONT)
         board.wait_runs(2)
-        assert checks(board) == 2
+        assert checks(board) == 1
     assert [read_header(site, slot)["serial"] for slot in (1, 2)] == [1, 0]
 
 

@@ -1,8 +1,11 @@
 """The sysop's console in a terminal: the waiting screen, Esc and "+", the
 status line, and F4 into chat with F7 out of it."""
 
+import os
 import re
+import signal
 
+from lib.board import Board
 from lib.console import ConsoleBoard
 from lib.dialogues import ANY_KEY
 from lib.site import make_site
@@ -75,3 +78,40 @@ def test_f4_opens_chat_and_f7_ends_it(tmp_path):
     finally:
         board.stop()
     assert " Chat Finished" in board.events()
+
+
+WAITING_ROWS = {1: "K O R V O    B U L L E T I N    B O A R D",
+                3: "Esc/Local Logon; [+]/Exit................",
+                7: "Now Waiting for a Call..................."}
+
+
+def test_the_error_output_on_the_terminal_leaves_the_screen_whole(tmp_path):
+    """Started by hand, the board's error output is the console's terminal:
+    what it says while the screen is up (the check after a killed run, a
+    connection let through) never shows in the screen, and is there in the
+    terminal once the board has ended."""
+    site = make_site(tmp_path / "site")
+    killed = Board(site).start()
+    os.killpg(killed.process.pid, signal.SIGKILL)
+    killed.process.wait(5)
+    board = ConsoleBoard(site, terminal_errors=True).start()
+    try:
+        board.wait_screen("Now Waiting for a Call")
+        rows = board.screen()
+        for number in range(1, 25):
+            if number != 5:     # the last call's time and name
+                assert rows[number - 1].rstrip() == WAITING_ROWS.get(number, ""), rows
+        caller = board.dial(source="127.0.0.2")
+        caller.expect("Use ANSI Color ? ")
+        board.wait_screen("Use ANSI Color ?")
+        assert "bbs" not in "\n".join(board.screen()), board.screen()
+        caller.close()
+        board.wait_runs(3)
+        board.wait_screen("Now Waiting for a Call")
+        board.type("+")
+        assert board.wait_ended() == 0
+        shown = "\n".join(board.screen())
+        assert "bbs: no clean end of the last run" in shown, shown
+        assert "bbs: connection from 127.0.0.2" in shown, shown
+    finally:
+        board.stop()

@@ -6,6 +6,7 @@ board the standard way."""
 import os
 import re
 import shutil
+import socket
 import stat
 import subprocess
 import time
@@ -13,7 +14,7 @@ from pathlib import Path
 
 import pytest
 
-from lib.board import SOURCE, Board, free_port
+from lib.board import DEFAULT_TIMEOUT, SOURCE, Board, free_port
 from lib.programs import need
 from lib.site import BUILD, TOOLS, setup_answers
 from lib.ssh_caller import ssh_dial
@@ -182,12 +183,39 @@ def wait_listening(port, timeout=20):
     raise AssertionError(f"nothing listens on port {port}")
 
 
+def test_the_service_leaves_only_a_setting_that_can_never_work_down(prefix, tmp_path):
+    """The installed board's end on a line it cannot open or a site it
+    cannot have, against the unit's Restart=on-failure and
+    RestartPreventExitStatus=: a port held by another program and a site
+    another board holds are tried again, a malformed line setting is not."""
+    site = installed_site(prefix, tmp_path / "site")
+    service = units(prefix)[1]
+    assert unit_setting(service, "Restart") == "on-failure"
+    left_down = unit_setting(service, "RestartPreventExitStatus").split()
+    with socket.socket() as holder:
+        holder.bind(("127.0.0.1", 0))
+        holder.listen()
+        held = f"telnet:127.0.0.1:{holder.getsockname()[1]}"
+        for line, restarted in ((held, True), ("telnet:127.0.0.1", False), ("tenlet:127.0.0.1:2323", False)):
+            board = Board(site, program=prefix / "bin" / "bbs", com_value=line)
+            board.start(wait=False)
+            status = board.wait_exit(5)
+            assert status != 0, line
+            assert (str(status) not in left_down) == restarted, (line, status, left_down)
+    with Board(site, program=prefix / "bin" / "bbs"):
+        second = Board(site, program=prefix / "bin" / "bbs")
+        second.start(wait=False)
+        status = second.wait_exit(5)
+        assert status != 0 and str(status) not in left_down, (status, left_down)
+
+
 @pytest.mark.parametrize("kind", ["telnet", "ssh"])
 def test_the_socket_passed_as_the_socket_unit_passes_it_serves_the_calls(prefix, tmp_path, kind):
     """As korvo-bbs.socket does: the port is listened on before the board
     runs and handed to it under the socket unit's name. The board answers
     on it, as the line KORVO_COM1 names (telnet or SSH) although that names
-    another port, and hands it on across its restart."""
+    another port, and hands it on across its restart. The connection that
+    starts the board is its first call, answered without a BUSY."""
     site = installed_site(prefix, tmp_path / "site")
     port = free_port()
     service = units(prefix)[1]
@@ -206,10 +234,12 @@ def test_the_socket_passed_as_the_socket_unit_passes_it_serves_the_calls(prefix,
     with board:
         wait_listening(port)
         for run in (1, 2):
-            # The first call starts the board; an SSH caller knows it again
-            # by its key on the second.
-            caller = (ssh_dial(board, tmp_path / "known_hosts", strict="yes" if run == 2 else "accept-new")
-                      if kind == "ssh" else board.dial())
+            # The first call starts the board and is dialled once only; an
+            # SSH caller knows the board again by its key on the second.
+            once = 0 if run == 1 else DEFAULT_TIMEOUT
+            caller = (ssh_dial(board, tmp_path / "known_hosts", strict="yes" if run == 2 else "accept-new",
+                               timeout=once)
+                      if kind == "ssh" else board.dial(timeout=once, source="127.0.0.2"))
             caller.expect("Use ANSI Color ? ")
             caller.close()              # carrier lost: the board starts afresh
             board.wait_runs(run + 1)

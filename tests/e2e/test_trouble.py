@@ -14,11 +14,12 @@ from pathlib import Path
 import pytest
 
 from lib import dialogues as d
-from lib.board import Board
+from lib.board import Board, free_port
 from lib.console import ConsoleBoard
 from lib.site import make_site
 
 LINE_UNAVAILABLE = 75
+SETTING_CANNOT_WORK = 78
 
 
 @pytest.fixture
@@ -53,6 +54,37 @@ def test_a_missing_serial_device_ends_the_board_with_the_same_status(site, tmp_p
     board.start(wait=False)
     assert board.wait_exit(5) == LINE_UNAVAILABLE
     assert "cannot open the line" in board.journal()
+
+
+@pytest.mark.parametrize("value, fault", [
+    ("modem:127.0.0.1:{port}", 'unknown line kind "modem"'),
+    ("telnet:127.0.0.1", "no port number"),
+    ("telnet:127.0.0.1:{port}x", "port number must be 1 to 65535"),
+    ("telnet:127.0.0.1:{port},latin1", 'no character set "latin1"'),
+])
+def test_a_line_setting_that_can_never_work_ends_the_board_with_its_own_status(site, value, fault):
+    board = Board(site, com_value=value.format(port=free_port()))
+    board.start(wait=False)
+    assert board.wait_exit(5) == SETTING_CANNOT_WORK
+    lines = board.journal().splitlines()
+    assert len(lines) == 1 and lines[0].startswith("bbs: cannot open the line: KORVO_COM1: "), lines
+    assert fault in lines[0] and "exit status 78" in lines[0], lines
+    assert board.activity_log() == ""
+
+
+def test_a_port_other_than_com1_or_com2_ends_the_board_with_the_same_status(tmp_path):
+    board = Board(make_site(tmp_path / "site", com="COM3:"))
+    board.start(wait=False)
+    assert board.wait_exit(5) == SETTING_CANNOT_WORK
+    assert 'no such serial port "COM3:"' in board.journal()
+
+
+def test_spaces_around_the_line_setting_are_ignored(site):
+    port = free_port()
+    with Board(site, port=port, com_value=f" telnet:127.0.0.1:{port} ") as board:
+        caller = board.dial(source="127.0.0.2")
+        d.sign_on(caller)
+        caller.close()
 
 
 def pause_before(board):
@@ -199,8 +231,9 @@ def test_a_board_that_cannot_serve_says_so_on_the_console_and_ends_on_plus(site)
     board = ConsoleBoard(site)
     try:
         board.start(wait=False)
-        screen = board.wait_screen("The board cannot serve")
-        assert "No space left on device" in screen and "free some space" in screen
+        # The message is drawn a line at a time: wait for its end.
+        screen = board.wait_screen("free some space")
+        assert "The board cannot serve" in screen and "No space left on device" in screen
         board.type("+")
         assert board.wait_ended() == 0
     finally:

@@ -23,7 +23,13 @@ _clients = itertools.count()
 
 
 class ConsoleBoard(Board):
-    """A Board whose standard input and output are a tmux terminal."""
+    """A Board whose standard input and output are a tmux terminal; its
+    error output goes to bbs.stderr, or with terminal_errors=True to the
+    same terminal, as when a sysop starts it by hand."""
+
+    def __init__(self, *args, terminal_errors=False, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.terminal_errors = terminal_errors
 
     def start(self, wait=True):
         need("tmux", "tmux")
@@ -32,7 +38,8 @@ class ConsoleBoard(Board):
         exports = " ".join(f"{k}={shlex.quote(v)}" for k, v in env.items()
                            if k.startswith(("KORVO_", "FAKETIME", "LD_PRELOAD")))
         command = (f"cd {shlex.quote(str(self.site))} && env TERM=xterm-256color {exports} "
-                   f"{shlex.quote(str(BUILD / 'bbs'))} 2>>bbs.stderr; echo BBS-ENDED $?; sleep 30")
+                   f"{shlex.quote(str(BUILD / 'bbs'))}{'' if self.terminal_errors else ' 2>>bbs.stderr'}; "
+                   "echo BBS-ENDED $?; sleep 30")
         self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "board", command)
         # Everything the terminal is sent, for what the screen shows too
         # briefly to be read (a program's last words before the board
