@@ -75,7 +75,7 @@ bool ModemLine::TransmitterEmpty() {
 }
 
 bool ModemLine::AtCapacity() const {
-  return handshakes_.size() >= limits_.handshakes ||
+  return (handshakes_.size() >= limits_.handshakes && !transport_->CallsAfterHandshakeOnly()) ||
          closing_.size() + ClosingConnections() >= limits_.closing;
 }
 
@@ -134,8 +134,16 @@ void ModemLine::AcceptConnections() {
   }
 }
 
-bool ModemLine::Admit(const Connection& connection) const {
+bool ModemLine::Admit(const Connection& connection) {
   const CallerAddress& address = connection.Address();
+  if (transport_->CallsAfterHandshakeOnly()) {
+    // Counted when it becomes a call (AdvanceHandshakes), if it does.
+    if (!LetConnectionBe(address)) return false;
+    if (connection.CurrentStage() != Connection::Stage::kHandshake) return AdmitConnection(address);
+    LetGoOfOldest(&address);
+    if (handshakes_.size() >= limits_.handshakes) LetGoOfOldest(nullptr);
+    return true;
+  }
   // Refused here, before the modem hears of it: no ring, and the call on the line goes on.
   if (!AdmitConnection(address)) return false;
   if (connection.CurrentStage() == Connection::Stage::kHandshake) {
@@ -151,6 +159,20 @@ bool ModemLine::Admit(const Connection& connection) const {
   return true;
 }
 
+void ModemLine::LetGoOfOldest(const CallerAddress* from) {
+  const auto matches = [&](const Handshake& handshake) {
+    return from == nullptr || handshake.connection->Address() == *from;
+  };
+  if (from != nullptr && static_cast<std::size_t>(std::count_if(handshakes_.begin(), handshakes_.end(), matches)) <
+                             limits_.handshakesPerAddress) {
+    return;
+  }
+  const auto oldest = std::find_if(handshakes_.begin(), handshakes_.end(), matches);
+  if (oldest == handshakes_.end()) return;
+  oldest->connection->Abandon();
+  handshakes_.erase(oldest);
+}
+
 void ModemLine::AdvanceHandshakes(const WaitSet& ready, Clock::TimePoint now) {
   for (std::size_t i = 0; i < handshakes_.size();) {
     Connection& connection = *handshakes_[i].connection;
@@ -162,7 +184,8 @@ void ModemLine::AdvanceHandshakes(const WaitSet& ready, Clock::TimePoint now) {
     }
     std::unique_ptr<Connection> finished = std::move(handshakes_[i].connection);
     handshakes_.erase(handshakes_.begin() + static_cast<std::ptrdiff_t>(i));
-    if (stage == Connection::Stage::kCall) {
+    if (stage == Connection::Stage::kCall &&
+        (!transport_->CallsAfterHandshakeOnly() || AdmitConnection(finished->Address()))) {
       Answer(std::move(finished));
     } else {
       finished->Abandon();
