@@ -18,6 +18,9 @@ using Millis = std::chrono::milliseconds;
 // flow control then holds a flooding caller back.
 constexpr std::size_t kReceiveLimit = 64 * 1024;
 constexpr int kAcceptsPerWake = 16;
+// While a call is up, its caller's bytes wait behind each wake-up's accepts:
+// a storm of connections is taken on a few at a time between them.
+constexpr int kAcceptsPerWakeDuringCall = 1;
 // While the board waits for the socket's queue to empty it looks this often.
 constexpr Millis kDrainLook{1};
 // The last words to callers when the port closes get this long at most.
@@ -119,7 +122,8 @@ void ModemLine::Service(const WaitSet& ready) {
 
 void ModemLine::AcceptConnections() {
   const Clock::TimePoint now = TheClock().Now();
-  for (int i = 0; i < kAcceptsPerWake && !AtCapacity(); ++i) {
+  const int accepts = call_ ? kAcceptsPerWakeDuringCall : kAcceptsPerWake;
+  for (int i = 0; i < accepts && !AtCapacity(); ++i) {
     std::unique_ptr<Connection> connection = transport_->Accept();
     if (!connection) return;
     if (!Admit(*connection)) {
