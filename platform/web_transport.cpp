@@ -125,9 +125,17 @@ std::unique_ptr<Connection> WebTransport::Accept() {
   }
 }
 
-// The library's own look at its sockets, without waiting: it reads, writes
-// and runs its timers for whatever the board's wait found ready.
-void WebTransport::ServiceLibrary() { lws_service_tsi(context_, -1, 0); }
+// The library's work on one socket the board's wait found ready, without
+// a look of its own at the others; a connection whose input the library
+// holds back (flow control taken off again) asks for a pass of its own.
+void WebTransport::ServiceDescriptor(int fd, short events, short revents) {
+  lws_pollfd ready{};
+  ready.fd = fd;
+  ready.events = events;
+  ready.revents = revents;
+  lws_service_fd(context_, &ready);
+  if (lws_service_adjust_timeout(context_, 1, 0) == 0) lws_service_tsi(context_, -1, 0);
+}
 
 // A browser names the page that opens a WebSocket in its Origin
 // ("http://bbs.example.org:8080"), which for the board's own page is the
@@ -201,12 +209,14 @@ void WebConnection::PrepareWait(WaitSet& waits, bool wantInput) {
   if (stage_ != Stage::kCall || reading_) events |= POLLIN;
   if (OutputPending()) events |= POLLOUT;
   // A broken connection reports itself (POLLERR, POLLHUP) even unasked.
-  waits.Watch(lws_get_socket_fd(wsi_), events != 0 ? events : POLLIN);
+  watched_ = events != 0 ? events : POLLIN;
+  waits.Watch(lws_get_socket_fd(wsi_), watched_);
 }
 
 void WebConnection::Service(const WaitSet& ready, bool) {
   if (wsi_ == nullptr) return;
-  if (ready.Ready(lws_get_socket_fd(wsi_)) != 0 || OutputPending()) transport_.ServiceLibrary();
+  const int fd = lws_get_socket_fd(wsi_);
+  if (const short revents = ready.Ready(fd); revents != 0) transport_.ServiceDescriptor(fd, watched_, revents);
 }
 
 std::size_t WebConnection::Read(char* buffer, std::size_t size) {
@@ -217,8 +227,14 @@ std::size_t WebConnection::Read(char* buffer, std::size_t size) {
 
 void WebConnection::Write(std::string_view bytes) {
   if (wsi_ == nullptr || bytes.empty()) return;
+  const bool first = queued_.empty();
   queued_ += bytes;
   lws_callback_on_writable(wsi_);
+  // The socket mostly has room: a frame goes now, without a wait for it to
+  // say so; what it cannot take the library keeps and sends when it can.
+  if (first && stage_ == Stage::kCall && !lws_partial_buffered(wsi_)) {
+    transport_.ServiceDescriptor(lws_get_socket_fd(wsi_), POLLOUT, POLLOUT);
+  }
 }
 
 std::size_t WebConnection::Unsent() const {

@@ -3,8 +3,8 @@
 // libwebsockets on the board's own waits: the transport accepts and hands
 // each socket to the library; the sockets go into the main loop's wait set
 // (for input, and for output while some waits), and after a wake-up the
-// library looks at them without waiting and does its work. Every accepted
-// socket is a connection in its handshake while it is plain HTTP (page
+// library does its work on each socket found ready, without a poll of its
+// own. Every accepted socket is a connection in its handshake while it is plain HTTP (page
 // loads are never calls, and the gate does not count them); one that
 // upgrades to the page's WebSocket is a call, and rings or hears BUSY as any
 // call. Only a WebSocket from the board's own page upgrades: its Origin
@@ -50,8 +50,8 @@ class WebTransport : public Transport {
   std::chrono::milliseconds HandshakeLimit() const override { return kHandshakeLimit; }
   bool CallsAfterHandshakeOnly() const override { return true; }
 
-  // For the connections: the library's work after a wake-up.
-  void ServiceLibrary();
+  // For the connections: the library's work on a socket found ready.
+  void ServiceDescriptor(int fd, short events, short revents);
   void Forget(lws* wsi) { connections_.erase(wsi); }
 
   // The library's callback.
@@ -101,6 +101,7 @@ class WebConnection : public Connection {
   lws* wsi_;
   Stage stage_ = Stage::kHandshake;
   bool reading_ = true;
+  short watched_ = 0;  // the events the last wait asked for
   std::string_view page_;  // the rest of the page being sent
   std::string queued_;     // for the caller, not yet taken by the library
   unsigned long long delivered_ = 0;
