@@ -8,6 +8,7 @@ import base64
 import os
 import socket
 import subprocess
+import time
 
 import pytest
 
@@ -99,3 +100,18 @@ def test_only_the_boards_own_page_and_the_origins_allowed_may_call(tmp_path):
     assert heard == ORIGINS
     refused = [line for line in board.journal().splitlines() if "another site's page" in line]
     assert len(refused) == 3
+
+
+def test_a_busy_caller_who_never_answers_the_close_is_let_go(tmp_path):
+    site = make_site(tmp_path / "site")
+    with web_board(site) as board:
+        call, status = handshake(board.port, None)
+        assert status == "HTTP/1.1 101 Switching Protocols"
+        silent, status = handshake(board.port, None)
+        assert status == "HTTP/1.1 101 Switching Protocols"
+        heard, start = b"", time.monotonic()
+        while chunk := silent.recv(4096):     # never a close of its own
+            heard += chunk
+        assert b"BUSY" in heard and time.monotonic() - start < 10
+        silent.close()
+        call.close()
