@@ -102,11 +102,29 @@ def test_only_the_boards_own_page_and_the_origins_allowed_may_call(tmp_path):
     assert len(refused) == 3
 
 
+def answered_call(port):
+    """A WebSocket call the board has answered (its sign-on has begun); a
+    board still starting answers BUSY: dial again."""
+    deadline = time.monotonic() + DEFAULT_TIMEOUT
+    while time.monotonic() < deadline:
+        sock, status = handshake(port, None)
+        heard = b""
+        while status.endswith("101 Switching Protocols") and b"K*B*B*S" not in heard:
+            chunk = sock.recv(4096)
+            if not chunk:
+                break
+            heard += chunk
+        if b"K*B*B*S" in heard:
+            return sock
+        sock.close()
+        time.sleep(0.1)
+    raise AssertionError("the board never answered")
+
+
 def test_a_busy_caller_who_never_answers_the_close_is_let_go(tmp_path):
     site = make_site(tmp_path / "site")
     with web_board(site) as board:
-        call, status = handshake(board.port, None)
-        assert status == "HTTP/1.1 101 Switching Protocols"
+        call = answered_call(board.port)
         silent, status = handshake(board.port, None)
         assert status == "HTTP/1.1 101 Switching Protocols"
         heard, start = b"", time.monotonic()
