@@ -88,10 +88,10 @@ class EchoFloor:
         self.process.wait(5)
 
 
-def system_calls_per_key(pid, sock, keys):
-    """strace -c -f on a running process while `keys` keys are echoed:
-    every system call of every thread, the ones that find nothing
-    included, divided by the keys."""
+def system_calls_per_key(pid, sock, keys, echo=None):
+    """strace -c -f on a running process while `keys` keys are echoed (on
+    `sock`, or by `echo(keys)`): every system call of every thread, the
+    ones that find nothing included, divided by the keys."""
     with tempfile.NamedTemporaryFile(prefix="korvo-strace-") as counts:
         tracer = subprocess.Popen(["strace", "-f", "-c", "-o", counts.name, "-p", str(pid)],
                                   stderr=subprocess.PIPE)
@@ -102,7 +102,10 @@ def system_calls_per_key(pid, sock, keys):
             if not line:
                 raise RuntimeError("strace ended before it attached")
             attached += b"attached" in line
-        echo_latencies(sock, keys)
+        if echo:
+            echo(keys)
+        else:
+            echo_latencies(sock, keys)
         tracer.send_signal(signal.SIGINT)
         tracer.wait(10)
         summary = Path(counts.name).read_text()

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <optional>
 
 namespace formats {
 
@@ -31,9 +32,30 @@ bool ReadNumber(std::string_view text, int low, int high, int& value) {
   return true;
 }
 
+// "https://bbs.example.org:8443" as a browser sends it: lower case, no path.
+std::optional<std::string> ReadOrigin(std::string_view value) {
+  const std::string origin = Lower(value);
+  std::string_view rest(origin);
+  if (rest.starts_with("http://")) {
+    rest.remove_prefix(7);
+  } else if (rest.starts_with("https://")) {
+    rest.remove_prefix(8);
+  } else {
+    return std::nullopt;
+  }
+  if (rest.empty()) return std::nullopt;
+  for (const char c : rest) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view("-.:[]").find(c) == std::string_view::npos) {
+      return std::nullopt;
+    }
+  }
+  return origin;
+}
+
 }  // namespace
 
-GateSettings ParseGateSettings(std::string_view text, std::vector<SettingsProblem>* problems) {
+GateSettings ParseGateSettings(std::string_view text, std::vector<SettingsProblem>* problems,
+                               const std::function<bool(std::string_view)>& isAddress) {
   GateSettings settings;
   bool allowGiven = false;
   int number = 0;
@@ -67,6 +89,7 @@ GateSettings ParseGateSettings(std::string_view text, std::vector<SettingsProble
     };
     const Number numbers[] = {
         {"limit", &settings.limit, 1, kMaxLimit},
+        {"limit48", &settings.limit48, 1, kMaxLimit},
         {"window", &settings.windowSeconds, 1, kMaxSeconds},
         {"ban", &settings.banSeconds, 0, kMaxSeconds},
         {"silence", &settings.silenceSeconds, 0, 3600},
@@ -81,12 +104,20 @@ GateSettings ParseGateSettings(std::string_view text, std::vector<SettingsProble
       }
     }
     if (known) continue;
-    if (name == "allow") {
+    if ((name == "allow" || name == "deny") && isAddress && !isAddress(value)) {
+      problem(name + " \"" + std::string(value) + "\" is not an address or address/bits");
+    } else if (name == "allow") {
       if (!allowGiven) settings.allow.clear();
       allowGiven = true;
       settings.allow.emplace_back(value);
     } else if (name == "deny") {
       settings.deny.emplace_back(value);
+    } else if (name == "origin") {
+      if (const auto origin = ReadOrigin(value)) {
+        settings.origins.push_back(*origin);
+      } else {
+        problem("origin \"" + std::string(value) + "\" is not scheme://host[:port] of http or https");
+      }
     } else {
       problem("unknown setting \"" + name + "\"");
     }

@@ -26,7 +26,10 @@ TEST(GateSettings, ReadsEverySettingWithCommentsBlanksAndDosLineEnds) {
       "silence = 20\n"
       "allow = 192.0.2.7\n"
       "allow = 2001:db8::/48\n"
-      "deny = 198.51.100.0/24\n",
+      "deny = 198.51.100.0/24\n"
+      "limit48 = 20\n"
+      "origin = HTTPS://BBS.example.org\n"
+      "origin = http://[2001:db8::1]:8080\n",
       &problems);
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(settings.limit, 5);
@@ -36,6 +39,8 @@ TEST(GateSettings, ReadsEverySettingWithCommentsBlanksAndDosLineEnds) {
   // The file's allow lines replace the default list.
   EXPECT_EQ(settings.allow, (std::vector<std::string>{"192.0.2.7", "2001:db8::/48"}));
   EXPECT_EQ(settings.deny, (std::vector<std::string>{"198.51.100.0/24"}));
+  EXPECT_EQ(settings.limit48, 20);
+  EXPECT_EQ(settings.origins, (std::vector<std::string>{"https://bbs.example.org", "http://[2001:db8::1]:8080"}));
 }
 
 TEST(GateSettings, ALineNotUnderstoodIsReportedAndChangesNothing) {
@@ -51,6 +56,8 @@ TEST(GateSettings, ALineNotUnderstoodIsReportedAndChangesNothing) {
       {"ban = -1", "\"ban\" must be a whole number from 0 to 604800"},
       {"silence = 99999", "\"silence\" must be a whole number from 0 to 3600"},
       {"bans = 10", "unknown setting \"bans\""},
+      {"origin = bbs.example.org", "origin \"bbs.example.org\" is not scheme://host[:port] of http or https"},
+      {"origin = https://bbs.example.org/page", "origin \"https://bbs.example.org/page\" is not scheme://host[:port] of http or https"},
   };
   for (const Case& c : cases) {
     std::vector<SettingsProblem> problems;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 
 namespace platform {
 
@@ -51,87 +52,145 @@ bool ReadMillis(std::string_view text, long long& value) {
   return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
+constexpr std::uint8_t kIpv4 = 4;
+constexpr std::uint8_t kIpv6Net64 = 6;
+constexpr std::uint8_t kIpv6Net48 = 48;
+
+std::string Shown(std::uint8_t kind) {
+  return kind == kIpv6Net48 ? "from its /48" : kind == kIpv6Net64 ? "from its /64" : "";
+}
+
 }  // namespace
 
-Gate::Gate(const formats::GateSettings& settings, std::vector<std::string>* problems)
+formats::GateSettings ParseCheckedGateSettings(std::string_view text, std::vector<formats::SettingsProblem>* problems) {
+  return formats::ParseGateSettings(text, problems,
+                                    [](std::string_view entry) { return ParseNetPrefix(entry).has_value(); });
+}
+
+Gate::Gate(const formats::GateSettings& settings, std::vector<std::string>* problems, Bounds bounds)
     : settings_(settings),
       allow_(Compile(settings.allow, "allow", problems)),
-      deny_(Compile(settings.deny, "deny", problems)) {}
+      deny_(Compile(settings.deny, "deny", problems)),
+      bounds_(bounds) {
+  bounds_.counted = std::max<std::size_t>(bounds_.counted, 2);
+}
 
-Gate::Key Gate::KeyOf(const NetAddress& address) {
+std::vector<Gate::Key> Gate::KeysOf(const NetAddress& address) {
   Key key{};
-  key[0] = address.v4 ? 4 : 6;
-  std::copy(address.bytes.begin(), address.bytes.end(), key.begin() + 1);
-  return key;
+  if (address.v4) {
+    key[0] = kIpv4;
+    std::copy(address.bytes.begin(), address.bytes.begin() + 4, key.begin() + 1);
+    return {key};
+  }
+  key[0] = kIpv6Net64;
+  std::copy(address.bytes.begin(), address.bytes.begin() + 8, key.begin() + 1);
+  Key wider{};
+  wider[0] = kIpv6Net48;
+  std::copy(address.bytes.begin(), address.bytes.begin() + 6, wider.begin() + 1);
+  return {key, wider};
 }
 
-bool Gate::Live(const Followed& followed, Clock::time_point now) const {
-  const auto window = std::chrono::seconds(settings_.windowSeconds);
-  return followed.bannedUntil > now || (!followed.connections.empty() && followed.connections.back() > now - window);
+int Gate::LimitOf(const Key& key) const { return key[0] == kIpv6Net48 ? settings_.limit48 : settings_.limit; }
+
+const Gate::Key* Gate::BannedKey(const std::vector<Key>& keys, Clock::time_point now) const {
+  for (const Key& key : keys) {
+    const auto ban = bans_.find(key);
+    if (ban != bans_.end() && ban->second > now) return &ban->first;
+  }
+  return nullptr;
 }
 
-Gate::Judgement Gate::Judge(const NetAddress& address, Clock::time_point now) {
+Gate::Judgement Gate::Look(const NetAddress& address, Clock::time_point now) const {
   if (AnyContains(allow_, address)) return {};
   if (AnyContains(deny_, address)) return {Verdict::kDenied, "on the deny list"};
-
-  const Key key = KeyOf(address.CountedAs());
-  if (followed_.find(key) == followed_.end() && followed_.size() >= kMaxFollowed) ForgetQuietest();
-  Followed& followed = followed_[key];
-  followed.lastSeen = now;
-  if (followed.bannedUntil > now) {
-    const auto left = std::chrono::ceil<std::chrono::seconds>(followed.bannedUntil - now).count();
-    return {Verdict::kBanned, "banned, " + std::to_string(left) + " s to go"};
+  if (const Key* banned = BannedKey(KeysOf(address), now)) {
+    const auto left = std::chrono::ceil<std::chrono::seconds>(bans_.at(*banned) - now).count();
+    std::string why = "banned";
+    if (const std::string from = Shown((*banned)[0]); !from.empty()) why += " " + from;
+    return {Verdict::kBanned, why + ", " + std::to_string(left) + " s to go"};
   }
-  const auto windowStart = now - std::chrono::seconds(settings_.windowSeconds);
-  auto& times = followed.connections;
-  times.erase(times.begin(), std::find_if(times.begin(), times.end(),
-                                          [&](Clock::time_point t) { return t > windowStart; }));
-  if (times.size() >= static_cast<std::size_t>(settings_.limit)) {
-    times.clear();
-    followed.bannedUntil = now + std::chrono::seconds(settings_.banSeconds);
-    return {Verdict::kBannedNow, std::to_string(settings_.limit + 1) + " connections within " +
-                                     std::to_string(settings_.windowSeconds) + " s, banned for " +
-                                     std::to_string(settings_.banSeconds) + " s"};
-  }
-  times.push_back(now);
   return {};
 }
 
-void Gate::ForgetQuietest() {
-  auto quietest = followed_.begin();
-  for (auto it = followed_.begin(); it != followed_.end(); ++it) {
-    if (it->second.lastSeen < quietest->second.lastSeen) quietest = it;
+Gate::Count& Gate::CountOf(const Key& key, Clock::time_point now) {
+  auto found = counts_.find(key);
+  if (found == counts_.end()) {
+    if (counts_.size() >= bounds_.counted && !heard_.empty()) {
+      counts_.erase(heard_.front());
+      heard_.pop_front();
+    }
+    heard_.push_back(key);
+    found = counts_.emplace(key, Count{{}, std::prev(heard_.end())}).first;
+  } else {
+    heard_.splice(heard_.end(), heard_, found->second.heard);
   }
-  if (quietest != followed_.end()) followed_.erase(quietest);
+  Count& count = found->second;
+  const auto windowStart = now - std::chrono::seconds(settings_.windowSeconds);
+  auto& times = count.connections;
+  times.erase(times.begin(),
+              std::find_if(times.begin(), times.end(), [&](Clock::time_point t) { return t > windowStart; }));
+  return count;
 }
 
-// key in hex, the end of the ban, the connections: "04c0000201...,123456,120000,121000"
+Gate::Judgement Gate::Judge(const NetAddress& address, Clock::time_point now) {
+  Judgement looked = Look(address, now);
+  if (!looked.Admitted() || AnyContains(allow_, address)) return looked;
+
+  const std::vector<Key> keys = KeysOf(address);
+  // Each count taken is the newest heard, so taking the next forgets none
+  // of those taken before it (there is room for two at least).
+  std::vector<Count*> counts;
+  for (const Key& key : keys) {
+    Count& count = CountOf(key, now);
+    counts.push_back(&count);
+    const int limit = LimitOf(key);
+    if (count.connections.size() < static_cast<std::size_t>(limit)) continue;
+    std::string over = std::to_string(limit + 1) + " connections";
+    if (const std::string from = Shown(key[0]); !from.empty()) over += " " + from;
+    over += " within " + std::to_string(settings_.windowSeconds) + " s";
+    if (!RoomForABan(now)) return {Verdict::kOverLimit, over + ", and no room for another ban"};
+    count.connections.clear();
+    bans_[key] = now + std::chrono::seconds(settings_.banSeconds);
+    return {Verdict::kBannedNow, over + ", banned for " + std::to_string(settings_.banSeconds) + " s"};
+  }
+  for (Count* count : counts) count->connections.push_back(now);
+  return {};
+}
+
+bool Gate::RoomForABan(Clock::time_point now) {
+  if (bans_.size() < bounds_.bans) return true;
+  std::erase_if(bans_, [&](const auto& ban) { return ban.second <= now; });
+  return bans_.size() < bounds_.bans;
+}
+
+// One entry a line: the key in hex, the end of its ban (0: none), then the
+// times of its connections: "04c0000201000000000000000000000000,123456,120000,121000"
 std::string Gate::Save(Clock::time_point now) const {
   std::string saved;
-  std::size_t count = 0;
-  for (const bool bans : {true, false}) {
-    for (const auto& [key, followed] : followed_) {
-      if (count >= kMaxSaved) return saved;
-      if ((followed.bannedUntil > now) != bans || !Live(followed, now)) continue;
-      std::string entry;
-      for (const std::uint8_t byte : key) {
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02x", byte);
-        entry += hex;
-      }
-      entry += ',' + std::to_string(ToMillis(followed.bannedUntil));
-      for (const Clock::time_point time : followed.connections) entry += ',' + std::to_string(ToMillis(time));
-      if (saved.size() + 1 + entry.size() > kMaxSavedBytes) return saved;
-      if (!saved.empty()) saved += ';';
-      saved += entry;
-      ++count;
+  const auto entry = [&](const Key& key, long long bannedUntil, const std::vector<Clock::time_point>& times) {
+    for (const std::uint8_t byte : key) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", byte);
+      saved += hex;
     }
+    saved += ',' + std::to_string(bannedUntil);
+    for (const Clock::time_point time : times) saved += ',' + std::to_string(ToMillis(time));
+    saved += '\n';
+  };
+  for (const auto& [key, until] : bans_) {
+    if (until > now) entry(key, ToMillis(until), {});
+  }
+  const auto windowStart = now - std::chrono::seconds(settings_.windowSeconds);
+  // Heard from longest ago first, which is the order they are restored in.
+  for (const Key& key : heard_) {
+    const Count& count = counts_.at(key);
+    if (!count.connections.empty() && count.connections.back() > windowStart) entry(key, 0, count.connections);
   }
   return saved;
 }
 
 void Gate::Restore(std::string_view saved) {
-  for (const std::string_view entry : Split(saved, ';')) {
+  for (const std::string_view entry : Split(saved, '\n')) {
     const std::vector<std::string_view> fields = Split(entry, ',');
     if (fields.size() < 2 || fields[0].size() != 2 * sizeof(Key)) continue;
     Key key{};
@@ -143,19 +202,23 @@ void Gate::Restore(std::string_view saved) {
       good = error == std::errc() && end == hex.data() + 2;
       key[i] = static_cast<std::uint8_t>(value);
     }
-    if (!good || (key[0] != 4 && key[0] != 6)) continue;
-    Followed followed;
+    if (!good || (key[0] != kIpv4 && key[0] != kIpv6Net64 && key[0] != kIpv6Net48)) continue;
+    long long bannedUntil = 0;
+    if (!ReadMillis(fields[1], bannedUntil)) continue;
+    Count count;
     long long millis = 0;
-    if (!ReadMillis(fields[1], millis)) continue;
-    followed.bannedUntil = FromMillis(millis);
     for (std::size_t i = 2; i < fields.size() && good; ++i) {
       good = ReadMillis(fields[i], millis);
-      if (good) followed.connections.push_back(FromMillis(millis));
+      if (good) count.connections.push_back(FromMillis(millis));
     }
     if (!good) continue;
-    followed.lastSeen = followed.connections.empty() ? followed.bannedUntil : followed.connections.back();
-    if (followed_.size() >= kMaxFollowed) break;
-    followed_[key] = std::move(followed);
+    if (bannedUntil != 0) {
+      if (bans_.size() < bounds_.bans) bans_[key] = FromMillis(bannedUntil);
+    } else if (!count.connections.empty() && !counts_.contains(key) && counts_.size() < bounds_.counted &&
+               count.connections.size() <= static_cast<std::size_t>(LimitOf(key))) {
+      heard_.push_back(key);
+      counts_.emplace(key, Count{std::move(count.connections), std::prev(heard_.end())});
+    }
   }
 }
 

@@ -148,6 +148,35 @@ TEST(Gate, EntriesThatAreNoAddressAreNamedAndLeftOut) {
   EXPECT_TRUE(gate.Judge(At("10.0.0.1"), kStart).Admitted());
 }
 
+TEST(Gate, AnAllowLineOfNoAddressChangesNothing) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> allow;
+    std::vector<int> lines;  // of the problems
+  };
+  const Case cases[] = {
+      {"allow = localhost\n", {"127.0.0.1", "::1"}, {1}},
+      {"allow = 127.0.0.1/33\ndeny = nowhere\n", {"127.0.0.1", "::1"}, {1, 2}},
+      {"allow = bad\nallow = 192.0.2.0/24\n", {"192.0.2.0/24"}, {1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<formats::SettingsProblem> problems;
+    const formats::GateSettings settings = ParseCheckedGateSettings(c.file, &problems);
+    EXPECT_EQ(settings.allow, c.allow) << c.file;
+    EXPECT_TRUE(settings.deny.empty()) << c.file;
+    std::vector<int> lines;
+    for (const auto& problem : problems) lines.push_back(problem.line);
+    EXPECT_EQ(lines, c.lines) << c.file;
+  }
+  std::vector<formats::SettingsProblem> problems;
+  Gate gate(ParseCheckedGateSettings("allow = localhost\n", &problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].why, "allow \"localhost\" is not an address or address/bits");
+  auto now = kStart;
+  const auto verdicts = Connect(gate, "127.0.0.1", 10, seconds(1), now);
+  EXPECT_EQ(std::count(verdicts.begin(), verdicts.end(), Verdict::kAdmit), 10);
+}
+
 TEST(Gate, CountsAndBansSurviveASaveAndRestore) {
   formats::GateSettings settings;
   settings.limit = 2;
@@ -162,23 +191,82 @@ TEST(Gate, CountsAndBansSurviveASaveAndRestore) {
   EXPECT_TRUE(later.Judge(At("192.0.2.2"), now).Admitted());
 
   Gate damaged(settings);
-  damaged.Restore("zz;04c0000201,abc;;06,1,2");
+  damaged.Restore("zz\n04c0000201,abc\n\n06,1,2\n04c0000201" + std::string(24, '0') + ",x");
   EXPECT_TRUE(damaged.Judge(At("192.0.2.1"), now).Admitted());
+  EXPECT_EQ(damaged.Bans() + damaged.Counted(), 1u);
 }
 
-TEST(Gate, AScanFromManyAddressesKeepsTheTableAndWhatIsCarriedOverBounded) {
-  formats::GateSettings settings;
-  settings.limit = 100;
-  Gate gate(settings);
+NetAddress Numbered(std::uint32_t n) {
   NetAddress address = At("10.0.0.0");
-  for (std::size_t i = 0; i < Gate::kMaxFollowed + 500; ++i) {
-    address.bytes[2] = static_cast<std::uint8_t>(i >> 8);
-    address.bytes[3] = static_cast<std::uint8_t>(i);
-    for (int again = 0; again < 50; ++again) gate.Judge(address, kStart + std::chrono::milliseconds(again));
+  address.bytes[1] = static_cast<std::uint8_t>(n >> 16);
+  address.bytes[2] = static_cast<std::uint8_t>(n >> 8);
+  address.bytes[3] = static_cast<std::uint8_t>(n);
+  return address;
+}
+
+TEST(Gate, BansAreKeptUntilTheyEndWhateverElseConnectsAndAllAreCarriedOver) {
+  formats::GateSettings settings;
+  settings.limit = 1;
+  const Gate::Bounds bounds{100, 3000};
+  Gate gate(settings, nullptr, bounds);
+  auto now = kStart;
+  // 2,000 banned, then a scan of 5,000 others that only count.
+  for (std::uint32_t n = 0; n < 2000; ++n) {
+    gate.Judge(Numbered(n), now);
+    ASSERT_EQ(gate.Judge(Numbered(n), now).verdict, Verdict::kBannedNow);
   }
-  const std::string saved = gate.Save(kStart + seconds(1));
-  EXPECT_LE(saved.size(), Gate::kMaxSavedBytes);
-  EXPECT_GT(saved.size(), Gate::kMaxSavedBytes / 2);
+  for (std::uint32_t n = 10000; n < 15000; ++n) gate.Judge(Numbered(n), now);
+  EXPECT_EQ(gate.Counted(), bounds.counted);
+  EXPECT_EQ(gate.Bans(), 2000u);
+
+  Gate later(settings, nullptr, bounds);
+  later.Restore(gate.Save(now));
+  for (std::uint32_t n = 0; n < 2000; ++n) ASSERT_EQ(later.Look(Numbered(n), now).verdict, Verdict::kBanned) << n;
+  // The counts carried over are the latest heard.
+  EXPECT_EQ(later.Judge(Numbered(14999), now).verdict, Verdict::kBannedNow);
+  EXPECT_TRUE(later.Judge(Numbered(10000), now).Admitted());
+}
+
+TEST(Gate, WithNoRoomForAnotherBanAnAddressOverItsLimitIsStillRefused) {
+  formats::GateSettings settings;
+  settings.limit = 1;
+  settings.banSeconds = 600;
+  Gate gate(settings, nullptr, {100, 2});
+  auto now = kStart;
+  for (const char* banned : {"192.0.2.1", "192.0.2.2"}) Connect(gate, banned, 2, seconds(0), now);
+  EXPECT_EQ(Connect(gate, "192.0.2.3", 3, seconds(1), now),
+            (std::vector<Verdict>{Verdict::kAdmit, Verdict::kOverLimit, Verdict::kOverLimit}));
+  EXPECT_EQ(gate.Look(At("192.0.2.1"), now).verdict, Verdict::kBanned);
+  // Once a ban ends there is room again.
+  now += seconds(600);
+  EXPECT_EQ(Connect(gate, "192.0.2.3", 2, seconds(0), now).back(), Verdict::kBannedNow);
+}
+
+TEST(Gate, AnIpv6Slash48HasALimitOfItsOwnAcrossItsSlash64s) {
+  formats::GateSettings settings;
+  settings.limit48 = 4;
+  Gate gate(settings);
+  auto now = kStart;
+  for (const char* address : {"2001:db8:7:1::1", "2001:db8:7:2::1", "2001:db8:7:3::1", "2001:db8:7:4::1"}) {
+    EXPECT_TRUE(gate.Judge(At(address), now).Admitted()) << address;
+  }
+  const Gate::Judgement over = gate.Judge(At("2001:db8:7:5::1"), now);
+  EXPECT_EQ(over.verdict, Verdict::kBannedNow);
+  EXPECT_EQ(over.why, "5 connections from its /48 within 180 s, banned for 1800 s");
+  EXPECT_EQ(gate.Judge(At("2001:db8:7:ffff::9"), now).why, "banned from its /48, 1800 s to go");
+  EXPECT_TRUE(gate.Judge(At("2001:db8:8:1::1"), now).Admitted());
+}
+
+TEST(Gate, LookingRefusesTheDeniedAndBannedAndCountsNothing) {
+  formats::GateSettings settings;
+  settings.deny = {"198.51.100.0/24"};
+  Gate gate(settings);
+  auto now = kStart;
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(gate.Look(At("192.0.2.1"), now).Admitted());
+  EXPECT_TRUE(gate.Judge(At("192.0.2.1"), now).Admitted());
+  EXPECT_EQ(gate.Look(At("198.51.100.4"), now).verdict, Verdict::kDenied);
+  Connect(gate, "192.0.2.9", 4, seconds(1), now);
+  EXPECT_EQ(gate.Look(At("192.0.2.9"), now).verdict, Verdict::kBanned);
 }
 
 }  // namespace

@@ -15,8 +15,13 @@ const formats::GateSettings& LineGateSettings();
 // one line on the error output (time, address, why: refusals.h) and nothing
 // else; an admitted connection is noted there too, with its address.
 bool AdmitConnection(const CallerAddress& caller);
+// The same for a connection that is not a call yet and may never become
+// one (a web page's fetch): refused when denied or banned, never counted,
+// and not noted when let through.
+bool LetConnectionBe(const CallerAddress& caller);
 
-// Puts the counts and bans where the next run of the program finds them.
+// Puts the counts and bans where the next run of the program finds them:
+// a sealed memory file the exec hands on, named in the environment.
 void PrepareLineGateForExec();
 
 }  // namespace platform

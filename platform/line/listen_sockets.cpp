@@ -19,7 +19,10 @@ namespace platform {
 namespace {
 
 constexpr int kFirstPassedFd = 3;
-constexpr int kBacklog = 16;
+// Room for a scanner's burst of connections (the kernel caps it at
+// net.core.somaxconn), so that none of them, and no caller dialling during
+// it, waits for a dropped SYN to be sent again.
+constexpr int kBacklog = 1024;
 
 struct Listener {
   std::string name;      // passed-socket name; an address name contains '|'

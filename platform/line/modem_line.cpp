@@ -19,6 +19,9 @@ using Millis = std::chrono::milliseconds;
 // flow control then holds a flooding caller back.
 constexpr std::size_t kReceiveLimit = 64 * 1024;
 constexpr int kAcceptsPerWake = 16;
+// While a call is up, its caller's bytes wait behind each wake-up's accepts:
+// a storm of connections is taken on a few at a time between them.
+constexpr int kAcceptsPerWakeDuringCall = 1;
 // While the board waits for the socket's queue to empty it looks this often.
 constexpr Millis kDrainLook{1};
 // The last words to callers when the port closes get this long at most.
@@ -77,7 +80,7 @@ bool ModemLine::TransmitterEmpty() {
 }
 
 bool ModemLine::AtCapacity() const {
-  return handshakes_.size() >= limits_.handshakes ||
+  return (handshakes_.size() >= limits_.handshakes && !transport_->CallsAfterHandshakeOnly()) ||
          closing_.size() + ClosingConnections() >= limits_.closing;
 }
 
@@ -121,7 +124,8 @@ void ModemLine::Service(const WaitSet& ready) {
 
 void ModemLine::AcceptConnections() {
   const Clock::TimePoint now = TheClock().Now();
-  for (int i = 0; i < kAcceptsPerWake && !AtCapacity(); ++i) {
+  const int accepts = call_ ? kAcceptsPerWakeDuringCall : kAcceptsPerWake;
+  for (int i = 0; i < accepts && !AtCapacity(); ++i) {
     std::unique_ptr<Connection> connection = transport_->Accept();
     if (!connection) return;
     if (!Admit(*connection)) {
@@ -136,8 +140,16 @@ void ModemLine::AcceptConnections() {
   }
 }
 
-bool ModemLine::Admit(const Connection& connection) const {
+bool ModemLine::Admit(const Connection& connection) {
   const CallerAddress& address = connection.Address();
+  if (transport_->CallsAfterHandshakeOnly()) {
+    // Counted when it becomes a call (AdvanceHandshakes), if it does.
+    if (!LetConnectionBe(address)) return false;
+    if (connection.CurrentStage() != Connection::Stage::kHandshake) return AdmitConnection(address);
+    LetGoOfOldest(&address);
+    if (handshakes_.size() >= limits_.handshakes) LetGoOfOldest(nullptr);
+    return true;
+  }
   // Refused here, before the modem hears of it: no ring, and the call on the line goes on.
   if (!AdmitConnection(address)) return false;
   if (connection.CurrentStage() == Connection::Stage::kHandshake) {
@@ -153,6 +165,20 @@ bool ModemLine::Admit(const Connection& connection) const {
   return true;
 }
 
+void ModemLine::LetGoOfOldest(const CallerAddress* from) {
+  const auto matches = [&](const Handshake& handshake) {
+    return from == nullptr || handshake.connection->Address() == *from;
+  };
+  if (from != nullptr && static_cast<std::size_t>(std::count_if(handshakes_.begin(), handshakes_.end(), matches)) <
+                             limits_.handshakesPerAddress) {
+    return;
+  }
+  const auto oldest = std::find_if(handshakes_.begin(), handshakes_.end(), matches);
+  if (oldest == handshakes_.end()) return;
+  oldest->connection->Abandon();
+  handshakes_.erase(oldest);
+}
+
 void ModemLine::AdvanceHandshakes(const WaitSet& ready, Clock::TimePoint now) {
   for (std::size_t i = 0; i < handshakes_.size();) {
     Connection& connection = *handshakes_[i].connection;
@@ -164,7 +190,8 @@ void ModemLine::AdvanceHandshakes(const WaitSet& ready, Clock::TimePoint now) {
     }
     std::unique_ptr<Connection> finished = std::move(handshakes_[i].connection);
     handshakes_.erase(handshakes_.begin() + static_cast<std::ptrdiff_t>(i));
-    if (stage == Connection::Stage::kCall) {
+    if (stage == Connection::Stage::kCall &&
+        (!transport_->CallsAfterHandshakeOnly() || AdmitConnection(finished->Address()))) {
       Answer(std::move(finished));
     } else {
       finished->Abandon();

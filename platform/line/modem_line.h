@@ -13,6 +13,10 @@
 // unfinished in all and Limits::closing connections being told BUSY or good-bye
 // at once: beyond those the line accepts nothing more for the moment, and
 // further callers wait in the listening socket's queue and hear BUSY in turn.
+// On a transport whose calls come after a handshake only (the web line's
+// page fetches, transport.h), the gate counts a connection when it becomes a
+// call, and a connection beyond either handshake bound lets go of the oldest
+// unfinished one (from that address, or of all) instead of waiting.
 #pragma once
 
 #include <chrono>
@@ -78,7 +82,9 @@ class ModemLine : public Line {
   void AcceptConnections();
   // The one place where an accepted connection is judged, before its
   // handshake and before it may ring; false: it is refused (and reported).
-  bool Admit(const Connection& connection) const;
+  bool Admit(const Connection& connection);
+  // Makes room for one more handshake on a transport of page fetches.
+  void LetGoOfOldest(const CallerAddress* from);
   void AdvanceHandshakes(const WaitSet& ready, Clock::TimePoint now);
   // A connection ready for a call rings, or hears BUSY as on a telephone.
   void Answer(std::unique_ptr<Connection> connection);

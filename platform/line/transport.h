@@ -115,6 +115,13 @@ class Transport {
   virtual std::unique_ptr<Connection> Accept() = 0;
   // How long a connection may stay in its handshake (0: it has none).
   virtual std::chrono::milliseconds HandshakeLimit() const { return std::chrono::milliseconds(0); }
+  // True when most connections never become calls (a web line: the page
+  // and its files are fetched over connections of their own, and only the
+  // page's WebSocket is a call). The gate then counts a connection only when
+  // its handshake makes it a call, and before that refuses it only when
+  // denied or banned; and the line bounds unfinished handshakes by letting
+  // go of the oldest, so that a flood of fetches never stops it accepting.
+  virtual bool CallsAfterHandshakeOnly() const { return false; }
 };
 
 }  // namespace platform

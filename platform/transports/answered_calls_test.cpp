@@ -461,6 +461,8 @@ class FakeTransport : public Transport {
     return next;
   }
   std::chrono::milliseconds HandshakeLimit() const override { return kLimit; }
+  bool CallsAfterHandshakeOnly() const override { return fetches; }
+  bool fetches = false;  // as the web line's page fetches
 
   std::shared_ptr<FakeEnd> Dial(const std::string& address) {
     auto end = std::make_shared<FakeEnd>();
@@ -549,6 +551,37 @@ TEST_F(ModemLineRules, AFinishedHandshakeRingsAndALaterOneHearsBusy) {
   EXPECT_EQ(caller->heard, "Bye\r\r\nNO CARRIER\r\n");
   EXPECT_EQ(caller->exitStatus, 0);
   EXPECT_FALSE(caller->abandoned);
+}
+
+TEST_F(ModemLineRules, FetchesPushOutTheOldestAndOnlyCallsAreCounted) {
+  transport_->fetches = true;
+  // Ten from one address, two unfinished at most: the newest stay.
+  std::vector<std::shared_ptr<FakeEnd>> fetches;
+  for (int i = 0; i < 10; ++i) fetches.push_back(transport_->Dial("192.0.2.50"));
+  Turn();
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(fetches[i]->abandoned, i < 8) << i;
+  // Beyond the bound of all, the line goes on accepting and the oldest go.
+  std::vector<std::shared_ptr<FakeEnd>> many;
+  for (int i = 0; i < 70; ++i) many.push_back(transport_->Dial("192.0.3." + std::to_string(i)));
+  for (int turn = 0; turn < 6; ++turn) Turn();
+  EXPECT_TRUE(fetches[9]->abandoned);
+  EXPECT_TRUE(many[5]->abandoned);
+  EXPECT_FALSE(many[6]->abandoned);
+  EXPECT_FALSE(many[69]->abandoned);
+  // None of those was counted; four calls from one address within the
+  // window are: the first rings, two hear BUSY, the fourth is refused.
+  std::vector<std::shared_ptr<FakeEnd>> calls;
+  for (int i = 0; i < 4; ++i) {
+    calls.push_back(transport_->Dial("192.0.2.50"));
+    Turn();
+    calls.back()->stage = Connection::Stage::kCall;
+    Turn();
+  }
+  EXPECT_EQ(received_, "2\r");
+  EXPECT_EQ(calls[1]->heard, "BUSY\r\n");
+  EXPECT_EQ(calls[2]->heard, "BUSY\r\n");
+  EXPECT_TRUE(calls[3]->abandoned);
+  EXPECT_EQ(calls[3]->heard, "");
 }
 
 }  // namespace

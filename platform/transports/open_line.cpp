@@ -27,7 +27,7 @@ std::unique_ptr<Transport> OpenTransport(const LineTarget& target, int portIndex
     case LineTarget::Kind::kRlogin:
       return std::make_unique<RloginTransport>(target, portIndex,
                                                target.charset == LineTarget::Charset::kByTerminal);
-    case LineTarget::Kind::kWeb: return std::make_unique<WebTransport>(target, portIndex);
+    case LineTarget::Kind::kWeb: return std::make_unique<WebTransport>(target, portIndex, LineGateSettings().origins);
     case LineTarget::Kind::kDevice: break;
   }
   throw FileError(kDeviceError, "serial line \"" + target.Name() + "\" is a device, not a call transport");

@@ -9,14 +9,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/core/files.h"
 #include "platform/core/wait_set.h"
 #include "platform/line/hayes_modem.h"
 #include "platform/line/listen_sockets.h"
+#include "platform/line/refusals.h"
 #include "platform/transports/web_assets.h"
 
 namespace platform {
@@ -46,13 +49,20 @@ std::string_view LastPart(std::string_view uri) {
   return slash == std::string_view::npos ? uri : uri.substr(slash);
 }
 
-std::string RequestUri(lws* wsi) {
-  const int length = lws_hdr_total_length(wsi, WSI_TOKEN_GET_URI);
-  if (length <= 0) return {};
-  std::string uri(static_cast<std::size_t>(length) + 1, '\0');
-  if (lws_hdr_copy(wsi, uri.data(), length + 1, WSI_TOKEN_GET_URI) < 0) return {};
-  uri.resize(static_cast<std::size_t>(length));
-  return uri;
+std::optional<std::string> Header(lws* wsi, lws_token_indexes token) {
+  const int length = lws_hdr_total_length(wsi, token);
+  if (length <= 0) return std::nullopt;
+  std::string value(static_cast<std::size_t>(length) + 1, '\0');
+  if (lws_hdr_copy(wsi, value.data(), length + 1, token) < 0) return std::nullopt;
+  value.resize(static_cast<std::size_t>(length));
+  return value;
+}
+
+std::string RequestUri(lws* wsi) { return Header(wsi, WSI_TOKEN_GET_URI).value_or(""); }
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 // One WebSocket frame (or one piece of a page) of `bytes`; false when the
@@ -66,8 +76,8 @@ bool Send(lws* wsi, std::string_view bytes, lws_write_protocol kind) {
 
 }  // namespace
 
-WebTransport::WebTransport(const LineTarget& target, int portIndex)
-    : listener_(ListeningSocket(target.Name(), target.host, target.port, portIndex)) {
+WebTransport::WebTransport(const LineTarget& target, int portIndex, std::vector<std::string> origins)
+    : listener_(ListeningSocket(target.Name(), target.host, target.port, portIndex)), origins_(std::move(origins)) {
   lws_set_log_level(LLL_ERR, nullptr);
   lws_context_creation_info info{};
   info.port = CONTEXT_PORT_NO_LISTEN;  // the transport accepts; the library serves
@@ -115,17 +125,44 @@ std::unique_ptr<Connection> WebTransport::Accept() {
   }
 }
 
-// The library's own look at its sockets, without waiting: it reads, writes
-// and runs its timers for whatever the board's wait found ready.
-void WebTransport::ServiceLibrary() { lws_service_tsi(context_, -1, 0); }
+// The library's work on one socket the board's wait found ready, without
+// a look of its own at the others; a connection whose input the library
+// holds back (flow control taken off again) asks for a pass of its own.
+void WebTransport::ServiceDescriptor(int fd, short events, short revents) {
+  lws_pollfd ready{};
+  ready.fd = fd;
+  ready.events = events;
+  ready.revents = revents;
+  lws_service_fd(context_, &ready);
+  if (lws_service_adjust_timeout(context_, 1, 0) == 0) lws_service_tsi(context_, -1, 0);
+}
+
+// A browser names the page that opens a WebSocket in its Origin
+// ("http://bbs.example.org:8080"), which for the board's own page is the
+// host the request went to (its Host).
+bool WebTransport::FromOwnPage(lws* wsi) const {
+  const std::optional<std::string> origin = Header(wsi, WSI_TOKEN_ORIGIN);
+  if (!origin) return true;
+  const std::string named = Lower(*origin);
+  if (std::find(origins_.begin(), origins_.end(), named) != origins_.end()) return true;
+  const std::optional<std::string> host = Header(wsi, WSI_TOKEN_HOST);
+  if (!host || host->empty()) return false;
+  for (const char* scheme : {"http://", "https://"}) {
+    if (named == scheme + Lower(*host)) return true;
+  }
+  return false;
+}
 
 int WebTransport::OnEvent(lws* wsi, int event, void* in, std::size_t len) {
-  if (event == LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION) {
-    // Only the page's own address upgrades to a call.
-    return LastPart(RequestUri(wsi)) == "/call" ? 0 : 1;
-  }
   const auto found = connections_.find(wsi);
   WebConnection* connection = found == connections_.end() ? nullptr : found->second;
+  if (event == LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION) {
+    // Only the page's own address upgrades to a call.
+    if (LastPart(RequestUri(wsi)) != "/call") return 1;
+    if (FromOwnPage(wsi)) return 0;
+    if (connection != nullptr) ReportRefusal(connection->Address(), "a WebSocket from another site's page");
+    return 1;
+  }
   if (connection == nullptr) {
     return lws_callback_http_dummy(wsi, static_cast<lws_callback_reasons>(event), nullptr, in, len);
   }
@@ -172,12 +209,14 @@ void WebConnection::PrepareWait(WaitSet& waits, bool wantInput) {
   if (stage_ != Stage::kCall || reading_) events |= POLLIN;
   if (OutputPending()) events |= POLLOUT;
   // A broken connection reports itself (POLLERR, POLLHUP) even unasked.
-  waits.Watch(lws_get_socket_fd(wsi_), events != 0 ? events : POLLIN);
+  watched_ = events != 0 ? events : POLLIN;
+  waits.Watch(lws_get_socket_fd(wsi_), watched_);
 }
 
 void WebConnection::Service(const WaitSet& ready, bool) {
   if (wsi_ == nullptr) return;
-  if (ready.Ready(lws_get_socket_fd(wsi_)) != 0 || OutputPending()) transport_.ServiceLibrary();
+  const int fd = lws_get_socket_fd(wsi_);
+  if (const short revents = ready.Ready(fd); revents != 0) transport_.ServiceDescriptor(fd, watched_, revents);
 }
 
 std::size_t WebConnection::Read(char* buffer, std::size_t size) {
@@ -188,8 +227,14 @@ std::size_t WebConnection::Read(char* buffer, std::size_t size) {
 
 void WebConnection::Write(std::string_view bytes) {
   if (wsi_ == nullptr || bytes.empty()) return;
+  const bool first = queued_.empty();
   queued_ += bytes;
   lws_callback_on_writable(wsi_);
+  // The socket mostly has room: a frame goes now, without a wait for it to
+  // say so; what it cannot take the library keeps and sends when it can.
+  if (first && stage_ == Stage::kCall && !lws_partial_buffered(wsi_)) {
+    transport_.ServiceDescriptor(lws_get_socket_fd(wsi_), POLLOUT, POLLOUT);
+  }
 }
 
 std::size_t WebConnection::Unsent() const {

@@ -3,9 +3,13 @@
 // libwebsockets on the board's own waits: the transport accepts and hands
 // each socket to the library; the sockets go into the main loop's wait set
 // (for input, and for output while some waits), and after a wake-up the
-// library looks at them without waiting and does its work. Every accepted socket is a connection in its handshake
-// while it is plain HTTP (page loads are never calls); one that upgrades to
-// the page's WebSocket is a call, and rings or hears BUSY as any call. The
+// library does its work on each socket found ready, without a poll of its
+// own. Every accepted socket is a connection in its handshake while it is plain HTTP (page
+// loads are never calls, and the gate does not count them); one that
+// upgrades to the page's WebSocket is a call, and rings or hears BUSY as any
+// call. Only a WebSocket from the board's own page upgrades: its Origin
+// names the host the request was sent to, or is one of `origins` (GATE.CFG);
+// a request without an Origin comes from no page, and is let through. The
 // page's terminal speaks UTF-8, so the web line always translates.
 #pragma once
 
@@ -14,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/line_target.h"
 #include "platform/core/receive_buffer.h"
@@ -35,7 +40,7 @@ class WebTransport : public Transport {
 
   // `portIndex` (0: COM1) picks a listening socket passed in without a
   // name. FileError 57 when the line cannot be opened.
-  WebTransport(const LineTarget& target, int portIndex);
+  WebTransport(const LineTarget& target, int portIndex, std::vector<std::string> origins = {});
   WebTransport(const WebTransport&) = delete;
   WebTransport& operator=(const WebTransport&) = delete;
   ~WebTransport() override;
@@ -43,16 +48,20 @@ class WebTransport : public Transport {
   int ListenDescriptor() const override { return listener_; }
   std::unique_ptr<Connection> Accept() override;
   std::chrono::milliseconds HandshakeLimit() const override { return kHandshakeLimit; }
+  bool CallsAfterHandshakeOnly() const override { return true; }
 
-  // For the connections: the library's work after a wake-up.
-  void ServiceLibrary();
+  // For the connections: the library's work on a socket found ready.
+  void ServiceDescriptor(int fd, short events, short revents);
   void Forget(lws* wsi) { connections_.erase(wsi); }
 
   // The library's callback.
   int OnEvent(lws* wsi, int reason, void* in, std::size_t len);
 
  private:
+  bool FromOwnPage(lws* wsi) const;
+
   int listener_;
+  std::vector<std::string> origins_;
   lws_context* context_ = nullptr;
   lws_vhost* vhost_ = nullptr;
   std::map<lws*, WebConnection*> connections_;  // adopted sockets and their connections
@@ -92,6 +101,7 @@ class WebConnection : public Connection {
   lws* wsi_;
   Stage stage_ = Stage::kHandshake;
   bool reading_ = true;
+  short watched_ = 0;  // the events the last wait asked for
   std::string_view page_;  // the rest of the page being sent
   std::string queued_;     // for the caller, not yet taken by the library
   unsigned long long delivered_ = 0;

@@ -308,6 +308,10 @@ DAMAGED = [
      'line 2: unknown setting "bans"'),
     ("gate entry no address", write("GATE.CFG", b"deny = evil.example\n"), {"GATE.CFG"},
      'deny "evil.example" is not an address'),
+    ("gate allow line no address", write("GATE.CFG", b"limit = 3\nallow = 127.0.0.1/33\n"), {"GATE.CFG"},
+     'line 2: allow "127.0.0.1/33" is not an address'),
+    ("gate origin no origin", write("GATE.CFG", b"origin = bbs.example.org\n"), {"GATE.CFG"},
+     'origin "bbs.example.org" is not scheme://host[:port]'),
 ] + [
     (f"plain {screen} missing", remove(screen), {screen}, "plain screens") for screen in SCREENS
 ] + [

@@ -87,10 +87,13 @@ SETTINGS = [
     # allow lines replace the defaults: 127.0.0.1 is counted like any other
     ("limit = 1\nallow = 127.0.0.2\n",
      [("127.0.0.2", "BUSY")] * 4 + [("127.0.0.1", "refused")]),
+    # an allow line of no address changes nothing: loopback stays allowed
+    ("limit = 1\nallow = localhost\nallow = 127.0.0.1/33\n",
+     [("127.0.0.1", "BUSY")] * 3 + [("127.0.0.2", "BUSY"), ("127.0.0.2", "refused")]),
 ]
 
 
-@pytest.mark.parametrize("settings,probes", SETTINGS, ids=["limit", "deny", "allow"])
+@pytest.mark.parametrize("settings,probes", SETTINGS, ids=["limit", "deny", "allow", "allow-no-address"])
 def test_the_settings_file_changes_who_is_answered(site, settings, probes):
     (site / "GATE.CFG").write_text(settings)
     with Board(site) as board:
@@ -110,6 +113,37 @@ def test_a_ban_ends_after_its_time(site):
             time.sleep(0.1)
         caller.close()
     assert "banned for 2 s" in refusals(board, "127.0.0.2")[0]
+
+
+def heard_from(port, source):
+    """Connects from `source` and reads until the board closes: what it
+    said (a reset, even before the connect is complete, says nothing; one
+    still open after 10 s was answered as a call)."""
+    heard = b""
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=10, source_address=(source, 0)) as sock:
+            while chunk := sock.recv(4096):
+                heard += chunk
+    except ConnectionResetError:
+        pass
+    except TimeoutError:
+        heard += b"<answered>"
+    return heard
+
+
+def test_every_ban_survives_the_restart_between_calls(site):
+    (site / "GATE.CFG").write_text("limit = 1\n")
+    sources = [f"127.1.{n // 250}.{n % 250 + 1}" for n in range(1500)]
+    with Board(site) as board:
+        caller = hold_the_line(board)
+        for source in sources:
+            assert b"BUSY" in heard_from(board.port, source)
+            assert heard_from(board.port, source) == b""
+        caller.close()
+        board.wait_runs(2)
+        assert board.runs() == 2
+        admitted = [source for source in sources if heard_from(board.port, source) != b""]
+    assert admitted == []
 
 
 def test_a_setting_not_understood_is_named_once_and_the_rest_applies(site):
