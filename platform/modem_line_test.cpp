@@ -417,7 +417,7 @@ class FakeConnection : public Connection {
   void Write(std::string_view bytes) override { end_->heard.append(bytes); }
   std::size_t Queued() const override { return 0; }
   unsigned long long Delivered() const override { return end_->heard.size(); }
-  std::size_t Unsent() const override { return 0; }
+  std::size_t Unsent() override { return 0; }
   void BeginClose(std::string lastWords, int exitStatus) override {
     end_->heard += lastWords;
     end_->exitStatus = exitStatus;

@@ -17,6 +17,7 @@
 
 #include "platform/line_target.h"
 #include "platform/receive_buffer.h"
+#include "platform/send_queue_watch.h"
 #include "platform/transport.h"
 
 struct lws;
@@ -70,7 +71,8 @@ class WebConnection : public Connection {
   void Write(std::string_view bytes) override;
   std::size_t Queued() const override { return queued_.size(); }
   unsigned long long Delivered() const override { return delivered_; }
-  std::size_t Unsent() const override;
+  std::size_t Unsent() override;
+  void WatchTransmitter(WaitSet& waits) override;
   // The last words, then a close whose reason the page shows ("BUSY" or
   // "NO CARRIER").
   void BeginClose(std::string lastWords, int exitStatus) override;
@@ -98,6 +100,7 @@ class WebConnection : public Connection {
   bool closing_ = false;
   std::string closeReason_;
   ReceiveBuffer received_;
+  SendQueueWatch transmitter_;
 };
 
 }  // namespace platform
