@@ -22,11 +22,13 @@ def row(name, figure, floor, ratio, conditions):
     print(f"{name} | {figure} | {floor} | {ratio} | {conditions}", flush=True)
 
 
-def floor_program(name):
-    """The floor program bench/floors/NAME.c, compiled once per run."""
+def floor_program(name, libraries=()):
+    """The floor program bench/floors/NAME.c, compiled once per run and
+    linked with `libraries` ("ssh" for -lssh)."""
     if name not in _built:
         out = Path(tempfile.mkdtemp(prefix="korvo-bench-")) / name
-        subprocess.run(["cc", "-O2", "-o", str(out), str(HERE / "floors" / f"{name}.c")], check=True)
+        subprocess.run(["cc", "-O2", "-o", str(out), str(HERE / "floors" / f"{name}.c"),
+                        *(f"-l{library}" for library in libraries)], check=True)
         _built[name] = out
     return _built[name]
 
