@@ -21,6 +21,9 @@ constexpr int kDeviceError = 57;
 constexpr std::chrono::seconds kFarewellLimit{5};
 // The ways in that are let through, and offered to a client that tries
 // another one first.
+// At most this much of the board's output is handed to libssh at once, and
+// only while libssh holds nothing unsent.
+constexpr std::size_t kWriteLimit = 64 * 1024;
 constexpr int kAuthMethods = SSH_AUTH_METHOD_NONE | SSH_AUTH_METHOD_PASSWORD | SSH_AUTH_METHOD_INTERACTIVE;
 
 void InitialiseLibrary() {
@@ -98,9 +101,6 @@ void SshConnection::Service(short ready) {
     }
   } else if (ready == 0) {
     return;
-  } else if (WritePending() && (ready & (POLLOUT | POLLERR | POLLHUP)) == 0) {
-    // Readable, but the caller's answers still wait: his input stays in the socket.
-    return;
   }
   // libssh's look (it has no call for a descriptor found ready): it reads
   // once and flushes what the socket takes.
@@ -137,10 +137,9 @@ bool SshConnection::Gone() const {
 }
 
 std::size_t SshConnection::Write(std::string_view bytes) {
-  // What libssh holds for a caller stays within one write beyond what the
-  // socket took; a full window waits for the caller's adjustment.
+  // A full window waits for the caller's adjustment, which comes as input.
   if (!Ready() || bytes.empty() || WritePending()) return 0;
-  const std::size_t room = std::min<std::size_t>(ssh_channel_window_size(channel_.get()), kInputLimit);
+  const std::size_t room = std::min<std::size_t>(ssh_channel_window_size(channel_.get()), kWriteLimit);
   if (room == 0) return 0;
   const std::size_t size = std::min(bytes.size(), room);
   const int taken = ssh_channel_write(channel_.get(), bytes.data(), static_cast<uint32_t>(size));
