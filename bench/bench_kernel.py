@@ -89,10 +89,10 @@ class EchoFloor:
         self.process.wait(5)
 
 
-def system_calls_per_key(pid, sock, keys):
-    """strace -c -f on a running process while `keys` keys are echoed:
-    every system call of every thread, the ones that find nothing
-    included, divided by the keys."""
+def system_calls_per_key(pid, sock, keys, echo=None):
+    """strace -c -f on a running process while `keys` keys are echoed (on
+    the socket, or by `echo(keys)`): every system call of every thread, the
+    ones that find nothing included, divided by the keys."""
     with tempfile.NamedTemporaryFile(prefix="korvo-strace-") as counts:
         tracer = subprocess.Popen(["strace", "-f", "-c", "-o", counts.name, "-p", str(pid)],
                                   stderr=subprocess.PIPE)
@@ -103,7 +103,10 @@ def system_calls_per_key(pid, sock, keys):
             if not line:
                 raise RuntimeError("strace ended before it attached")
             attached += b"attached" in line
-        echo_latencies(sock, keys)
+        if echo is None:
+            echo_latencies(sock, keys)
+        else:
+            echo(keys)
         tracer.send_signal(signal.SIGINT)
         tracer.wait(10)
         summary = Path(counts.name).read_text()
@@ -219,6 +222,14 @@ def main():
             for label, fraction in (("median", 0.5), ("99th percentile", 0.99)):
                 a, b = percentile(board_times, fraction) * 1e3, percentile(floor_times, fraction) * 1e3
                 row(f"ssh echo latency {label}", f"{a:.3f} ms", f"{b:.3f} ms", f"{a / b:.2f}", conditions)
+            keys = 400
+            ours = system_calls_per_key(board.process.pid, None, keys,
+                                        lambda n: pty_echo_latencies(caller.fd, n))
+            theirs = system_calls_per_key(floor.process.pid, None, keys,
+                                          lambda n: pty_echo_latencies(floor.caller.fd, n))
+            row("ssh system calls per echoed key", f"{ours:.1f}", f"{theirs:.1f}", f"{ours / theirs:.2f}",
+                f"strace -c -f on the waiting SSH call over {keys} keys, every call counted; "
+                f"floor the libssh echo server under the same count")
             floor.close()
             caller.close()
 
