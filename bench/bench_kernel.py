@@ -2,7 +2,8 @@
 """The waiting and answering board: idle processor use against a minimal C
 program polling as often; keystroke echo over telnet against a minimal C
 echo server in its own process, with the system calls each echoed key
-costs; echo over SSH against the echo over telnet.
+costs; echo over SSH against the echo over telnet, and against a minimal
+echo server on libssh.
 
 Prints table lines: name | figure | floor | ratio | conditions.
 
@@ -24,7 +25,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from common import floor_program, percentile, row, schedstat  # noqa: E402
 from lib.board import Board, free_port  # noqa: E402
 from lib.site import make_site  # noqa: E402
-from lib.ssh_caller import ssh_dial  # noqa: E402
+from lib.ssh_caller import SshCaller, ssh_dial  # noqa: E402
 
 POLL_MS = 12
 ROUNDS = 4
@@ -90,7 +91,7 @@ class EchoFloor:
 
 def system_calls_per_key(pid, sock, keys, echo=None):
     """strace -c -f on a running process while `keys` keys are echoed (on
-    `sock`, or by `echo(keys)`): every system call of every thread, the
+    the socket, or by `echo(keys)`): every system call of every thread, the
     ones that find nothing included, divided by the keys."""
     with tempfile.NamedTemporaryFile(prefix="korvo-strace-") as counts:
         tracer = subprocess.Popen(["strace", "-f", "-c", "-o", counts.name, "-p", str(pid)],
@@ -102,10 +103,10 @@ def system_calls_per_key(pid, sock, keys, echo=None):
             if not line:
                 raise RuntimeError("strace ended before it attached")
             attached += b"attached" in line
-        if echo:
-            echo(keys)
-        else:
+        if echo is None:
             echo_latencies(sock, keys)
+        else:
+            echo(keys)
         tracer.send_signal(signal.SIGINT)
         tracer.wait(10)
         summary = Path(counts.name).read_text()
@@ -116,26 +117,46 @@ def system_calls_per_key(pid, sock, keys, echo=None):
     return int(totals[-1][3]) / keys
 
 
-def ssh_board_echo(board, count, known_hosts):
-    """The echo over SSH: the keys go through the OpenSSH client's
-    pseudo-terminal, as a caller's would."""
-    caller = ssh_dial(board, known_hosts)
-    caller.answer("Use ANSI Color ? ", "n", line=False)
-    caller.expect("Your Full Name -> ")
+def pty_echo_latencies(fd, count):
+    """The echo through the OpenSSH client's pseudo-terminal, as a caller's
+    keys go: seconds per key."""
     times = []
     for n in range(count):
         key, echo = key_and_echo(n)
         start = time.perf_counter()
-        os.write(caller.fd, key)
+        os.write(fd, key)
         got = b""
         while not got.endswith(echo):
-            ready, _, _ = select.select([caller.fd], [], [], 5)
+            ready, _, _ = select.select([fd], [], [], 5)
             if not ready:
                 raise TimeoutError(f"no echo of key {n}")
-            got += os.read(caller.fd, 4096)
+            got += os.read(fd, 4096)
         times.append(time.perf_counter() - start)
-    caller.close()
     return times
+
+
+def ssh_board_caller(board, known_hosts):
+    caller = ssh_dial(board, known_hosts)
+    caller.answer("Use ANSI Color ? ", "n", line=False)
+    caller.expect("Your Full Name -> ")
+    return caller
+
+
+class SshEchoFloor:
+    """The libssh echo server, its own process, and the OpenSSH client's
+    session to it."""
+
+    def __init__(self, known_hosts):
+        self.process = subprocess.Popen([str(floor_program("ssh_echo_server", ["ssh"]))],
+                                        stdout=subprocess.PIPE)
+        port = int(self.process.stdout.readline())
+        self.caller = SshCaller(port, known_hosts)
+        self.caller.expect("ready\r\n")
+        self.caller.answering = False
+
+    def close(self):
+        self.caller.close()
+        self.process.wait(5)
 
 
 def main():
@@ -181,12 +202,36 @@ def main():
         runs = board.runs()
         with board.start(wait=False):
             board.wait_runs(runs + 1)
-            over_ssh = ssh_board_echo(board, per_round, Path(tmp) / "known_hosts")
+            known_hosts = Path(tmp) / "known_hosts"
+            caller = ssh_board_caller(board, known_hosts)
+            over_ssh = pty_echo_latencies(caller.fd, per_round)
             for label, fraction in (("median", 0.5), ("99th percentile", 0.99)):
                 a, b = percentile(over_ssh, fraction) * 1e3, percentile(board_times, fraction) * 1e3
                 row(f"echo latency over ssh {label}", f"{a:.3f} ms", f"{b:.3f} ms", f"{a / b:.2f}",
                     f"ssh on loopback through the OpenSSH client on a pseudo-terminal, {per_round} "
                     f"keys; floor the board's echo over telnet above")
+            floor = SshEchoFloor(Path(tmp) / "floor_known_hosts")
+            board_times, floor_times = [], []
+            for _ in range(ROUNDS):
+                board_times += pty_echo_latencies(caller.fd, per_round)
+                floor_times += pty_echo_latencies(floor.caller.fd, per_round)
+            conditions = (f"ssh on loopback through the OpenSSH client on a pseudo-terminal, "
+                          f"{per_round * ROUNDS} keys in {ROUNDS} rounds taking turns with the floor, "
+                          f"a minimal echo server on libssh (its own event wait and a channel "
+                          f"data callback) in its own process")
+            for label, fraction in (("median", 0.5), ("99th percentile", 0.99)):
+                a, b = percentile(board_times, fraction) * 1e3, percentile(floor_times, fraction) * 1e3
+                row(f"ssh echo latency {label}", f"{a:.3f} ms", f"{b:.3f} ms", f"{a / b:.2f}", conditions)
+            keys = 400
+            ours = system_calls_per_key(board.process.pid, None, keys,
+                                        lambda n: pty_echo_latencies(caller.fd, n))
+            theirs = system_calls_per_key(floor.process.pid, None, keys,
+                                          lambda n: pty_echo_latencies(floor.caller.fd, n))
+            row("ssh system calls per echoed key", f"{ours:.1f}", f"{theirs:.1f}", f"{ours / theirs:.2f}",
+                f"strace -c -f on the waiting SSH call over {keys} keys, every call counted; "
+                f"floor the libssh echo server under the same count")
+            floor.close()
+            caller.close()
 
 
 if __name__ == "__main__":

@@ -24,11 +24,11 @@ def row(name, figure, floor, ratio, conditions):
 
 def floor_program(name, libraries=()):
     """The floor program bench/floors/NAME.c, compiled once per run and
-    linked with `libraries` ("websockets")."""
+    linked with `libraries` ("ssh" for -lssh, "websockets")."""
     if name not in _built:
         out = Path(tempfile.mkdtemp(prefix="korvo-bench-")) / name
-        subprocess.run(["cc", "-O2", "-o", str(out), str(HERE / "floors" / f"{name}.c")]
-                       + [f"-l{library}" for library in libraries], check=True)
+        subprocess.run(["cc", "-O2", "-o", str(out), str(HERE / "floors" / f"{name}.c"),
+                        *(f"-l{library}" for library in libraries)], check=True)
         _built[name] = out
     return _built[name]
 

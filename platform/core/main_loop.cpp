@@ -13,15 +13,16 @@ namespace {
 
 using Millis = Clock::Millis;
 
-// One wake-up: waits until `end` at the latest, then services the line.
-// True when the keyboard has input.
-bool WaitOnce(Line* line, int consoleFd, Clock::TimePoint end) {
+// One wake-up: waits until `end` at the latest (or, with `lineSetsEnd`,
+// until the line's own next event where it names one), then services the
+// line. True when the keyboard has input.
+bool WaitOnce(Line* line, int consoleFd, Clock::TimePoint end, bool lineSetsEnd = false) {
   Clock& clock = TheClock();
   WaitSet waits;
   if (line != nullptr) line->PrepareWait(waits);
   if (consoleFd >= 0) waits.Watch(consoleFd, POLLIN);
   Clock::TimePoint until = end;
-  if (waits.WakeTime() && *waits.WakeTime() < until) until = *waits.WakeTime();
+  if (waits.WakeTime() && (lineSetsEnd || *waits.WakeTime() < until)) until = *waits.WakeTime();
   const auto timeout = std::chrono::ceil<Millis>(until - clock.Now());
   clock.Poll(waits, std::max(timeout, Millis(0)));
   if (line != nullptr) line->Service(waits);
@@ -46,8 +47,11 @@ void WaitOnePoll(Line* line, Console* console, int milliseconds) {
 
 void WaitForTransmitter(Line& line) {
   Clock& clock = TheClock();
+  // A line that waits for its transmitter knows when to look again (its
+  // socket wakes the wait once it has sent everything); a line that says
+  // nothing is looked at every poll.
   while (line.CarrierDetect() && !line.TransmitterEmpty()) {
-    WaitOnce(&line, -1, clock.Now() + clock.PollLength());
+    WaitOnce(&line, -1, clock.Now() + clock.PollLength(), true);
   }
 }
 

@@ -25,6 +25,15 @@ class WaitSet {
     }
     entries_.push_back({fd, events, 0});
   }
+  // Only a failure of `fd` (POLLERR, POLLHUP) ends the wait: poll reports
+  // those unasked, and nothing else of a descriptor watched for nothing.
+  void WatchForFailure(int fd) {
+    if (fd < 0) return;
+    for (const pollfd& entry : entries_) {
+      if (entry.fd == fd) return;
+    }
+    entries_.push_back({fd, 0, 0});
+  }
   // Something falls due at `when`: the wait ends then at the latest.
   void WakeBy(TimePoint when) {
     if (!wakeBy_ || when < *wakeBy_) wakeBy_ = when;

@@ -22,8 +22,10 @@ constexpr int kAcceptsPerWake = 16;
 // While a call is up, its caller's bytes wait behind each wake-up's accepts:
 // a storm of connections is taken on a few at a time between them.
 constexpr int kAcceptsPerWakeDuringCall = 1;
-// While the board waits for the socket's queue to empty it looks this often.
-constexpr Millis kDrainLook{1};
+// While the board waits for the socket's queue to empty, the connection's
+// socket wakes it once the queue is empty; it also looks this often, for a
+// queue that emptied without a wake-up.
+constexpr Millis kDrainLook{100};
 // The last words to callers when the port closes get this long at most.
 constexpr Millis kFarewellLimit{2000};
 constexpr int kBusyExitStatus = 1;
@@ -96,7 +98,10 @@ void ModemLine::PrepareWait(WaitSet& waits) {
     call_->PrepareWait(waits, received_.Size() < kReceiveLimit);
     if (watching_) waits.WakeBy(lastProgress_ + limits_.stall);
     if (over_) waits.WakeBy(overSince_ + limits_.stall);
-    if (drainAsked_) waits.WakeBy(TheClock().Now() + kDrainLook);
+    if (drainAsked_) {
+      call_->WatchTransmitter(waits);
+      waits.WakeBy(TheClock().Now() + kDrainLook);
+    }
     if (const auto deadline = firstByte_.Deadline()) waits.WakeBy(*deadline);
     drainAsked_ = false;
   }

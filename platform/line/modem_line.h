@@ -123,8 +123,8 @@ class ModemLine : public Line {
   bool over_ = false;
   Clock::TimePoint overSince_;
   unsigned long long deliveredWhenOver_ = 0;
-  // The board waits for the transmitter: the socket's queue has no event
-  // of its own, so the next wait is short.
+  // The board waits for the transmitter: the next wait watches for the
+  // connection's queue to empty.
   bool drainAsked_ = false;
   bool draining_ = false;
   unsigned long long deliveredWhenEmpty_ = 0;

@@ -90,8 +90,12 @@ class Connection {
   // Bytes handed on so far (a counter that only grows): progress of a slow caller.
   virtual unsigned long long Delivered() const = 0;
   // Bytes taken but still in the machine (queued, or unsent in the socket).
-  // Asks the socket: only while waiting for the transmitter.
-  virtual std::size_t Unsent() const = 0;
+  // Asks the socket: only while waiting for the transmitter. Finding none
+  // ends a watch of the transmitter.
+  virtual std::size_t Unsent() = 0;
+  // The board waits for the transmitter: the next wait ends once nothing
+  // is unsent, so that it sleeps meanwhile rather than looking again and again.
+  virtual void WatchTransmitter(WaitSet& waits) { (void)waits; }
 
   // Ends the connection gently: `lastWords` are sent (the call's last
   // output, or "BUSY"), then the session is ended with `exitStatus` where

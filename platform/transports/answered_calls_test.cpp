@@ -338,6 +338,29 @@ TEST_F(ModemLineTest, CallerTakingATrickleOfWhatWaitsCountsAsGone) {
   EXPECT_EQ(board.received, "3\r");
 }
 
+TEST_F(ModemLineTest, WaitingForTheTransmitterSleepsUntilTheCallerTakesMore) {
+  auto line = StartLine(LineTarget::Kind::kRaw);
+  Board board(*line);
+  Caller caller(port_, 4096);
+  Answer(*line, board, caller);
+  line->Write(std::string(1 << 20, 'x'));
+  // The transmitter wait as the main loop runs it, for half a second of a
+  // caller who reads nothing: a wake-up at each of the line's looks, no more.
+  int wakes = 0;
+  const auto end = SteadyClock::now() + 500ms;
+  while (SteadyClock::now() < end && !line->TransmitterEmpty()) {
+    WaitSet waits;
+    line->PrepareWait(waits);
+    ASSERT_TRUE(waits.WakeTime());
+    const auto until = std::min(*waits.WakeTime(), end);
+    TheClock().Poll(waits, std::chrono::ceil<std::chrono::milliseconds>(until - SteadyClock::now()));
+    line->Service(waits);
+    ++wakes;
+  }
+  EXPECT_LE(wakes, 8);
+  EXPECT_TRUE(line->CarrierDetect());
+}
+
 TEST_F(ModemLineTest, SlowCallerThatKeepsReadingStaysConnected) {
   auto line = StartLine(LineTarget::Kind::kRaw, {.stall = 400ms});
   Board board(*line);
@@ -425,7 +448,7 @@ class FakeConnection : public Connection {
   void Write(std::string_view bytes) override { end_->heard.append(bytes); }
   std::size_t Queued() const override { return 0; }
   unsigned long long Delivered() const override { return end_->heard.size(); }
-  std::size_t Unsent() const override { return 0; }
+  std::size_t Unsent() override { return 0; }
   void BeginClose(std::string lastWords, int exitStatus) override {
     end_->heard += lastWords;
     end_->exitStatus = exitStatus;

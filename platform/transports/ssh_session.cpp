@@ -1,10 +1,10 @@
 #include "platform/transports/ssh_session.h"
 
-#include <linux/sockios.h>
-#include <sys/ioctl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -21,6 +21,9 @@ constexpr int kDeviceError = 57;
 constexpr std::chrono::seconds kFarewellLimit{5};
 // The ways in that are let through, and offered to a client that tries
 // another one first.
+// At most this much of the board's output is handed to libssh at once, and
+// only while libssh holds nothing unsent.
+constexpr std::size_t kWriteLimit = 64 * 1024;
 constexpr int kAuthMethods = SSH_AUTH_METHOD_NONE | SSH_AUTH_METHOD_PASSWORD | SSH_AUTH_METHOD_INTERACTIVE;
 
 void InitialiseLibrary() {
@@ -52,6 +55,10 @@ SshConnection::SshConnection(const SshServer& server, UniqueFd socket)
   }
   ssh_set_message_callback(session_.get(), &SshConnection::OnMessage, this);
   ssh_set_auth_methods(session_.get(), kAuthMethods);
+  ssh_set_counters(session_.get(), &socketCounter_, nullptr);
+  channelCallbacks_.userdata = this;
+  channelCallbacks_.channel_data_function = &SshConnection::OnData;
+  ssh_callbacks_init(&channelCallbacks_);
   const int fd = socket.Release();
   if (ssh_bind_accept_fd(server.Get(), session_.get(), fd) != SSH_OK) {
     // It may have failed before it took the descriptor.
@@ -78,7 +85,7 @@ int SshConnection::Descriptor() const {
   return session_ ? ssh_get_fd(session_.get()) : -1;
 }
 
-void SshConnection::Service() {
+void SshConnection::Service(short ready) {
   if (failed_) return;
   if (!keysExchanged_) {
     const int rc = ssh_handle_key_exchange(session_.get());
@@ -92,8 +99,23 @@ void SshConnection::Service() {
       Fail();
       return;
     }
+  } else if (ready == 0) {
+    return;
   }
+  // libssh's look (it has no call for a descriptor found ready): it reads
+  // once and flushes what the socket takes.
   ssh_event_dopoll(event_.get(), 0);
+}
+
+short SshConnection::WaitEvents() const {
+  if (failed_ || Descriptor() < 0) return 0;
+  if (!keysExchanged_) {
+    const bool wantsOut = (ssh_get_poll_flags(session_.get()) & SSH_WRITE_PENDING) != 0;
+    return static_cast<short>(POLLIN | (wantsOut ? POLLOUT : 0));
+  }
+  // While answers wait, only room in the socket (or its failure) wakes the
+  // board; else the caller's input, his window adjustments and his close.
+  return WritePending() ? POLLOUT : POLLIN;
 }
 
 bool SshConnection::Ready() const {
@@ -110,12 +132,17 @@ bool SshConnection::Broken() const {
 
 bool SshConnection::Gone() const {
   if (Broken()) return true;
+  if (input_.Size() > 0 || held_) return false;
   return channel_ && (ssh_channel_is_closed(channel_.get()) || ssh_channel_is_eof(channel_.get()));
 }
 
 std::size_t SshConnection::Write(std::string_view bytes) {
-  if (!Ready() || bytes.empty()) return 0;
-  const int taken = ssh_channel_write(channel_.get(), bytes.data(), static_cast<uint32_t>(bytes.size()));
+  // A full window waits for the caller's adjustment, which comes as input.
+  if (!Ready() || bytes.empty() || WritePending()) return 0;
+  const std::size_t room = std::min<std::size_t>(ssh_channel_window_size(channel_.get()), kWriteLimit);
+  if (room == 0) return 0;
+  const std::size_t size = std::min(bytes.size(), room);
+  const int taken = ssh_channel_write(channel_.get(), bytes.data(), static_cast<uint32_t>(size));
   if (taken < 0) {
     Fail();
     return 0;
@@ -124,23 +151,38 @@ std::size_t SshConnection::Write(std::string_view bytes) {
 }
 
 std::size_t SshConnection::Read(char* buffer, std::size_t size) {
-  if (!Ready() || size == 0) return 0;
-  const int got = ssh_channel_read_nonblocking(channel_.get(), buffer, static_cast<uint32_t>(size), 0);
-  if (got == SSH_ERROR) Fail();
-  return got > 0 ? static_cast<std::size_t>(got) : 0;
+  if (input_.Size() == 0 && held_ && Ready()) {
+    // What libssh held back: read from its buffer, without a look at the socket.
+    const int got = ssh_channel_read_nonblocking(channel_.get(), buffer, static_cast<uint32_t>(size), 0);
+    held_ = got > 0;
+    if (got == SSH_ERROR) Fail();
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+  }
+  const std::string taken = input_.Take(size);
+  taken.copy(buffer, taken.size());
+  return taken.size();
 }
 
-bool SshConnection::OutputPending() const { return WritePending() || UnsentInSocket() > 0; }
+int SshConnection::OnData(ssh_session, ssh_channel, void* data, uint32_t length, int isStderr, void* self) {
+  // A client has no standard error to send; such bytes are dropped.
+  if (isStderr != 0) return static_cast<int>(length);
+  return static_cast<int>(
+      static_cast<SshConnection*>(self)->TakeData(std::string_view(static_cast<const char*>(data), length)));
+}
+
+// Data beyond the limit stays with libssh (and the channel's window keeps
+// the caller from sending much more) until the board has read its way down.
+std::size_t SshConnection::TakeData(std::string_view data) {
+  const std::size_t room = input_.Size() < kInputLimit ? kInputLimit - input_.Size() : 0;
+  const std::size_t taken = std::min(room, data.size());
+  input_.Append(data.substr(0, taken));
+  held_ = taken < data.size();
+  return taken;
+}
 
 bool SshConnection::WritePending() const {
-  if (failed_) return false;
-  return (ssh_get_poll_flags(session_.get()) & SSH_WRITE_PENDING) != 0;
-}
-
-std::size_t SshConnection::UnsentInSocket() const {
-  int unsent = 0;
-  if (Descriptor() < 0 || ioctl(Descriptor(), SIOCOUTQNSD, &unsent) != 0 || unsent < 0) return 0;
-  return static_cast<std::size_t>(unsent);
+  if (failed_ || !keysExchanged_) return false;
+  return (ssh_get_status(session_.get()) & SSH_WRITE_PENDING) != 0;
 }
 
 void SshConnection::BeginFarewell(std::string owed, int exitStatus) {
@@ -152,7 +194,6 @@ void SshConnection::BeginFarewell(std::string owed, int exitStatus) {
 
 bool SshConnection::FarewellDone() {
   if (farewell_ == Farewell::kDone) return true;
-  Service();
   // Our own close of the channel counts as gone too, so the last step waits
   // for the connection itself to close.
   const bool over = farewell_ == Farewell::kSending ? Gone() : Broken();
@@ -191,7 +232,9 @@ int SshConnection::HandleMessage(ssh_message message) {
       // One session channel; direct-tcpip, x11 and the rest are refused.
       if (!authenticated_ || channel_ || ssh_message_subtype(message) != SSH_CHANNEL_SESSION) return 1;
       channel_.reset(ssh_message_channel_request_open_reply_accept(message));
-      return channel_ ? 0 : 1;
+      if (!channel_) return 1;
+      ssh_set_channel_callbacks(channel_.get(), &channelCallbacks_);
+      return 0;
     case SSH_REQUEST_CHANNEL:
       return HandleChannelRequest(message);
     default:

@@ -3,6 +3,7 @@
 // here blocks; the SSH transport drives it after each wake-up.
 #pragma once
 
+#include <libssh/callbacks.h>
 #include <libssh/libssh.h>
 #include <libssh/server.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/core/receive_buffer.h"
 #include "platform/core/unique_fd.h"
 #include "platform/transports/ssh_host_keys.h"
 
@@ -55,8 +57,16 @@ class SshServer {
 // it is given is one interactive session with a terminal ("pty-req", then
 // "shell"). Commands, subsystems, forwarding, X11 and agent requests are
 // refused; nothing the client asks for is ever run.
+//
+// Bounds: while output waits in libssh for a caller who does not take it
+// (his requests' answers included), nothing more is read from him and
+// nothing more is handed to libssh, except one read with each flush the
+// socket's room allows; the session's data he sent waits here up to
+// kInputLimit, beyond that in libssh within the channel's window.
 class SshConnection {
  public:
+  static constexpr std::size_t kInputLimit = 64 * 1024;
+
   // Takes over an accepted connection; the handshake goes on in Service().
   SshConnection(const SshServer& server, UniqueFd socket);
   SshConnection(const SshConnection&) = delete;
@@ -64,8 +74,13 @@ class SshConnection {
   // Closes at once.
   ~SshConnection();
 
-  // Moves the handshake, the client's requests and the transfers on.
-  void Service();
+  // Moves the handshake, the client's requests and the transfers on, with
+  // what the board's wait found on the socket (`ready`: poll's revents).
+  // After the key exchange libssh is asked to look only when the wait found
+  // the socket ready: libssh has processed whatever it read before.
+  void Service(short ready);
+  // The events the next wait should watch the socket for.
+  short WaitEvents() const;
   // The caller's terminal session is up: data flows both ways.
   bool Ready() const;
   // The connection closed or broke, or the caller ended the session (and
@@ -76,12 +91,10 @@ class SshConnection {
   std::size_t Write(std::string_view bytes);
   // Up to `size` bytes the caller sent; 0 when none are waiting.
   std::size_t Read(char* buffer, std::size_t size);
-  // Bytes taken by Write (or the protocol's own) that have not left the
-  // machine yet: in libssh's buffer or still unsent in the socket.
-  bool OutputPending() const;
   // libssh holds output it has not handed to the socket yet.
   bool WritePending() const;
-  std::size_t UnsentInSocket() const;
+  // Bytes handed to the socket so far, the protocol's own included.
+  unsigned long long Sent() const { return socketCounter_.out_bytes; }
   // The connection's socket; -1 once it has closed.
   int Descriptor() const;
 
@@ -96,6 +109,9 @@ class SshConnection {
   enum class Farewell { kNone, kSending, kClosingChannel, kDone };
 
   static int OnMessage(ssh_session session, ssh_message message, void* self);
+  static int OnData(ssh_session session, ssh_channel channel, void* data, uint32_t length, int isStderr,
+                    void* self);
+  std::size_t TakeData(std::string_view data);
   int HandleMessage(ssh_message message);
   int HandleChannelRequest(ssh_message message);
   void Fail() { failed_ = true; }
@@ -110,6 +126,11 @@ class SshConnection {
   bool terminal_ = false;
   bool shell_ = false;
   bool failed_ = false;
+
+  ssh_channel_callbacks_struct channelCallbacks_{};
+  ssh_counter_struct socketCounter_{};
+  ReceiveBuffer input_;  // the session's data, for the board
+  bool held_ = false;    // libssh holds more of it, not taken for want of room
 
   Farewell farewell_ = Farewell::kNone;
   std::string owed_;

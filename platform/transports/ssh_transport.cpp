@@ -22,18 +22,14 @@ Connection::Stage SshCallConnection::CurrentStage() const {
 void SshCallConnection::PrepareWait(WaitSet& waits, bool) {
   if (!session_ || session_->Descriptor() < 0) return;
   // The protocol reads its own messages (window adjustments, the client's
-  // close) whether or not the board wants data.
-  short events = POLLIN;
-  if (!queued_.empty() || session_->WritePending()) events |= POLLOUT;
-  waits.Watch(session_->Descriptor(), events);
+  // close) whether or not the board wants data; the session's data beyond
+  // what the board takes stays with libssh, within the channel's window.
+  waits.Watch(session_->Descriptor(), session_->WaitEvents());
 }
 
 void SshCallConnection::Service(const WaitSet& ready, bool) {
   if (!session_ || session_->Descriptor() < 0) return;
-  // Every wake-up, ready or not: libssh may hold what it read from the
-  // socket while it sent (a window adjustment, the caller's data).
-  (void)ready;
-  session_->Service();
+  session_->Service(ready.Ready(session_->Descriptor()));
   Flush();
 }
 
@@ -52,13 +48,25 @@ void SshCallConnection::Flush() {
     const std::size_t taken = session_->Write(queued_);
     if (taken == 0) break;
     queued_.erase(0, taken);
-    delivered_ += taken;
   }
 }
 
-std::size_t SshCallConnection::Unsent() const {
+std::size_t SshCallConnection::Queued() const {
+  // What libssh holds counts as waiting for the caller (its size is libssh's own).
+  return queued_.size() + (session_ && session_->WritePending() ? 1 : 0);
+}
+
+unsigned long long SshCallConnection::Delivered() const { return session_ ? session_->Sent() : 0; }
+
+std::size_t SshCallConnection::Unsent() {
   if (!session_) return 0;
-  return queued_.size() + session_->UnsentInSocket() + (session_->WritePending() ? 1 : 0);
+  const std::size_t unsent = Queued() + SendQueueWatch::Unsent(session_->Descriptor());
+  if (unsent == 0) transmitter_.Release(session_->Descriptor());
+  return unsent;
+}
+
+void SshCallConnection::WatchTransmitter(WaitSet& waits) {
+  if (session_) transmitter_.AwaitEmpty(session_->Descriptor(), waits);
 }
 
 void SshCallConnection::BeginClose(std::string lastWords, int exitStatus) {

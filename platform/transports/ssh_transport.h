@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/transports/send_queue_watch.h"
 #include "platform/transports/ssh_session.h"
 #include "platform/transports/tcp_transport.h"
 
@@ -39,9 +40,10 @@ class SshCallConnection : public Connection {
   void Service(const WaitSet& ready, bool wantInput) override;
   std::size_t Read(char* buffer, std::size_t size) override;
   void Write(std::string_view bytes) override;
-  std::size_t Queued() const override { return queued_.size(); }
-  unsigned long long Delivered() const override { return delivered_; }
-  std::size_t Unsent() const override;
+  std::size_t Queued() const override;
+  unsigned long long Delivered() const override;
+  std::size_t Unsent() override;
+  void WatchTransmitter(WaitSet& waits) override;
   void BeginClose(std::string lastWords, int exitStatus) override;
   bool Done() override;
   void Abandon() override;
@@ -51,8 +53,8 @@ class SshCallConnection : public Connection {
 
   std::unique_ptr<SshConnection> session_;
   std::string queued_;  // for the caller, not yet taken by the channel
-  unsigned long long delivered_ = 0;
   bool closing_ = false;
+  SendQueueWatch transmitter_;
 };
 
 }  // namespace platform

@@ -1,9 +1,7 @@
 #include "platform/transports/tcp_transport.h"
 
-#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -68,8 +66,13 @@ void StreamConnection::PrepareWait(WaitSet& waits, bool wantInput) {
   short events = 0;
   if (TakesInput(wantInput)) events |= POLLIN;
   if (!queued_.empty()) events |= POLLOUT;
-  // A broken connection reports itself (POLLERR, POLLHUP) even unasked.
-  waits.Watch(socket_.Get(), events != 0 ? events : POLLIN);
+  // Input that waits while none is taken would end every wait at once; a
+  // broken connection reports itself (POLLERR, POLLHUP) even unasked.
+  if (events != 0) {
+    waits.Watch(socket_.Get(), events);
+  } else {
+    waits.WatchForFailure(socket_.Get());
+  }
 }
 
 void StreamConnection::Service(const WaitSet& ready, bool wantInput) {
@@ -135,14 +138,19 @@ void StreamConnection::Flush() {
   }
 }
 
-std::size_t StreamConnection::Unsent() const {
-  int unsent = 0;
-  if (!socket_.Valid() || ioctl(socket_.Get(), SIOCOUTQNSD, &unsent) != 0 || unsent < 0) unsent = 0;
-  return queued_.size() + static_cast<std::size_t>(unsent);
+std::size_t StreamConnection::Unsent() {
+  const std::size_t unsent = queued_.size() + SendQueueWatch::Unsent(socket_.Get());
+  if (unsent == 0) transmitter_.Release(socket_.Get());
+  return unsent;
+}
+
+void StreamConnection::WatchTransmitter(WaitSet& waits) {
+  if (socket_.Valid()) transmitter_.AwaitEmpty(socket_.Get(), waits);
 }
 
 void StreamConnection::BeginClose(std::string lastWords, int) {
   if (!socket_.Valid()) return;
+  transmitter_.Release(socket_.Get());
   CloseConnectionGently(std::move(socket_), queued_ + Encode(lastWords));
   queued_.clear();
 }

@@ -12,6 +12,7 @@
 #include "platform/core/receive_buffer.h"
 #include "platform/core/unique_fd.h"
 #include "platform/line/transport.h"
+#include "platform/transports/send_queue_watch.h"
 #include "platform/transports/telnet_codec.h"
 
 namespace platform {
@@ -49,7 +50,8 @@ class TelnetTransport : public TcpTransport {
 };
 
 // A call on a TCP socket. Reading stops while more than kCallerQueueLimit
-// bytes wait to be taken by the socket.
+// bytes wait to be taken by the socket; the wait then watches for room (or
+// for the socket's failure) alone.
 class StreamConnection : public Connection {
  public:
   StreamConnection(UniqueFd socket, CallerAddress address);
@@ -62,7 +64,8 @@ class StreamConnection : public Connection {
   void Write(std::string_view bytes) override;
   std::size_t Queued() const override { return queued_.size(); }
   unsigned long long Delivered() const override { return delivered_; }
-  std::size_t Unsent() const override;
+  std::size_t Unsent() override;
+  void WatchTransmitter(WaitSet& waits) override;
   void BeginClose(std::string lastWords, int exitStatus) override;
   bool Done() override { return true; }
   void Abandon() override;
@@ -88,6 +91,7 @@ class StreamConnection : public Connection {
   std::string queued_;  // for the caller, not yet taken by the socket
   unsigned long long delivered_ = 0;
   ReceiveBuffer decoded_;
+  SendQueueWatch transmitter_;
 };
 
 class TelnetConnection : public StreamConnection {

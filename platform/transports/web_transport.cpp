@@ -1,10 +1,8 @@
 #include "platform/transports/web_transport.h"
 
 #include <libwebsockets.h>
-#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -208,9 +206,14 @@ void WebConnection::PrepareWait(WaitSet& waits, bool wantInput) {
   short events = 0;
   if (stage_ != Stage::kCall || reading_) events |= POLLIN;
   if (OutputPending()) events |= POLLOUT;
-  // A broken connection reports itself (POLLERR, POLLHUP) even unasked.
-  watched_ = events != 0 ? events : POLLIN;
-  waits.Watch(lws_get_socket_fd(wsi_), watched_);
+  // Input that waits while none is taken would end every wait at once; a
+  // broken connection reports itself (POLLERR, POLLHUP) even unasked.
+  watched_ = events;
+  if (events != 0) {
+    waits.Watch(lws_get_socket_fd(wsi_), events);
+  } else {
+    waits.WatchForFailure(lws_get_socket_fd(wsi_));
+  }
 }
 
 void WebConnection::Service(const WaitSet& ready, bool) {
@@ -237,12 +240,17 @@ void WebConnection::Write(std::string_view bytes) {
   }
 }
 
-std::size_t WebConnection::Unsent() const {
-  int unsent = 0;
+std::size_t WebConnection::Unsent() {
   if (wsi_ == nullptr) return queued_.size();
-  if (ioctl(lws_get_socket_fd(wsi_), SIOCOUTQNSD, &unsent) != 0 || unsent < 0) unsent = 0;
+  const int fd = lws_get_socket_fd(wsi_);
   const std::size_t buffered = lws_partial_buffered(wsi_) ? 1 : 0;
-  return queued_.size() + static_cast<std::size_t>(unsent) + buffered;
+  const std::size_t unsent = queued_.size() + SendQueueWatch::Unsent(fd) + buffered;
+  if (unsent == 0) transmitter_.Release(fd);
+  return unsent;
+}
+
+void WebConnection::WatchTransmitter(WaitSet& waits) {
+  if (wsi_ != nullptr) transmitter_.AwaitEmpty(lws_get_socket_fd(wsi_), waits);
 }
 
 void WebConnection::BeginClose(std::string lastWords, int) {

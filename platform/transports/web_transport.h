@@ -23,6 +23,7 @@
 #include "platform/core/line_target.h"
 #include "platform/core/receive_buffer.h"
 #include "platform/line/transport.h"
+#include "platform/transports/send_queue_watch.h"
 
 struct lws;
 struct lws_context;
@@ -79,7 +80,8 @@ class WebConnection : public Connection {
   void Write(std::string_view bytes) override;
   std::size_t Queued() const override { return queued_.size(); }
   unsigned long long Delivered() const override { return delivered_; }
-  std::size_t Unsent() const override;
+  std::size_t Unsent() override;
+  void WatchTransmitter(WaitSet& waits) override;
   // The last words, then a close whose reason the page shows ("BUSY" or
   // "NO CARRIER").
   void BeginClose(std::string lastWords, int exitStatus) override;
@@ -108,6 +110,7 @@ class WebConnection : public Connection {
   bool closing_ = false;
   std::string closeReason_;
   ReceiveBuffer received_;
+  SendQueueWatch transmitter_;
 };
 
 }  // namespace platform
