@@ -21,6 +21,7 @@
 #include "platform/main_loop.h"
 #include "platform/pty_relay.h"
 #include "platform/serial_line.h"
+#include "platform/stop_signals.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -28,7 +29,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kDefaultPath = "/bin:/usr/bin";
-// A hung-up program that does not end within this is killed.
+// A hung-up program (a lost carrier, a stop) that does not end within this is killed.
 constexpr std::chrono::milliseconds kHangUpGrace{3000};
 // Output a program wrote just before it ended may still be on its way.
 constexpr std::chrono::milliseconds kDrainLimit{500};
@@ -111,6 +112,10 @@ ProgramEnd RunOnDevice(const std::string& path, const std::vector<std::string>& 
       child->HangUpAndReap(kHangUpGrace);
       return ProgramEnd::kCarrierLost;
     }
+    if (StopRequested()) {
+      child->HangUpAndReap(kHangUpGrace);
+      return ProgramEnd::kStopped;
+    }
     TheClock().SleepFor(kWatch);
   }
   return ProgramEnd::kEnded;
@@ -142,6 +147,10 @@ ProgramEnd RunOnRelay(const std::string& path, const std::vector<std::string>& w
     if (!line.CarrierDetect()) {
       child->HangUpAndReap(kHangUpGrace);
       return ProgramEnd::kCarrierLost;
+    }
+    if (StopRequested()) {
+      child->HangUpAndReap(kHangUpGrace);
+      return ProgramEnd::kStopped;
     }
     if (!child->Running()) {
       relay.DrainOutput(kDrainLimit);
