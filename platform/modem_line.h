@@ -61,7 +61,7 @@ class ModemLine : public Line {
   bool TransmitterEmpty() override;
   void PrepareWait(WaitSet& waits) override;
   void Service(const WaitSet& ready) override;
-  void ProgramHasLine(bool hasLine) override { programHasLine_ = hasLine; }
+  void ProgramHasLine(bool hasLine) override;
 
   // Call data passes through `translation` (none: unchanged).
   void SetTranslation(std::unique_ptr<CharacterTranslation> translation) { translation_ = std::move(translation); }

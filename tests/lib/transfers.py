@@ -1,5 +1,5 @@
 """The caller's side of a file transfer: an lrzsz program joined to a
-scripted caller (telnet, raw or SSH), so that a test (or a benchmark) moves
+scripted caller (telnet, raw, SSH or rlogin), so that a test (or a benchmark) moves
 real files through the board.
 
     caller.expect("Begin File Download NOW on YOUR end:")
@@ -19,6 +19,7 @@ import subprocess
 import time
 
 from lib.board import DO, DONT, IAC, SB, SE, WILL, WONT, Board, RawCaller, Timeout, free_port
+from lib.rlogin_caller import RloginCaller
 from lib.ssh_caller import SshCaller, ssh_dial
 
 CHUNK = 65536
@@ -130,7 +131,8 @@ class TerminalWire:
 def wire(caller):
     if isinstance(caller, SshCaller):
         return TerminalWire(caller)
-    if isinstance(caller, RawCaller):
+    # rlogin has no escaping: every byte is data, as on a raw line.
+    if isinstance(caller, (RawCaller, RloginCaller)):
         return RawWire(caller)
     return TelnetWire(caller)
 
