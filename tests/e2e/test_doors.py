@@ -125,6 +125,23 @@ def test_a_stored_field_with_line_breaks_stays_one_line_of_each_drop_file(tmp_pa
     assert shown[("DOOR.SYS", "26")] == "3"
 
 
+def test_a_shell_door_that_sets_its_terminal_sane_reads_lines_and_echoes(tmp_path):
+    # The terminal comes raw: no echo, Enter is CR, LF alone goes out.
+    site, path = door_site(tmp_path, "#!/bin/sh\n"
+                                     "stty sane\n"
+                                     "printf 'Your name? '\n"
+                                     "read name\n"
+                                     "echo \"Hello, $name\"\n")
+    with Board(site, env={"PATH": path}) as board:
+        caller = enter_file_area(board)
+        caller.key("v")
+        caller.answer("Your name? ", "Joe")
+        caller.expect("Joe\r\nHello, Joe\r\n")
+        caller.expect(FILE_PROMPT)
+        caller.close()
+        board.wait_runs(2)
+
+
 def test_a_dropped_carrier_ends_a_door_that_ignores_the_hang_up(tmp_path):
     pid_file = tmp_path / "door.pid"
     site, path = door_site(tmp_path, "#!/bin/sh\n"
