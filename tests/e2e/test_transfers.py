@@ -1,8 +1,10 @@
 """Downloads and uploads through the real board: real ZMODEM and XMODEM
 transfers between the tools' DSZ (lrzsz behind the board's relay) and a
 caller running lrzsz on its side of the telnet call, the command lines a
-recording DSZ receives for every protocol, the name rule, and the
-description line of an upload, with the inactivity timers at rest meanwhile."""
+recording DSZ receives for every protocol, the name rule, uploads that
+never change a file already there, and the description line of an upload,
+with the inactivity timers at rest meanwhile; also a plain telnet client
+carrying an upload."""
 
 import json
 import select
@@ -14,7 +16,9 @@ import stat
 from lib import dialogues as d
 from lib.board import Board
 from lib.site import TOOLS, make_site
-from lib.transfers import run_on_call
+from lib.programs import need
+from lib.pty_caller import PtyCaller
+from lib.transfers import run_on_call, upload as upload_through_client
 from lib.users import add_user
 
 FILE_PROMPT = " Command [ D,G,L,Q,R,U,V,X,? ] => "
@@ -520,3 +524,24 @@ def test_uploaded_names_with_control_bytes_and_a_cancelled_upload_leave_nothing(
     assert "A\\x1B[2J.BIN refused: its name holds control bytes" in journal
     assert "B\\x0AC.BIN refused: its name holds control bytes" in journal
     assert "\x1b" not in journal
+
+
+def test_a_plain_telnet_given_8_and_E_carries_an_upload_holding_its_escape_key(tmp_path):
+    need("telnet", "telnet")
+    site = file_area_site(tmp_path)
+    mine = tmp_path / "caller"
+    mine.mkdir()
+    # 0x1D is Ctrl-], the escape key of a telnet that keeps one.
+    sent = (bytes(range(256)) * 16 + b"\x1d" * 200) * 20
+    (mine / "ESCAPE.BIN").write_bytes(sent)
+    with Board(site, env={"PATH": tools_path()}) as board:
+        caller = PtyCaller(["telnet", "-8", "-E", "127.0.0.1", str(board.port)])
+        try:
+            d.log_on(caller, "john doe", "secret")
+            caller.key("f")
+            caller.expect(FILE_PROMPT)
+            upload_through_client(caller, "z", ["ESCAPE.BIN"], source=mine)
+        finally:
+            caller.close()
+        board.wait_runs(2)
+    assert (site / "UPLOAD" / "ESCAPE.BIN").read_bytes() == sent
