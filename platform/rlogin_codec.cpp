@@ -26,7 +26,9 @@ std::string RloginCodec::Decode(std::string_view fromClient) {
 
 bool RloginCodec::Holding() const { return !held_.empty() && held_.size() < kWindowMagic.size(); }
 
-std::string RloginCodec::ReleaseHeld() { return Holding() ? std::exchange(held_, {}) : std::string(); }
+std::string RloginCodec::ReleaseHeld() {
+  return Holding() ? std::exchange(held_, {}) : std::string();
+}
 
 std::string RloginCodec::SetPassThrough(bool on) {
   passThrough_ = on;

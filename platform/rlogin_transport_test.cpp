@@ -68,8 +68,8 @@ class RloginCall : public ::testing::Test {
     line_->PrepareWait(waits);
     auto timeout = std::chrono::milliseconds(10);
     if (waits.WakeTime()) {
-      timeout = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*waits.WakeTime() - clock_.Now()),
-                           0ms, timeout);
+      const auto due = std::chrono::ceil<std::chrono::milliseconds>(*waits.WakeTime() - clock_.Now());
+      timeout = std::clamp(due, 0ms, timeout);
     }
     TheClock().Poll(waits, timeout);
     line_->Service(waits);

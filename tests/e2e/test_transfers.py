@@ -469,7 +469,8 @@ def test_an_upload_never_changes_a_file_that_is_there(tmp_path):
         # Resume, overwrite and append, on either side: the ZMODEM receiver
         # skips the name before its data comes, and nothing is described.
         for options in ([], ["-r"], ["-y"], ["-+"]):
-            assert upload_through(caller, "z", ["sz", "-q", *options, "OLD.BIN"], mine) == FILE_PROMPT
+            shown = upload_through(caller, "z", ["sz", "-q", *options, "OLD.BIN"], mine)
+            assert shown == FILE_PROMPT, options
         # The same name in another case: received, but not taken in.
         assert upload_through(caller, "z", ["sz", "-q", "-y", "old.bin"], mine) == FILE_PROMPT
         # In a YMODEM batch the taken name is left out and the others land.
@@ -508,7 +509,8 @@ def test_uploaded_names_with_control_bytes_and_a_cancelled_upload_leave_nothing(
         (mine / name).write_bytes(b"payload")
     with Board(site, env={"PATH": tools_path()}) as board:
         caller = enter_file_area(board)
-        assert upload_through(caller, "z", ["sz", "-q", "A\x1b[2J.BIN", "B\nC.BIN"], mine) == FILE_PROMPT
+        sender = ["sz", "-q", "A\x1b[2J.BIN", "B\nC.BIN"]
+        assert upload_through(caller, "z", sender, mine) == FILE_PROMPT
         # The caller's XMODEM sender gives up at once: nothing came.
         caller.key("u")
         caller.answer(UPLOAD_PROTOCOL, "x", line=False)

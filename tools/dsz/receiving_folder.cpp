@@ -126,10 +126,14 @@ std::string Describe(const Refusal& refusal) {
     }
   }
   switch (refusal.reason) {
-    case Refusal::Reason::kPath: return shown + " refused: an upload lands directly in the upload directory";
-    case Refusal::Reason::kTaken: return shown + " refused: a file of that name is in the upload directory";
-    case Refusal::Reason::kUnprintable: return shown + " refused: its name holds control bytes";
-    case Refusal::Reason::kEmpty: return shown + " not kept: nothing was received";
+    case Refusal::Reason::kPath:
+      return shown + " refused: an upload lands directly in the upload directory";
+    case Refusal::Reason::kTaken:
+      return shown + " refused: a file of that name is in the upload directory";
+    case Refusal::Reason::kUnprintable:
+      return shown + " refused: its name holds control bytes";
+    case Refusal::Reason::kEmpty:
+      return shown + " not kept: nothing was received";
   }
   return shown;
 }
@@ -177,7 +181,9 @@ std::vector<Refusal> TakeInLeftovers(const std::string& directory) {
     const long pid = std::strtol(number.c_str(), &end, 10);
     if (number.empty() || *end != '\0' || pid <= 0) continue;
     if (pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) continue;
-    for (Refusal& left : Settle(directory, Join(directory, name))) refused.push_back(std::move(left));
+    for (Refusal& left : Settle(directory, Join(directory, name))) {
+      refused.push_back(std::move(left));
+    }
   }
   return refused;
 }
