@@ -519,6 +519,13 @@ def test_uploaded_names_with_control_bytes_and_a_cancelled_upload_leave_nothing(
         caller.expect(b"C")                   # the receiver asks for the first block
         caller.send(b"\x18" * 8)
         assert "Please give" not in caller.expect(FILE_PROMPT)
+        # The caller hangs up before his first block: the receiver, hung
+        # up, leaves an empty file, which is not kept.
+        caller.key("u")
+        caller.answer(UPLOAD_PROTOCOL, "x", line=False)
+        caller.answer(UPLOAD_NAME, "HUNGUP.ZIP")
+        caller.expect(BEGIN_UPLOAD)
+        caller.expect(b"C")
         caller.close()
         board.wait_runs(2)
     assert list((site / "UPLOAD").iterdir()) == []
