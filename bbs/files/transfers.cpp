@@ -18,8 +18,8 @@
 #include "formats/file_directory.h"
 #include "formats/items.h"
 #include "formats/site_files.h"
-#include "platform/directory.h"
-#include "platform/files.h"
+#include "platform/core/directory.h"
+#include "platform/core/files.h"
 
 namespace bbs {
 

@@ -10,7 +10,7 @@
 #include "bbs/kernel/timers.h"
 #include "formats/caller_text.h"
 #include "formats/items.h"
-#include "platform/main_loop.h"
+#include "platform/core/main_loop.h"
 
 namespace bbs {
 

@@ -16,7 +16,7 @@
 #include <system_error>
 
 #include "formats/caller_text.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace dsz {
 
