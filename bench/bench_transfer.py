@@ -104,7 +104,7 @@ def download(board, caller, caller_dir, name, raw):
 def upload(caller, site, caller_dir, name, raw):
     stored = site / "UPLOAD" / name
     if stored.exists():
-        stored.unlink()  # nothing to resume: the whole file goes up every time
+        stored.unlink()  # a taken name is refused: the whole file goes up every time
     caller.key("u")
     caller.answer("[A]bort: \r\n", "z", line=False)
     caller.expect("Begin File UpLoad NOW on YOUR end:")

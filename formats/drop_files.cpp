@@ -3,13 +3,17 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "formats/caller_text.h"
+
 namespace formats {
 
 namespace {
 
+// Each value is one line whatever a stored field holds (an old record's
+// phone with CR LF in it), cleaned as a log line is.
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
+  for (const std::string& line : lines) text += LogText(line) + "\r\n";
   return text;
 }
 

@@ -1,6 +1,7 @@
 // The drop files that door programs read to learn about the call: DOOR.SYS
 // (the 52-line form), DORINFO1.DEF and door32.sys. Each is CR LF text, made
-// here from the call's values; the board writes them before the door runs.
+// here from the call's values, each value one line of printable characters
+// (LogText); the board writes them before the door runs.
 #pragma once
 
 #include <string>

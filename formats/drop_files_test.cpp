@@ -91,5 +91,33 @@ TEST(DropFilesTest, ALocalSessionWithoutColourOrAPreviousCall) {
   EXPECT_EQ(Lines(Door32Sys(call))[0], "0");
 }
 
+TEST(DropFilesTest, EveryStoredTextStaysOneLineOfPrintableCharacters) {
+  // What an old or hand-edited record or setting may hold.
+  const std::string forged = "555\r\n1234\x1b[2J\x1a\n\x07\x82";
+  std::string DoorCall::*const texts[] = {&DoorCall::boardName, &DoorCall::sysopName,
+                                          &DoorCall::userName,  &DoorCall::phone,
+                                          &DoorCall::lastTime,  &DoorCall::logonTime,
+                                          &DoorCall::dataDirectory};
+  for (std::string DoorCall::*text : texts) {
+    DoorCall call = ACall();
+    call.*text = forged;
+    const std::string door = DoorSys(call);
+    const std::string dorinfo = DorinfoDef(call);
+    const std::string door32 = Door32Sys(call);
+    EXPECT_EQ(Lines(door).size(), 52u);
+    EXPECT_EQ(Lines(dorinfo).size(), 13u);
+    EXPECT_EQ(Lines(door32).size(), 11u);
+    for (const std::string* file : {&door, &dorinfo, &door32}) {
+      EXPECT_EQ(file->find('\x1b'), std::string::npos);
+      EXPECT_EQ(file->find('\x1a'), std::string::npos);
+      EXPECT_EQ(file->find('\x07'), std::string::npos);
+    }
+  }
+  DoorCall call = ACall();
+  call.phone = forged;
+  // CR, LF and Ctrl-Z become spaces, other control bytes go; CP437 stays.
+  EXPECT_EQ(Lines(DoorSys(call))[11], "555  1234[2J  \x82");
+}
+
 }  // namespace
 }  // namespace formats

@@ -1,6 +1,7 @@
 // The caller's bytes as they arrive over rlogin: after the opening, data
 // without a window-size message passes unchanged however the network cuts
-// it, and decoding never adds a byte.
+// it and whenever held bytes are given up on; while a program has the line
+// every byte passes unchanged; decoding never adds a byte.
 #include <string>
 
 #include "fuzz/fuzz_check.h"
@@ -23,16 +24,27 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   pieces.Decode(kOpening);
   fuzz::Require(pieces.HandshakeDone() && pieces.TakeOutput() == std::string(1, '\0'),
                 "the opening is answered with one NUL");
+  platform::RloginCodec program;
+  program.Decode(kOpening);
+  program.SetPassThrough(true);
   std::string passed;
+  std::string given;
   std::size_t at = 0;
   for (std::size_t i = 0; at < bytes.size(); ++i) {
-    const std::size_t length = 1 + static_cast<unsigned char>(bytes[i % bytes.size()]) % 7;
+    const auto cut = static_cast<unsigned char>(bytes[i % bytes.size()]);
+    const std::size_t length = 1 + cut % 7;
     passed += pieces.Decode(bytes.substr(at, length));
+    // Now and then the wait for what held bytes are runs out.
+    if (cut % 5 == 0) passed += pieces.ReleaseHeld();
+    given += program.Decode(bytes.substr(at, length));
+    fuzz::Require(!program.Holding(), "a program's bytes are never held");
     at += length;
   }
+  passed += pieces.ReleaseHeld();
   if (bytes.find(std::string_view("\xff\xffss", 4)) == std::string_view::npos) {
     fuzz::Require(passed == bytes, "data without a window-size message passes unchanged");
   }
   fuzz::Require(passed.size() <= size, "the data never grows");
+  fuzz::Require(given == bytes, "a program's bytes pass unchanged");
   return 0;
 }

@@ -39,6 +39,7 @@ void RunForCaller(const std::string& commandLine, bool searchCurrentDirectory) {
   // The program starts on a quiet line: what the board sent has left it.
   WaitTxEmpty();
   const platform::ProgramEnd end = platform::RunOnLine(commandLine, *COMPORT, searchCurrentDirectory);
+  // A stop that ended the program is taken up where the board next waits.
   if (end == platform::ProgramEnd::kCarrierLost) CarrierCheck();
 }
 

@@ -1,6 +1,9 @@
 #include "bbs/files/transfers.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "bbs/files/dos_names.h"
 #include "bbs/files/file_menu.h"
@@ -15,6 +18,7 @@
 #include "formats/file_directory.h"
 #include "formats/items.h"
 #include "formats/site_files.h"
+#include "platform/core/directory.h"
 #include "platform/core/files.h"
 
 namespace bbs {
@@ -46,6 +50,20 @@ class InTransferDirectory {
 };
 
 bool IsRefusedName(const std::string& name) { return !name.empty() && !IsPlainDosName(name); }
+
+// An upload never replaces a file (the driver keeps to it as well): a
+// name the upload directory holds, in any case, is asked again.
+bool IsTakenUploadName(const std::string& name) {
+  return !name.empty() && platform::FileExists(SITE.ULDIR + "\\" + name);
+}
+
+// Whether the upload directory holds a file that `before` did not.
+bool SomethingArrived(const std::vector<std::string>& before) {
+  for (const std::string& name : platform::ListDirectory(SITE.ULDIR)) {
+    if (!std::binary_search(before.begin(), before.end(), name)) return true;
+  }
+  return false;
+}
 
 // A protocol key; anything else is asked again. A is abort.
 char AskProtocol(std::string_view prompt) {
@@ -135,15 +153,18 @@ Step UploadFiles() {
   if (protocol == 'X') {
     do {
       AskLineUpper("Enter File Name to U/L: ");
-    } while (IsRefusedName(CALL.REPLY));
+    } while (IsRefusedName(CALL.REPLY) || IsTakenUploadName(CALL.REPLY));
     name = CALL.REPLY;
     LogActivity(" UL: ", name);
   }
   FILES.XFERCMD = UploadCommand(protocol, SITE.ULDIR, name);
   Show("Begin File UpLoad NOW on YOUR end:");
+  const std::vector<std::string> before = platform::ListDirectory(SITE.ULDIR);
   // The upload directory holds the callers' files: the driver is never taken from there.
   RunDriver(SITE.ULDIR, /*searchCurrentDirectory=*/false);
   LogActivity(" Finished UpLoading");
+  // A transfer that brought no file has nothing to describe.
+  if (!SomethingArrived(before)) return Next(FileMenu);
   return Next(DescribeUpload);
 }
 

@@ -109,6 +109,11 @@ void ModemLine::PrepareWait(WaitSet& waits) {
   WatchClosingConnections(waits);
 }
 
+void ModemLine::ProgramHasLine(bool hasLine) {
+  programHasLine_ = hasLine;
+  if (call_) call_->ProgramHasLine(hasLine);
+}
+
 void ModemLine::Service(const WaitSet& ready) {
   const Clock::TimePoint now = TheClock().Now();
   modem_.AdvanceTo(std::chrono::duration_cast<HayesModem::Millis>(now - epoch_));

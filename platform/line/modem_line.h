@@ -65,7 +65,7 @@ class ModemLine : public Line {
   bool TransmitterEmpty() override;
   void PrepareWait(WaitSet& waits) override;
   void Service(const WaitSet& ready) override;
-  void ProgramHasLine(bool hasLine) override { programHasLine_ = hasLine; }
+  void ProgramHasLine(bool hasLine) override;
   void ReadyForCalls() override { holdWaitingCallers_ = false; }
 
   // Call data passes through `translation` (none: unchanged).

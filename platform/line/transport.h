@@ -75,6 +75,12 @@ class Connection {
   // line's. Null: the line's own.
   virtual std::unique_ptr<CharacterTranslation> ChosenTranslation() { return nullptr; }
 
+  // While a program (a transfer, a door) has the line, every byte the
+  // caller sends is its data: a transport takes nothing out that it would
+  // otherwise read as its own (rlogin's window sizes; telnet keeps its
+  // escaping, which the caller's client applies to all data alike).
+  virtual void ProgramHasLine(bool hasLine) { (void)hasLine; }
+
   // What to wait for before the next Service. `wantInput` is false while
   // the board has enough of the caller's bytes waiting already.
   virtual void PrepareWait(WaitSet& waits, bool wantInput) = 0;

@@ -19,6 +19,7 @@
 #include "platform/core/line.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/program_path.h"
+#include "platform/core/stop_signals.h"
 #include "platform/core/unique_fd.h"
 #include "platform/line/serial_line.h"
 #include "platform/programs/child_process.h"
@@ -28,7 +29,7 @@ namespace platform {
 
 namespace {
 
-// A hung-up program that does not end within this is killed.
+// A hung-up program (a lost carrier, a stop) that does not end within this is killed.
 constexpr std::chrono::milliseconds kHangUpGrace{3000};
 // Output a program wrote just before it ended may still be on its way.
 constexpr std::chrono::milliseconds kDrainLimit{500};
@@ -85,6 +86,10 @@ ProgramEnd RunOnDevice(const std::string& path, const std::vector<std::string>& 
       child->HangUpAndReap(kHangUpGrace);
       return ProgramEnd::kCarrierLost;
     }
+    if (StopRequested()) {
+      child->HangUpAndReap(kHangUpGrace);
+      return ProgramEnd::kStopped;
+    }
     TheClock().SleepFor(kWatch);
   }
   return ProgramEnd::kEnded;
@@ -116,6 +121,10 @@ ProgramEnd RunOnRelay(const std::string& path, const std::vector<std::string>& w
     if (!line.CarrierDetect()) {
       child->HangUpAndReap(kHangUpGrace);
       return ProgramEnd::kCarrierLost;
+    }
+    if (StopRequested()) {
+      child->HangUpAndReap(kHangUpGrace);
+      return ProgramEnd::kStopped;
     }
     if (!child->Running()) {
       relay.DrainOutput(kDrainLimit);

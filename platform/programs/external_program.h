@@ -20,13 +20,16 @@ enum class ProgramEnd {
   kEnded,        // it ran and ended; its exit status is not read
   kNotFound,     // no such program (or it could not be started): nothing ran
   kCarrierLost,  // the caller hung up meanwhile, and the program was hung up
+  kStopped,      // the board was asked to stop (stop_signals.h): the program was hung up
 };
 
 // Runs a program that talks to the caller itself: its standard input and
 // output are a terminal in raw mode, the serial device itself or, on the
 // built-in modem, a pseudo-terminal relayed to the call for as long as it
-// runs. It leads a session of its own. A lost carrier hangs it up (SIGHUP
-// to its process group); the board's other callers still get BUSY.
+// runs. It leads a session of its own. A lost carrier or a stop request
+// hangs it up (SIGHUP to its process group, SIGKILL three seconds later if
+// it is still there), so that the board goes on to the call's end; the
+// board's other callers still get BUSY.
 ProgramEnd RunOnLine(std::string_view commandLine, Line& line, bool searchCurrentDirectory = true);
 
 // Runs a program on the board's own terminal (the console is to be

@@ -21,11 +21,18 @@ std::string RloginCodec::Decode(std::string_view fromClient) {
       TakeData(c, out);
     }
   }
-  // The start of the magic at the end of a read is data: a client sends
-  // its window size in one piece, and a transfer's last bytes must not
-  // wait for more. Once the whole magic has come, the sizes may follow.
-  if (held_.size() < kWindowMagic.size()) out += std::exchange(held_, {});
   return out;
+}
+
+bool RloginCodec::Holding() const { return !held_.empty() && held_.size() < kWindowMagic.size(); }
+
+std::string RloginCodec::ReleaseHeld() {
+  return Holding() ? std::exchange(held_, {}) : std::string();
+}
+
+std::string RloginCodec::SetPassThrough(bool on) {
+  passThrough_ = on;
+  return on ? ReleaseHeld() : std::string();
 }
 
 void RloginCodec::TakeOpening(char c) {
@@ -56,7 +63,7 @@ void RloginCodec::TakeOpening(char c) {
 }
 
 void RloginCodec::TakeData(char c, std::string& out) {
-  if (held_.empty() && c != kWindowMagic[0]) {
+  if (held_.empty() && (passThrough_ || c != kWindowMagic[0])) {
     out += c;
     return;
   }

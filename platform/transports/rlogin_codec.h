@@ -2,10 +2,12 @@
 // machine: the client's opening "\0client-user\0server-user\0terminal/speed\0"
 // is read and answered with one "\0"; after it, the client's window-size
 // messages (0xFF 0xFF 's' 's' and four 16-bit sizes, sent once the server
-// has asked with the urgent byte 0x80) are taken out of the data; the
-// sizes may come in a later read than the magic, the magic itself comes
-// whole. The board's bytes go to the client unchanged: rlogin has no
-// escaping.
+// has asked with the urgent byte 0x80) are taken out of the data. A
+// message may be cut anywhere between reads: the start of the magic that
+// ends a read is held until the next read shows what it is (or until the
+// connection gives up waiting, ReleaseHeld). While a program has the line
+// (SetPassThrough) nothing is taken out: a transfer's data may hold the
+// magic. The board's bytes go to the client unchanged: rlogin has no escaping.
 #pragma once
 
 #include <string>
@@ -29,6 +31,14 @@ class RloginCodec {
   // Bytes from the client in, its call data out (nothing before the
   // handshake is complete). The acknowledgement is queued for TakeOutput.
   std::string Decode(std::string_view fromClient);
+  // Whether the last read ended in what may begin a window-size message
+  // (one to three bytes of its magic), held back from the data.
+  bool Holding() const;
+  // The held bytes as data: no message followed them in time.
+  std::string ReleaseHeld();
+  // While on, every byte is data. Turning it on releases held bytes as
+  // data (returned); a message whose magic has come whole is still taken out.
+  std::string SetPassThrough(bool on);
   // The acknowledgement, once the handshake is complete.
   std::string TakeOutput();
 
@@ -48,6 +58,7 @@ class RloginCodec {
   Handshake opening_;
   std::string output_;
   std::string held_;  // the start of what may be a window-size message
+  bool passThrough_ = false;
 };
 
 }  // namespace platform

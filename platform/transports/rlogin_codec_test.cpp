@@ -57,22 +57,53 @@ TEST(RloginCodec, WindowSizeMessagesNeverReachTheData) {
   }
 }
 
-TEST(RloginCodec, AMessageCutBetweenReadsIsStillTakenOut) {
+TEST(RloginCodec, AMessageCutAnywhereBetweenReadsIsStillTakenOut) {
   const std::string stream = "ab" + kWindow + "cd";
-  for (std::size_t cut = 6; cut < 2 + kWindow.size(); ++cut) {
+  for (std::size_t cut = 3; cut < 2 + kWindow.size(); ++cut) {
     RloginCodec codec;
     codec.Decode(kOpening);
     std::string data = codec.Decode(stream.substr(0, cut));
+    EXPECT_EQ(data, "ab") << cut;
     data += codec.Decode(stream.substr(cut));
     EXPECT_EQ(data, "abcd") << cut;
+    EXPECT_FALSE(codec.Holding());
   }
-  // The start of the magic that ends a read is data at once, so a
-  // transfer never waits on it.
+}
+
+TEST(RloginCodec, TheStartOfTheMagicEndingAReadIsHeldUntilItIsKnown) {
   for (const std::string& end : {"\xff"s, "\xff\xff"s, "\xff\xffs"s}) {
     RloginCodec codec;
     codec.Decode(kOpening);
-    EXPECT_EQ(codec.Decode("data" + end), "data" + end);
+    EXPECT_EQ(codec.Decode("data" + end), "data");
+    EXPECT_TRUE(codec.Holding());
+    // No message followed in time: the bytes were typed.
+    EXPECT_EQ(codec.ReleaseHeld(), end);
+    EXPECT_FALSE(codec.Holding());
+    EXPECT_EQ(codec.ReleaseHeld(), "");
   }
+  // The next read shows they were data.
+  RloginCodec codec;
+  codec.Decode(kOpening);
+  EXPECT_EQ(codec.Decode("x\xff"s), "x");
+  EXPECT_EQ(codec.Decode("y"), "\xffy"s);
+  // A whole magic is a message: the sizes may come later, and are never released.
+  EXPECT_EQ(codec.Decode(kWindow.substr(0, 6)), "");
+  EXPECT_FALSE(codec.Holding());
+  EXPECT_EQ(codec.ReleaseHeld(), "");
+  EXPECT_EQ(codec.Decode(kWindow.substr(6) + "z"), "z");
+}
+
+TEST(RloginCodec, WhileAProgramHasTheLineEveryByteIsData) {
+  RloginCodec codec;
+  codec.Decode(kOpening);
+  EXPECT_EQ(codec.Decode("ab\xff"s), "ab");
+  // What was held is data once the program has the line.
+  EXPECT_EQ(codec.SetPassThrough(true), "\xff"s);
+  const std::string transfer = "x" + kWindow + "\xff\xff" "ss" "\xff"s;
+  EXPECT_EQ(codec.Decode(transfer), transfer);
+  EXPECT_FALSE(codec.Holding());
+  EXPECT_EQ(codec.SetPassThrough(false), "");
+  EXPECT_EQ(codec.Decode("q" + kWindow + "r"), "qr");
 }
 
 }  // namespace

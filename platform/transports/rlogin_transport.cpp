@@ -19,7 +19,28 @@ std::string RloginConnection::Decode(std::string_view bytes) {
   std::string data = codec_.Decode(bytes);
   // The acknowledgement goes first, before a BUSY or the call's first byte.
   Queue(codec_.TakeOutput());
+  const bool holding = codec_.Holding();
+  if (holding && !holding_) heldSince_ = TheClock().Now();
+  holding_ = holding;
   return data;
+}
+
+void RloginConnection::ProgramHasLine(bool hasLine) {
+  Deliver(codec_.SetPassThrough(hasLine));
+  holding_ = codec_.Holding();
+}
+
+void RloginConnection::PrepareWait(WaitSet& waits, bool wantInput) {
+  StreamConnection::PrepareWait(waits, wantInput);
+  if (holding_) waits.WakeBy(heldSince_ + kHoldLimit);
+}
+
+void RloginConnection::Service(const WaitSet& ready, bool wantInput) {
+  StreamConnection::Service(ready, wantInput);
+  if (holding_ && TheClock().Now() >= heldSince_ + kHoldLimit) {
+    Deliver(codec_.ReleaseHeld());
+    holding_ = false;
+  }
 }
 
 void RloginConnection::BeginCall() {

@@ -1,12 +1,14 @@
 // The rlogin transport (RFC 1282): a connection is in its handshake until
 // the client's opening has come; the board then acknowledges it, asks for
 // the window size, and the call's bytes pass unchanged, with the client's
-// window-size messages taken out (rlogin_codec.h).
+// window-size messages taken out (rlogin_codec.h) except while a program
+// has the line.
 #pragma once
 
 #include <chrono>
 #include <memory>
 
+#include "platform/core/clock.h"
 #include "platform/transports/rlogin_codec.h"
 #include "platform/transports/tcp_transport.h"
 
@@ -32,6 +34,10 @@ class RloginTransport : public TcpTransport {
 
 class RloginConnection : public StreamConnection {
  public:
+  // Bytes that may begin a window-size message wait this long for the
+  // read that shows what they are; then they are the caller's data.
+  static constexpr std::chrono::milliseconds kHoldLimit{500};
+
   RloginConnection(UniqueFd socket, CallerAddress address, bool byTerminal)
       : StreamConnection(std::move(socket), std::move(address)), byTerminal_(byTerminal) {}
 
@@ -39,6 +45,9 @@ class RloginConnection : public StreamConnection {
   // Asks the client for its window size (the urgent byte).
   void BeginCall() override;
   std::unique_ptr<CharacterTranslation> ChosenTranslation() override;
+  void ProgramHasLine(bool hasLine) override;
+  void PrepareWait(WaitSet& waits, bool wantInput) override;
+  void Service(const WaitSet& ready, bool wantInput) override;
 
  protected:
   std::string Decode(std::string_view bytes) override;
@@ -47,6 +56,8 @@ class RloginConnection : public StreamConnection {
  private:
   RloginCodec codec_;
   bool byTerminal_;
+  bool holding_ = false;
+  Clock::TimePoint heldSince_;
 };
 
 }  // namespace platform

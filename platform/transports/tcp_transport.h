@@ -78,6 +78,8 @@ class StreamConnection : public Connection {
   // The caller sent what ends the call.
   virtual bool Refused() const { return false; }
   void Queue(std::string_view bytes) { queued_.append(bytes); }
+  // Call data decoded outside a read (bytes a codec held back).
+  void Deliver(std::string_view data) { decoded_.Append(data); }
   void Flush();
   bool Connected() const { return socket_.Valid(); }
   int Socket() const { return socket_.Get(); }

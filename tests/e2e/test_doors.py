@@ -38,9 +38,9 @@ os.read(0, 1)
 '''
 
 
-def door_site(tmp_path, door_text):
+def door_site(tmp_path, door_text, phone="555-123-4567"):
     site = make_site(tmp_path / "site", max_time=MAX_TIME)
-    add_user(site, 3, "JOHN DOE", "secret", 2000, phone="555-123-4567",
+    add_user(site, 3, "JOHN DOE", "secret", 2000, phone=phone,
              date="10-28-1990", time="21:05:09")
     bin_dir = tmp_path / "bin"
     bin_dir.mkdir()
@@ -106,6 +106,40 @@ def test_a_door_finds_the_call_in_each_drop_file(tmp_path):
     # They hold the caller's name and phone: for the board's own account only.
     for drop in ("DOOR.SYS", "DORINFO1.DEF", "door32.sys"):
         assert stat.S_IMODE((site / drop).stat().st_mode) == 0o600, drop
+
+
+def test_a_stored_field_with_line_breaks_stays_one_line_of_each_drop_file(tmp_path):
+    # An old or hand-edited record: CR LF and ESC in the phone.
+    site, path = door_site(tmp_path, READER_DOOR, phone="555\r\n12\x1b[2J")
+    with Board(site, env={"PATH": path}) as board:
+        caller = enter_file_area(board)
+        caller.key("v")
+        shown = values(caller.expect("DOOR DONE"))
+        caller.key("x")
+        caller.expect(FILE_PROMPT)
+        caller.close()
+        board.wait_runs(2)
+    assert shown[("DOOR.SYS", "lines")] == "52"
+    assert shown[("DOOR.SYS", "12")] == "555  12[2J"
+    assert shown[("DOOR.SYS", "15")] == "2000"        # every later field in its place
+    assert shown[("DOOR.SYS", "26")] == "3"
+
+
+def test_a_shell_door_that_sets_its_terminal_sane_reads_lines_and_echoes(tmp_path):
+    # The terminal comes raw: no echo, Enter is CR, LF alone goes out.
+    site, path = door_site(tmp_path, "#!/bin/sh\n"
+                                     "stty sane\n"
+                                     "printf 'Your name? '\n"
+                                     "read name\n"
+                                     "echo \"Hello, $name\"\n")
+    with Board(site, env={"PATH": path}) as board:
+        caller = enter_file_area(board)
+        caller.key("v")
+        caller.answer("Your name? ", "Joe")
+        caller.expect("Joe\r\nHello, Joe\r\n")
+        caller.expect(FILE_PROMPT)
+        caller.close()
+        board.wait_runs(2)
 
 
 def test_a_dropped_carrier_ends_a_door_that_ignores_the_hang_up(tmp_path):

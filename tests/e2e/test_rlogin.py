@@ -1,8 +1,11 @@
 """The rlogin line (KORVO_COM1=rlogin:HOST:PORT): the client's opening is
 read and acknowledged with one NUL, the window-size messages it sends are
-never typed, the board's own logon follows, and with ",auto" the terminal
-type picks the character set. Also with Debian's rlogin client."""
+never typed (also when a read cuts one), the board's own logon follows,
+and with ",auto" the terminal type picks the character set; while a
+transfer has the line every byte is its data. Also with Debian's rlogin
+client."""
 
+import os
 import socket
 
 import pytest
@@ -11,13 +14,14 @@ from lib import dialogues as d
 from lib.board import Board, free_port, install_sample_screens
 from lib.console import ClientTerminal
 from lib.rlogin_caller import RloginCaller, rlogin_dial, window_message
-from lib.site import make_site
+from lib.site import TOOLS, make_site
+from lib.transfers import BEGIN_UPLOAD, FILE_PROMPT, UPLOAD_PROTOCOL, run_on_call
 from lib.users import add_user
 
 
-def rlogin_board(site, option=""):
+def rlogin_board(site, option="", **options):
     port = free_port()
-    return Board(site, port=port, com_value=f"rlogin:127.0.0.1:{port}{option}")
+    return Board(site, port=port, com_value=f"rlogin:127.0.0.1:{port}{option}", **options)
 
 
 def known_site(tmp_path):
@@ -36,7 +40,16 @@ def test_a_caller_logs_on_and_its_window_sizes_never_reach_the_prompts(tmp_path)
         caller.send_window(25, 80)
         d.sign_on(caller)
         caller.expect(d.NAME_PROMPT)
-        caller.send(b"john" + window_message(30, 100) + b" doe" + window_message(40, 132) + b"\r")
+        caller.send(b"jo" + window_message(30, 100) + b"hn" + window_message(40, 132))
+        caller.expect("john")                  # the echo: the board has read it all
+        # Messages cut inside their magic: the rest comes in the board's next read.
+        for cut, typed in ((1, " d"), (3, "oe")):
+            message = window_message(50, 90)
+            caller.send(message[:cut])
+            caller.quiet(0.1)
+            caller.send(message[cut:] + typed.encode())
+            assert caller.expect(typed) == typed
+        caller.send(b"\r")
         caller.expect("Processing......")
         d.give_password(caller, "secret")
         d.to_main_menu(caller)
@@ -95,3 +108,28 @@ def test_debians_rlogin_client_logs_on_across_a_resize(tmp_path):
         terminal.keys("Enter")
         terminal.wait_screen("Press any key")
     assert " Logon JOHN DOE" in board.events()
+
+
+def test_a_zmodem_upload_holding_the_window_magic_arrives_whole(tmp_path):
+    site = known_site(tmp_path)
+    mine = tmp_path / "caller"
+    mine.mkdir()
+    sent = (window_message(24, 80) + os.urandom(500)) * 200
+    (mine / "MAGIC.BIN").write_bytes(sent)
+    with rlogin_board(site, env={"PATH": f"{TOOLS}:{os.environ['PATH']}"}) as board:
+        caller = rlogin_dial(board)
+        caller.send_window(25, 80)
+        d.log_on(caller, "john doe", "secret")
+        caller.key("f")
+        caller.answer(FILE_PROMPT, "u", line=False)
+        caller.answer(UPLOAD_PROTOCOL, "z", line=False)
+        caller.expect(BEGIN_UPLOAD)
+        assert run_on_call(caller, ["sz", "-q", "MAGIC.BIN"], cwd=mine) == 0
+        caller.answer("> ", "/q")
+        caller.expect(FILE_PROMPT)
+        # After the transfer the caller's window sizes are taken out again.
+        caller.send(b"q" + window_message(30, 100))
+        caller.expect(d.MENU_PROMPT)
+        d.log_off(caller)
+        board.wait_runs(2)
+    assert (site / "UPLOAD" / "MAGIC.BIN").read_bytes() == sent

@@ -1,8 +1,10 @@
 """Downloads and uploads through the real board: real ZMODEM and XMODEM
 transfers between the tools' DSZ (lrzsz behind the board's relay) and a
 caller running lrzsz on its side of the telnet call, the command lines a
-recording DSZ receives for every protocol, the name rule, and the
-description line of an upload, with the inactivity timers at rest meanwhile."""
+recording DSZ receives for every protocol, the name rule, uploads that
+never change a file already there, and the description line of an upload,
+with the inactivity timers at rest meanwhile; also a plain telnet client
+carrying an upload."""
 
 import json
 import select
@@ -14,7 +16,9 @@ import stat
 from lib import dialogues as d
 from lib.board import Board
 from lib.site import TOOLS, make_site
-from lib.transfers import run_on_call
+from lib.programs import need
+from lib.pty_caller import PtyCaller
+from lib.transfers import run_on_call, upload as upload_through_client
 from lib.users import add_user
 
 FILE_PROMPT = " Command [ D,G,L,Q,R,U,V,X,? ] => "
@@ -197,13 +201,13 @@ def download(caller, protocol, names):
 
 
 def upload(caller, protocol, name=None):
+    """An upload through a driver that receives nothing: no description is asked."""
     caller.key("u")
     caller.answer(UPLOAD_PROTOCOL, protocol, line=False)
     if protocol == "x":
         caller.answer(UPLOAD_NAME, name)
     caller.expect(BEGIN_UPLOAD)
-    describe(caller, "/Q")
-    caller.expect(FILE_PROMPT)
+    assert "Please give" not in caller.expect(FILE_PROMPT)
 
 
 def test_the_driver_gets_the_command_lines_of_the_table(tmp_path):
@@ -270,7 +274,7 @@ def test_a_name_that_is_no_plain_dos_name_is_asked_again(tmp_path):
         for refused in REFUSED_NAMES:
             caller.answer(UPLOAD_NAME, refused)
         caller.answer(UPLOAD_NAME, "fine.zip")
-        describe(caller, "/q")
+        caller.expect(BEGIN_UPLOAD)
         caller.expect(FILE_PROMPT)
         caller.close()
         board.wait_runs(2)
@@ -303,13 +307,22 @@ def test_shell_text_in_a_name_reaches_the_driver_as_typed_and_an_abort_runs_noth
     assert aborted == [" DL: A.ZIP", " DL: B.ZIP", " DL: C.ZIP", " ** Dropped Carrier **"]
 
 
+def arriving_driver(tmp_path):
+    """A bin directory whose dsz brings a new file into its current
+    directory on each run, as a real upload would."""
+    bin_dir = tmp_path / "bin"
+    bin_dir.mkdir()
+    script = bin_dir / "dsz"
+    script.write_text("#!/bin/sh\necho data > GOT$$.BIN\n")
+    script.chmod(0o755)
+    return f"{bin_dir}:{os.environ['PATH']}"
+
+
 def test_the_description_line_of_an_upload(tmp_path):
     site = file_area_site(tmp_path)
     (site / "FILESDIR.TXT").write_bytes(b"OLD      ZIP     1234  01-01-90   An old file\r\n")
     exactly = "X" * 30 + " " + "Y" * 42          # 73 characters
-    # No DSZ anywhere on the path: the transfer does nothing, the
-    # description is asked all the same.
-    with Board(site, env={"PATH": "/usr/bin:/bin"}) as board:
+    with Board(site, env={"PATH": arriving_driver(tmp_path)}) as board:
         caller = enter_file_area(board)
         caller.key("u")
         caller.answer(UPLOAD_PROTOCOL, "z", line=False)
@@ -342,7 +355,7 @@ def test_the_inactivity_timers_rest_while_the_description_is_typed(tmp_path):
     add_user(site, 1, "JOHN DOE", "secret", 6000)
     respond = "Please Respond before -<<AUTO LOGOFF>>-"
     # One-millisecond polls: an unanswered line warns after about seven seconds.
-    with Board(site, poll_ms=1, env={"PATH": "/usr/bin:/bin"}) as board:
+    with Board(site, poll_ms=1, env={"PATH": arriving_driver(tmp_path)}) as board:
         caller = board.dial()
         d.log_on(caller, "john doe", "secret")
         caller.key("+")
@@ -430,29 +443,114 @@ def test_a_caller_hanging_up_in_an_upload_leaves_no_receiving_folder(tmp_path):
     assert [p.name for p in (site / "UPLOAD").iterdir() if p.name.startswith(".")] == []
 
 
-def test_a_zmodem_upload_resumes_the_part_that_came_before(tmp_path):
+def upload_through(caller, protocol, sender, cwd, name=None):
+    """An upload with the caller's lrzsz `sender`; returns what the board
+    showed from its end to the next prompt or the description's template."""
+    caller.key("u")
+    caller.answer(UPLOAD_PROTOCOL, protocol, line=False)
+    if name:
+        caller.answer(UPLOAD_NAME, name)
+    caller.expect(BEGIN_UPLOAD)
+    assert run_on_call(caller, sender, cwd=cwd) == 0, sender
+    return caller.expect_first(FILE_PROMPT, TEMPLATE)
+
+
+def test_an_upload_never_changes_a_file_that_is_there(tmp_path):
     site = file_area_site(tmp_path)
     mine = tmp_path / "caller"
     mine.mkdir()
-    whole = os.urandom(300_000)
-    (mine / "PART.BIN").write_bytes(whole)
-    # What an earlier, broken upload left, with bytes of its own: a fresh
-    # transfer could not pass for a resumed one.
-    part = os.urandom(100_000)
-    (site / "UPLOAD" / "PART.BIN").write_bytes(part)
+    there = os.urandom(100_000)
+    (site / "UPLOAD" / "OLD.BIN").write_bytes(there)
+    (site / "UPLOAD" / "OLD.BIN").chmod(0o640)
+    for name in ("OLD.BIN", "old.bin", "NEW.BIN", "MORE.BIN"):
+        (mine / name).write_bytes(os.urandom(300_000))
     with Board(site, env={"PATH": tools_path()}) as board:
         caller = enter_file_area(board)
+        # Resume, overwrite and append, on either side: the ZMODEM receiver
+        # skips the name before its data comes, and nothing is described.
+        for options in ([], ["-r"], ["-y"], ["-+"]):
+            shown = upload_through(caller, "z", ["sz", "-q", *options, "OLD.BIN"], mine)
+            assert shown == FILE_PROMPT, options
+        # The same name in another case: received, but not taken in.
+        assert upload_through(caller, "z", ["sz", "-q", "-y", "old.bin"], mine) == FILE_PROMPT
+        # In a YMODEM batch the taken name is left out and the others land.
+        assert upload_through(caller, "y", ["sb", "-q", "OLD.BIN", "NEW.BIN"], mine) == TEMPLATE
+        caller.answer("> ", "/q")
+        caller.expect(FILE_PROMPT)
+        # XMODEM asks for the name again, as for any name it refuses.
         caller.key("u")
-        caller.answer(UPLOAD_PROTOCOL, "z", line=False)
+        caller.answer(UPLOAD_PROTOCOL, "x", line=False)
+        caller.answer(UPLOAD_NAME, "old.bin")
+        caller.answer(UPLOAD_NAME, "more.bin")
         caller.expect(BEGIN_UPLOAD)
-        assert run_on_call(caller, ["sz", "-q", "PART.BIN"], cwd=mine) == 0
+        assert run_on_call(caller, ["sx", "-q", "MORE.BIN"], cwd=mine) == 0
         describe(caller, "/q")
         caller.expect(FILE_PROMPT)
         caller.close()
         board.wait_runs(2)
-    received = (site / "UPLOAD" / "PART.BIN").read_bytes()
-    # lrzsz takes up from the last whole kilobyte of what was there.
-    kept = len(part) // 1024 * 1024
-    assert len(received) == len(whole)
-    assert received[:kept] == part[:kept]
-    assert received[kept:] == whole[kept:]
+    uploads = site / "UPLOAD"
+    assert sorted(p.name for p in uploads.iterdir()) == ["MORE.BIN", "NEW.BIN", "OLD.BIN"]
+    assert (uploads / "OLD.BIN").read_bytes() == there
+    assert stat.S_IMODE((uploads / "OLD.BIN").stat().st_mode) == 0o640
+    assert (uploads / "NEW.BIN").read_bytes() == (mine / "NEW.BIN").read_bytes()
+    # XMODEM pads its last block.
+    assert (uploads / "MORE.BIN").read_bytes().startswith((mine / "MORE.BIN").read_bytes())
+    journal = board.journal()
+    assert journal.count("refused: a file of that name is in the upload directory") == 2
+    assert "old.bin refused" in journal
+    assert [e for e in board.calls()[0] if e.startswith(" UL: ")] == [" UL: MORE.BIN"]
+
+
+def test_uploaded_names_with_control_bytes_and_a_cancelled_upload_leave_nothing(tmp_path):
+    site = file_area_site(tmp_path)
+    mine = tmp_path / "caller"
+    mine.mkdir()
+    for name in ("A\x1b[2J.BIN", "B\nC.BIN"):
+        (mine / name).write_bytes(b"payload")
+    with Board(site, env={"PATH": tools_path()}) as board:
+        caller = enter_file_area(board)
+        sender = ["sz", "-q", "A\x1b[2J.BIN", "B\nC.BIN"]
+        assert upload_through(caller, "z", sender, mine) == FILE_PROMPT
+        # The caller's XMODEM sender gives up at once: nothing came.
+        caller.key("u")
+        caller.answer(UPLOAD_PROTOCOL, "x", line=False)
+        caller.answer(UPLOAD_NAME, "GONE.ZIP")
+        caller.expect(BEGIN_UPLOAD)
+        caller.expect(b"C")                   # the receiver asks for the first block
+        caller.send(b"\x18" * 8)
+        assert "Please give" not in caller.expect(FILE_PROMPT)
+        # The caller hangs up before his first block: the receiver, hung
+        # up, leaves an empty file, which is not kept.
+        caller.key("u")
+        caller.answer(UPLOAD_PROTOCOL, "x", line=False)
+        caller.answer(UPLOAD_NAME, "HUNGUP.ZIP")
+        caller.expect(BEGIN_UPLOAD)
+        caller.expect(b"C")
+        caller.close()
+        board.wait_runs(2)
+    assert list((site / "UPLOAD").iterdir()) == []
+    journal = board.journal()
+    assert "A\\x1B[2J.BIN refused: its name holds control bytes" in journal
+    assert "B\\x0AC.BIN refused: its name holds control bytes" in journal
+    assert "\x1b" not in journal
+
+
+def test_a_plain_telnet_given_8_and_E_carries_an_upload_holding_its_escape_key(tmp_path):
+    need("telnet", "telnet")
+    site = file_area_site(tmp_path)
+    mine = tmp_path / "caller"
+    mine.mkdir()
+    # 0x1D is Ctrl-], the escape key of a telnet that keeps one.
+    sent = (bytes(range(256)) * 16 + b"\x1d" * 200) * 20
+    (mine / "ESCAPE.BIN").write_bytes(sent)
+    with Board(site, env={"PATH": tools_path()}) as board:
+        caller = PtyCaller(["telnet", "-8", "-E", "127.0.0.1", str(board.port)])
+        try:
+            d.log_on(caller, "john doe", "secret")
+            caller.key("f")
+            caller.expect(FILE_PROMPT)
+            upload_through_client(caller, "z", ["ESCAPE.BIN"], source=mine)
+        finally:
+            caller.close()
+        board.wait_runs(2)
+    assert (site / "UPLOAD" / "ESCAPE.BIN").read_bytes() == sent

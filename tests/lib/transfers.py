@@ -1,5 +1,6 @@
 """The caller's side of a file transfer: an lrzsz program joined to a
-scripted caller (telnet, raw or SSH), so that a test (or a benchmark) moves
+scripted caller (telnet, raw, SSH, rlogin, or a client program on its
+terminal), so that a test (or a benchmark) moves
 real files through the board.
 
     caller.expect("Begin File Download NOW on YOUR end:")
@@ -19,6 +20,8 @@ import subprocess
 import time
 
 from lib.board import DO, DONT, IAC, SB, SE, WILL, WONT, Board, RawCaller, Timeout, free_port
+from lib.pty_caller import PtyCaller
+from lib.rlogin_caller import RloginCaller
 from lib.ssh_caller import SshCaller, ssh_dial
 
 CHUNK = 65536
@@ -101,7 +104,8 @@ class RawWire(TelnetWire):
 
 
 class TerminalWire:
-    """The SSH client's terminal (raw while the client runs a session)."""
+    """The terminal of a client program (SSH, telnet): raw while the client
+    runs a session."""
 
     def __init__(self, caller):
         self.caller = caller
@@ -128,9 +132,10 @@ class TerminalWire:
 
 
 def wire(caller):
-    if isinstance(caller, SshCaller):
+    if isinstance(caller, (SshCaller, PtyCaller)):
         return TerminalWire(caller)
-    if isinstance(caller, RawCaller):
+    # rlogin has no escaping: every byte is data, as on a raw line.
+    if isinstance(caller, (RawCaller, RloginCaller)):
         return RawWire(caller)
     return TelnetWire(caller)
 

@@ -98,16 +98,18 @@ Plan ReceivePlan(const std::string& verb, std::vector<std::string> words) {
   if (program == "rx") {
     const std::string name = words.size() == 1 ? LocalName(words[0]) : "";
     if (name.empty()) throw Refused("XMODEM receives one named file");
+    // Whatever its options say, an upload never replaces a file.
+    if (platform::FileExists(name)) throw Refused(name + " is in the transfer directory already");
     if (verb == "rc") plan.program.push_back("-c");
     plan.program.insert(plan.program.end(), options.begin(), options.end());
     plan.program.insert(plan.program.end(), {"--", name});
-    plan.receivedName = name;
     return plan;
   }
   if (words.size() > 1) throw Refused("one receiving directory at most");
   if (!words.empty()) DirectoryIsHere(words[0]);
   plan.program.insert(plan.program.end(), options.begin(), options.end());
   plan.senderNames = true;
+  plan.marksTaken = program == "rz";
   return plan;
 }
 

@@ -4,9 +4,14 @@
 //     DSZ sx DIR\NAME                 XMODEM send
 //     DSZ sb -k DIR\NAME NAME ...     YMODEM batch send (1K blocks)
 //     DSZ sz DIR\NAME NAME ...        ZMODEM send
-//     DSZ ha on  rc -y DIR\NAME       XMODEM-CRC receive, overwriting
+//     DSZ ha on  rc -y DIR\NAME       XMODEM-CRC receive
 //     DSZ ha bo rb DIR                YMODEM batch receive
-//     DSZ rz -r DIR                   ZMODEM receive, resuming
+//     DSZ rz -r DIR                   ZMODEM receive
+//
+// Every receiver works in a folder of its own (receiving_folder.h), so the
+// receivers' options (-y overwrite, -r resume, -+ append) and the sender's
+// find no file there to change: an upload never changes a file that is in
+// the transfer directory, and an XMODEM upload of a taken name is refused.
 //
 // Every path must lie in the current directory, the transfer directory:
 // "\" between directory and name, any case, no link leading out of it.
@@ -27,11 +32,11 @@ struct Plan {
   std::vector<std::string> program;  // lrzsz's words, the program's name first
   std::string handshake;             // the last "ha" mode given, "" for none
   bool receiving = false;
-  // The sender names the files (YMODEM batch, ZMODEM): they are received
-  // apart and then taken in, so that no name of the sender's can place a
-  // file anywhere but directly in the transfer directory.
+  // The sender names the files (YMODEM batch, ZMODEM), not the board.
   bool senderNames = false;
-  std::string receivedName;  // XMODEM: the one file the board named
+  // The receiver skips a name it finds taken before its data comes
+  // (ZMODEM; lrzsz's YMODEM receiver ends the whole batch there instead).
+  bool marksTaken = false;
 };
 
 // Throws Refused. Looks at the current directory for the names' files.

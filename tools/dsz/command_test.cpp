@@ -57,6 +57,7 @@ TEST_F(CommandTest, EachCommandLineBecomesItsLrzszProgram) {
     std::string line;
     std::vector<std::string> program;
     bool senderNames;
+    bool marksTaken = false;
   };
   const std::vector<Case> cases = {
       {"sx " + dir_ + "\\ONE.ZIP", {"sx", "-R", "-q", "--", "ONE.ZIP"}, false},
@@ -65,15 +66,15 @@ TEST_F(CommandTest, EachCommandLineBecomesItsLrzszProgram) {
       {"sz " + dir_ + "\\ONE.ZIP TWO.ZIP", {"sz", "-R", "-q", "--", "ONE.ZIP", "two.zip"}, false},
       {"ha on  rc -y " + dir_ + "\\NEW.ZIP", {"rx", "-q", "-c", "-y", "--", "NEW.ZIP"}, false},
       {"ha bo rb " + dir_, {"rb", "-q"}, true},
-      {"rz -r " + dir_, {"rz", "-q", "-r"}, true},
+      {"rz -r " + dir_, {"rz", "-q", "-r"}, true, true},
   };
   for (const Case& c : cases) {
     const Plan plan = PlanCommand(Words(c.line));
     EXPECT_EQ(plan.program, c.program) << c.line;
     EXPECT_EQ(plan.senderNames, c.senderNames) << c.line;
+    EXPECT_EQ(plan.marksTaken, c.marksTaken) << c.line;
   }
   EXPECT_EQ(PlanCommand(Words("ha bo rb " + dir_)).handshake, "bo");
-  EXPECT_EQ(PlanCommand(Words("ha on  rc -y " + dir_ + "\\NEW.ZIP")).receivedName, "NEW.ZIP");
 }
 
 TEST_F(CommandTest, PathsOutsideTheTransferDirectoryAndUnknownWordsAreRefused) {
@@ -85,6 +86,7 @@ TEST_F(CommandTest, PathsOutsideTheTransferDirectoryAndUnknownWordsAreRefused) {
            "sz " + dir_ + "\\",                 // no name at all
            "sx " + dir_ + "\\ONE.ZIP TWO.ZIP",  // XMODEM sends one file
            "ha on  rc -y " + dir_ + "\\",       // XMODEM receives a named file
+           "ha on  rc -y " + dir_ + "\\one.zip",  // never in place of a file there
            "rz -r " + secret,
            "rz -Z " + dir_,                     // an option lrzsz is not given
            "ha up rz " + dir_,

@@ -2,9 +2,11 @@
 // with lrzsz. The caller's terminal is standard input and output; the
 // current directory is the transfer directory, which lrzsz is confined
 // to: the senders run restricted (-R), the receivers in their own
-// restricted mode, which refuses absolute paths and parent directories.
-// Received files land as plain files directly in the transfer directory,
-// without execute bits. Messages go to standard error, never to the caller.
+// restricted mode, which refuses absolute paths and parent directories,
+// and in a folder of their own (receiving_folder.h). Received files land
+// as plain files directly in the transfer directory, without execute
+// bits, and never in place of a file that is there. Messages go to
+// standard error, never to the caller.
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -38,34 +40,27 @@ void SetHandshake(const std::string& mode) {
   tcsetattr(0, TCSANOW, &modes);
 }
 
-void ReportRefused(const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    std::fprintf(stderr, "DSZ: %s refused: an upload lands directly in the upload directory\n",
-                 name.c_str());
+void Report(const std::vector<dsz::Refusal>& refused) {
+  for (const dsz::Refusal& refusal : refused) {
+    std::fprintf(stderr, "DSZ: %s\n", dsz::Describe(refusal).c_str());
   }
 }
 
 int Receive(const dsz::Plan& plan) {
-  ReportRefused(dsz::TakeInLeftovers("."));
-  if (!plan.senderNames) {
-    const int status = dsz::RunRelayed(plan.program);
-    dsz::ClearExecuteBits(plan.receivedName);
-    return status;
-  }
-  dsz::ReceivingFolder folder(".");
-  std::vector<std::string> program = plan.program;
+  Report(dsz::TakeInLeftovers("."));
+  dsz::ReceivingFolder folder(".", plan.marksTaken);
   // The receiver works in the folder: its words name no path of their own.
   const std::string here = folder.Path();
   if (chdir(here.c_str()) != 0) throw std::runtime_error("cannot enter " + here);
   int status = 0;
   try {
-    status = dsz::RunRelayed(program);
+    status = dsz::RunRelayed(plan.program);
   } catch (...) {
     if (chdir("..") != 0) std::perror("DSZ");
     throw;
   }
   if (chdir("..") != 0) throw std::runtime_error("cannot leave " + here);
-  ReportRefused(folder.TakeIn());
+  Report(folder.TakeIn());
   return status;
 }
 
