@@ -4,7 +4,9 @@
 # from anywhere but the board.
 find_program(NPM npm)
 if(NOT NPM)
-  message(FATAL_ERROR "npm builds the web line's terminal: run scripts/install-packages")
+  message(FATAL_ERROR "npm builds the web line's terminal: run scripts/install-packages "
+                      "(or apt-get install npm), or configure with -DKORVO_WEB=OFF for a board "
+                      "without the web line")
 endif()
 set(WEB_NPM ${CMAKE_BINARY_DIR}/web-npm)
 set(WEB_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/web)

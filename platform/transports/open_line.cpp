@@ -9,7 +9,9 @@
 #include "platform/transports/ssh_transport.h"
 #include "platform/transports/tcp_transport.h"
 #include "platform/transports/utf8_translation.h"
+#if KORVO_WEB_LINE
 #include "platform/transports/web_transport.h"
+#endif
 
 namespace platform {
 
@@ -27,7 +29,13 @@ std::unique_ptr<Transport> OpenTransport(const LineTarget& target, int portIndex
     case LineTarget::Kind::kRlogin:
       return std::make_unique<RloginTransport>(target, portIndex,
                                                target.charset == LineTarget::Charset::kByTerminal);
-    case LineTarget::Kind::kWeb: return std::make_unique<WebTransport>(target, portIndex, LineGateSettings().origins);
+    case LineTarget::Kind::kWeb:
+#if KORVO_WEB_LINE
+      return std::make_unique<WebTransport>(target, portIndex, LineGateSettings().origins);
+#else
+      throw LineSettingError("serial line \"" + target.Name() +
+                             "\": this bbs is built without the web line (cmake -DKORVO_WEB=ON)");
+#endif
     case LineTarget::Kind::kDevice: break;
   }
   throw FileError(kDeviceError, "serial line \"" + target.Name() + "\" is a device, not a call transport");

@@ -17,6 +17,7 @@ from pathlib import Path
 import pytest
 
 from lib.board import Board, free_port
+from lib.programs import needs_web_line
 from lib.site import make_site
 from lib.ssh_flooder import SshFlooder
 
@@ -220,7 +221,8 @@ SILENT_CALLERS = {"telnet": silent_stream, "raw": silent_stream, "rlogin": silen
                   "web": silent_web, "ssh": silent_ssh}
 
 
-@pytest.mark.parametrize("kind", sorted(SILENT_CALLERS))
+@pytest.mark.parametrize("kind", [pytest.param(kind, marks=needs_web_line) if kind == "web" else kind
+                                  for kind in sorted(SILENT_CALLERS)])
 def test_a_caller_who_reads_nothing_costs_no_more_than_a_waiting_board(tmp_path, kind):
     """A long screen for a caller who types far ahead and reads nothing: the
     board sleeps until his socket takes more (or its next deadline), so its

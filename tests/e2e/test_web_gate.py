@@ -14,7 +14,10 @@ import pytest
 
 from lib.board import DEFAULT_TIMEOUT, Board, free_port
 from lib.browser import Browser, BrowserCaller, web_dial
+from lib.programs import needs_web_line
 from lib.site import make_site
+
+pytestmark = needs_web_line
 
 OUTSIDE_ONLY = "allow = 192.0.2.1\n"
 

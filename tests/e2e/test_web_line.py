@@ -13,8 +13,11 @@ from lib import dialogues as d
 from lib.board import Board, free_port, install_sample_screens
 from lib.browser import Browser, BrowserCaller, web_dial
 from lib.png import Png
+from lib.programs import needs_web_line
 from lib.site import make_site
 from lib.users import add_user, read_user
+
+pytestmark = needs_web_line
 
 BULLETIN_BANNER = "************ Bulletin Department ************"
 BRIGHT_BLUE = (0x55, 0x55, 0xFF)

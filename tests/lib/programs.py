@@ -15,3 +15,16 @@ def need(program, package):
         pytest.fail(f"{program} is not installed: apt-get install {package} "
                     "(scripts/install-packages installs it)", pytrace=False)
     return Path(path)
+
+
+def web_line_built():
+    """Whether the bbs under test has the web line (a build may leave it
+    out with -DKORVO_WEB=OFF)."""
+    from lib.site import BUILD
+    cache = BUILD / "CMakeCache.txt"
+    return not (cache.is_file() and "KORVO_WEB:BOOL=OFF" in cache.read_text())
+
+
+# For the tests of the web line: skipped, and saying why, on a build without it.
+needs_web_line = pytest.mark.skipif(not web_line_built(),
+                                    reason="this bbs is built without the web line (-DKORVO_WEB=OFF)")
