@@ -39,21 +39,21 @@ std::size_t SshCallConnection::Read(char* buffer, std::size_t size) {
 
 void SshCallConnection::Write(std::string_view bytes) {
   if (!session_ || bytes.empty()) return;
-  queued_.append(bytes);
+  queued_.Append(bytes);
   Flush();
 }
 
 void SshCallConnection::Flush() {
-  while (session_ && !closing_ && !queued_.empty()) {
-    const std::size_t taken = session_->Write(queued_);
+  while (session_ && !closing_ && !queued_.Empty()) {
+    const std::size_t taken = session_->Write(queued_.Waiting());
     if (taken == 0) break;
-    queued_.erase(0, taken);
+    queued_.Taken(taken);
   }
 }
 
 std::size_t SshCallConnection::Queued() const {
   // What libssh holds counts as waiting for the caller (its size is libssh's own).
-  return queued_.size() + (session_ && session_->WritePending() ? 1 : 0);
+  return queued_.Size() + (session_ && session_->WritePending() ? 1 : 0);
 }
 
 unsigned long long SshCallConnection::Delivered() const { return session_ ? session_->Sent() : 0; }
@@ -72,14 +72,14 @@ void SshCallConnection::WatchTransmitter(WaitSet& waits) {
 void SshCallConnection::BeginClose(std::string lastWords, int exitStatus) {
   if (!session_) return;
   closing_ = true;
-  session_->BeginFarewell(std::exchange(queued_, {}) + lastWords, exitStatus);
+  session_->BeginFarewell(queued_.TakeAll() + lastWords, exitStatus);
 }
 
 bool SshCallConnection::Done() { return !session_ || session_->FarewellDone(); }
 
 void SshCallConnection::Abandon() {
   session_.reset();
-  queued_.clear();
+  queued_.Clear();
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/transports/output_queue.h"
 #include "platform/transports/send_queue_watch.h"
 #include "platform/transports/ssh_session.h"
 #include "platform/transports/tcp_transport.h"
@@ -52,7 +53,7 @@ class SshCallConnection : public Connection {
   void Flush();
 
   std::unique_ptr<SshConnection> session_;
-  std::string queued_;  // for the caller, not yet taken by the channel
+  OutputQueue queued_;  // for the caller, not yet taken by the channel
   bool closing_ = false;
   SendQueueWatch transmitter_;
 };

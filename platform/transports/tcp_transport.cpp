@@ -58,14 +58,14 @@ StreamConnection::StreamConnection(UniqueFd socket, CallerAddress address)
 StreamConnection::~StreamConnection() { Abandon(); }
 
 bool StreamConnection::TakesInput(bool wantInput) const {
-  return wantInput && decoded_.Size() < kDecodedLimit && queued_.size() <= kCallerQueueLimit;
+  return wantInput && decoded_.Size() < kDecodedLimit && queued_.Size() <= kCallerQueueLimit;
 }
 
 void StreamConnection::PrepareWait(WaitSet& waits, bool wantInput) {
   if (!socket_.Valid()) return;
   short events = 0;
   if (TakesInput(wantInput)) events |= POLLIN;
-  if (!queued_.empty()) events |= POLLOUT;
+  if (!queued_.Empty()) events |= POLLOUT;
   // Input that waits while none is taken would end every wait at once; a
   // broken connection reports itself (POLLERR, POLLHUP) even unasked.
   if (events != 0) {
@@ -79,7 +79,7 @@ void StreamConnection::Service(const WaitSet& ready, bool wantInput) {
   if (!socket_.Valid()) return;
   const short events = ready.Ready(socket_.Get());
   if (events == 0) return;
-  if ((events & POLLOUT) != 0 && !queued_.empty()) Flush();
+  if ((events & POLLOUT) != 0 && !queued_.Empty()) Flush();
   if (socket_.Valid() && (events & (POLLIN | POLLHUP | POLLERR)) != 0) {
     if (TakesInput(wantInput)) {
       ReadSocket();
@@ -120,16 +120,16 @@ std::size_t StreamConnection::Read(char* buffer, std::size_t size) {
 
 void StreamConnection::Write(std::string_view bytes) {
   if (!socket_.Valid() || bytes.empty()) return;
-  queued_ += Encode(bytes);
+  queued_.Append(Encode(bytes));
   Flush();
 }
 
 void StreamConnection::Flush() {
-  while (socket_.Valid() && !queued_.empty()) {
-    const ssize_t sent = send(socket_.Get(), queued_.data(), queued_.size(), MSG_NOSIGNAL);
+  while (socket_.Valid() && !queued_.Empty()) {
+    const std::string_view waiting = queued_.Waiting();
+    const ssize_t sent = send(socket_.Get(), waiting.data(), waiting.size(), MSG_NOSIGNAL);
     if (sent > 0) {
-      queued_.erase(0, static_cast<std::size_t>(sent));
-      delivered_ += static_cast<unsigned long long>(sent);
+      queued_.Taken(static_cast<std::size_t>(sent));
       continue;
     }
     if (sent < 0 && errno == EINTR) continue;
@@ -139,7 +139,7 @@ void StreamConnection::Flush() {
 }
 
 std::size_t StreamConnection::Unsent() {
-  const std::size_t unsent = queued_.size() + SendQueueWatch::Unsent(socket_.Get());
+  const std::size_t unsent = queued_.Size() + SendQueueWatch::Unsent(socket_.Get());
   if (unsent == 0) transmitter_.Release(socket_.Get());
   return unsent;
 }
@@ -151,8 +151,7 @@ void StreamConnection::WatchTransmitter(WaitSet& waits) {
 void StreamConnection::BeginClose(std::string lastWords, int) {
   if (!socket_.Valid()) return;
   transmitter_.Release(socket_.Get());
-  CloseConnectionGently(std::move(socket_), queued_ + Encode(lastWords));
-  queued_.clear();
+  CloseConnectionGently(std::move(socket_), queued_.TakeAll() + Encode(lastWords));
 }
 
 void StreamConnection::Abandon() {
@@ -165,7 +164,7 @@ void StreamConnection::Abandon() {
 
 void StreamConnection::Lose() {
   socket_.Reset();
-  queued_.clear();
+  queued_.Clear();
 }
 
 TelnetConnection::TelnetConnection(UniqueFd socket, CallerAddress address)

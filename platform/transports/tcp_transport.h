@@ -12,6 +12,7 @@
 #include "platform/core/receive_buffer.h"
 #include "platform/core/unique_fd.h"
 #include "platform/line/transport.h"
+#include "platform/transports/output_queue.h"
 #include "platform/transports/send_queue_watch.h"
 #include "platform/transports/telnet_codec.h"
 
@@ -62,8 +63,8 @@ class StreamConnection : public Connection {
   void Service(const WaitSet& ready, bool wantInput) override;
   std::size_t Read(char* buffer, std::size_t size) override;
   void Write(std::string_view bytes) override;
-  std::size_t Queued() const override { return queued_.size(); }
-  unsigned long long Delivered() const override { return delivered_; }
+  std::size_t Queued() const override { return queued_.Size(); }
+  unsigned long long Delivered() const override { return queued_.Delivered(); }
   std::size_t Unsent() override;
   void WatchTransmitter(WaitSet& waits) override;
   void BeginClose(std::string lastWords, int exitStatus) override;
@@ -77,7 +78,7 @@ class StreamConnection : public Connection {
   virtual std::string Encode(std::string_view data) { return std::string(data); }
   // The caller sent what ends the call.
   virtual bool Refused() const { return false; }
-  void Queue(std::string_view bytes) { queued_.append(bytes); }
+  void Queue(std::string_view bytes) { queued_.Append(bytes); }
   // Call data decoded outside a read (bytes a codec held back).
   void Deliver(std::string_view data) { decoded_.Append(data); }
   void Flush();
@@ -90,8 +91,7 @@ class StreamConnection : public Connection {
   void Lose();
 
   UniqueFd socket_;
-  std::string queued_;  // for the caller, not yet taken by the socket
-  unsigned long long delivered_ = 0;
+  OutputQueue queued_;  // for the caller, not yet taken by the socket
   ReceiveBuffer decoded_;
   SendQueueWatch transmitter_;
 };

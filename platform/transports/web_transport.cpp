@@ -193,7 +193,7 @@ WebConnection::WebConnection(WebTransport& transport, lws* wsi, CallerAddress ad
 WebConnection::~WebConnection() { Abandon(); }
 
 bool WebConnection::OutputPending() const {
-  return !queued_.empty() || !page_.empty() || closing_ || lws_partial_buffered(wsi_);
+  return !queued_.Empty() || !page_.empty() || closing_ || lws_partial_buffered(wsi_);
 }
 
 void WebConnection::PrepareWait(WaitSet& waits, bool wantInput) {
@@ -230,8 +230,8 @@ std::size_t WebConnection::Read(char* buffer, std::size_t size) {
 
 void WebConnection::Write(std::string_view bytes) {
   if (wsi_ == nullptr || bytes.empty()) return;
-  const bool first = queued_.empty();
-  queued_ += bytes;
+  const bool first = queued_.Empty();
+  queued_.Append(bytes);
   lws_callback_on_writable(wsi_);
   // The socket mostly has room: a frame goes now, without a wait for it to
   // say so; what it cannot take the library keeps and sends when it can.
@@ -241,10 +241,10 @@ void WebConnection::Write(std::string_view bytes) {
 }
 
 std::size_t WebConnection::Unsent() {
-  if (wsi_ == nullptr) return queued_.size();
+  if (wsi_ == nullptr) return queued_.Size();
   const int fd = lws_get_socket_fd(wsi_);
   const std::size_t buffered = lws_partial_buffered(wsi_) ? 1 : 0;
-  const std::size_t unsent = queued_.size() + SendQueueWatch::Unsent(fd) + buffered;
+  const std::size_t unsent = queued_.Size() + SendQueueWatch::Unsent(fd) + buffered;
   if (unsent == 0) transmitter_.Release(fd);
   return unsent;
 }
@@ -257,7 +257,7 @@ void WebConnection::BeginClose(std::string lastWords, int) {
   if (wsi_ == nullptr) return;
   closeReason_ = lastWords == HayesModem::kBusyText ? "BUSY" : "NO CARRIER";
   closing_ = true;
-  queued_ += lastWords;
+  queued_.Append(lastWords);
   lws_callback_on_writable(wsi_);
 }
 
@@ -319,12 +319,11 @@ int WebConnection::SendPage() {
 // A frame of what is queued per turn; once a closing connection has sent
 // everything, the close with its reason.
 int WebConnection::Writable() {
-  if (!queued_.empty()) {
-    const std::size_t size = std::min(queued_.size(), kChunk);
-    if (!Send(wsi_, std::string_view(queued_).substr(0, size), LWS_WRITE_BINARY)) return -1;
-    queued_.erase(0, size);
-    delivered_ += size;
-    if (!queued_.empty() || closing_) lws_callback_on_writable(wsi_);
+  if (!queued_.Empty()) {
+    const std::size_t size = std::min(queued_.Size(), kChunk);
+    if (!Send(wsi_, queued_.Waiting().substr(0, size), LWS_WRITE_BINARY)) return -1;
+    queued_.Taken(size);
+    if (!queued_.Empty() || closing_) lws_callback_on_writable(wsi_);
     return 0;
   }
   if (!closing_) return 0;

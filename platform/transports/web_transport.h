@@ -23,6 +23,7 @@
 #include "platform/core/line_target.h"
 #include "platform/core/receive_buffer.h"
 #include "platform/line/transport.h"
+#include "platform/transports/output_queue.h"
 #include "platform/transports/send_queue_watch.h"
 
 struct lws;
@@ -78,8 +79,8 @@ class WebConnection : public Connection {
   void Service(const WaitSet& ready, bool wantInput) override;
   std::size_t Read(char* buffer, std::size_t size) override;
   void Write(std::string_view bytes) override;
-  std::size_t Queued() const override { return queued_.size(); }
-  unsigned long long Delivered() const override { return delivered_; }
+  std::size_t Queued() const override { return queued_.Size(); }
+  unsigned long long Delivered() const override { return queued_.Delivered(); }
   std::size_t Unsent() override;
   void WatchTransmitter(WaitSet& waits) override;
   // The last words, then a close whose reason the page shows ("BUSY" or
@@ -105,8 +106,7 @@ class WebConnection : public Connection {
   bool reading_ = true;
   short watched_ = 0;  // the events the last wait asked for
   std::string_view page_;  // the rest of the page being sent
-  std::string queued_;     // for the caller, not yet taken by the library
-  unsigned long long delivered_ = 0;
+  OutputQueue queued_;     // for the caller, not yet taken by the library
   bool closing_ = false;
   std::string closeReason_;
   ReceiveBuffer received_;
