@@ -262,3 +262,68 @@ def test_echomail_and_netmail_go_both_ways_through_binkd(tmp_path, network):
     netmail_at = next(slot for slot in range(1, 61) if read_header(site, slot)["subject"].startswith(b"Netmail"))
     assert read_header(site, netmail_at)["to"].startswith(b"JANE CALLER")
     assert b"Private words for Jane: \xab price." in (site / "KORVOMSG.DAT").read_bytes()
+
+
+def crashwrite_packet(folder, text, *args):
+    """A packet from B for A as crashwrite writes it."""
+    folder.mkdir(parents=True, exist_ok=True)
+    before = set(folder.glob("*.pkt"))
+    body = folder / "body.txt"
+    body.write_bytes(text)
+    subprocess.run(["crashwrite", "DIR", str(folder), "PKTFROMADDR", B, "PKTTOADDR", A, "FROMNAME", "Bee Sysop",
+                    "FROMADDR", B, "TEXT", str(body), *args], check=True, capture_output=True, timeout=60)
+    body.unlink()
+    [packet] = set(folder.glob("*.pkt")) - before
+    data = packet.read_bytes()
+    packet.unlink()
+    return data
+
+
+def toss(site):
+    result = subprocess.run([str(BUILD / "bbs"), "--toss"], cwd=site, capture_output=True, timeout=60)
+    return result.returncode, result.stderr.decode("cp437")
+
+
+def test_the_toss_drops_dupes_refuses_bad_packets_whole_and_splits_long_texts(tmp_path, network):
+    site = ftn_site(tmp_path, network, max_lines=100)
+    set_config_line(site, 11, b" 32765 ")      # the serials pass 32,767 during the toss
+    inbound = network.a / "inbound"
+    made = tmp_path / "made"
+    echo = ("AREA", "FSX_GEN", "TONAME", "All", "PASSWORD", "SECRET")
+    long_text = "".join(f"Line {n} of the long one.\n" for n in range(1, 251)).encode()
+    good = crashwrite_packet(made, b"First words.\n", *echo, "SUBJECT", "Echo one")
+    # crashwrite's MSGID is the second it ran: the others go without one
+    # and are known by what they say.
+    long = crashwrite_packet(made, long_text, *echo, "SUBJECT", "The long one", "NOMSGID")
+    wrong = crashwrite_packet(made, b"Never seen.\n", "AREA", "FSX_GEN", "TONAME", "All", "PASSWORD", "WRONG",
+                              "SUBJECT", "Wrong password", "NOMSGID")
+    (inbound / "00000001.pkt").write_bytes(good)
+    (inbound / "00000002.pkt").write_bytes(good)       # the same message again
+    (inbound / "00000003.pkt").write_bytes(long)
+    (inbound / "00000004.pkt").write_bytes(wrong)
+    (inbound / "00000005.pkt").write_bytes(long[:len(long) // 2])
+    status, said = toss(site)
+    assert status == 1
+    assert "00000004.pkt moved to bad/: wrong password from 21:1/2" in said
+    assert "00000005.pkt moved to bad/: damaged" in said
+    assert "1 dupes dropped" in said
+    assert sorted(p.name for p in (network.a / "bad").iterdir()) == ["00000004.pkt", "00000005.pkt"]
+    assert list(inbound.glob("*.pkt")) == []
+
+    headers = [read_header(site, slot) for slot in range(1, 61)]
+    stored = [h for h in headers if h["serial"] != 0]
+    subjects = [h["subject"].rstrip() for h in stored]
+    assert subjects == [b"Echo one", b"The long one (1/3)", b"The long one (2/3)", b"The long one (3/3)"]
+    assert b"Never seen" not in (site / "KORVOMSG.DAT").read_bytes()
+    text = (site / "KORVOMSG.DAT").read_bytes()
+    assert all(f"Line {n} of the long one.".encode() in text for n in range(1, 251))
+    # Past 32,767 the serials started again; the side file followed them.
+    assert [h["serial"] for h in stored] == [1, 2, 3, 4]
+    links = (site / "KORVONET.DAT").read_bytes()
+    linked = {int.from_bytes(links[at:at + 4], "little") for at in range(16, len(links), 160)}
+    assert linked == {h["serial"] for h in stored}
+
+    # Sent again after the renumbering, the same messages are still dupes.
+    (inbound / "00000006.pkt").write_bytes(long)
+    status, said = toss(site)
+    assert status == 0 and "0 messages stored, 1 dupes dropped" in said
