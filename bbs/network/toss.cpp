@@ -140,7 +140,11 @@ class Toss {
 
     std::size_t needed = 0;
     for (const Arrival& arrival : arrivals) needed += arrival.message.parts.size();
-    if (needed > static_cast<std::size_t>(CountFreeSlots())) {
+    // The slots and blocks of the whole file, found in one pass.
+    free_.slots = FreeSlots(static_cast<int>(needed));
+    free_.blocks = FreeBlocks(static_cast<int>(needed));
+    free_.next = 0;
+    if (needed > free_.slots.size() || needed > free_.blocks.size()) {
       Say("the message base is full: " + file.name + " stays in inbound (" + std::to_string(needed) +
           " messages) until a purge makes room");
       outcome.trouble = true;
@@ -148,6 +152,7 @@ class Toss {
       return;
     }
     for (const Arrival& arrival : arrivals) Store(arrival, outcome);
+    WriteConfig();
     platform::RewriteWholeFile(DataPath(std::string(formats::kSeenMsgIdsFile)), seen_.Encode(), true);
     SaveSiteNetLinks();
     platform::RemoveFileDurably(file.path);
@@ -208,8 +213,10 @@ class Toss {
       if (!name.empty()) to = name;
     }
     for (const formats::MessagePart& part : message.parts) {
-      const std::optional<int> slot = FindFreeSlot();
-      if (!slot) return;
+      if (free_.next >= free_.slots.size()) return;
+      const int slot = free_.slots[free_.next];
+      const int block = free_.blocks[free_.next];
+      ++free_.next;
       formats::MessageHeader header;
       header.from = message.from;
       header.to = to;
@@ -218,7 +225,8 @@ class Toss {
       header.time = BoardTime(when);
       header.conference = static_cast<std::int16_t>(arrival.conference);
       header.subject = part.subject;
-      const std::optional<StoredMessage> stored = StoreMessage(*slot, header, part.lines, arrival.addressee);
+      const std::optional<StoredMessage> stored =
+          StoreMessageInBlock(slot, block, header, part.lines, arrival.addressee, /*writeCounter=*/false);
       if (!stored) return;
       ++outcome.stored;
       SiteNetLinks().Put({static_cast<std::uint32_t>(stored->serial),
@@ -257,7 +265,14 @@ class Toss {
     return path;
   }
 
+  struct FreePlaces {
+    std::vector<int> slots;
+    std::vector<int> blocks;
+    std::size_t next = 0;
+  };
+
   const formats::FtnSettings& settings_;
+  FreePlaces free_;
   formats::SeenMsgIds seen_;
   std::unordered_map<std::string, int> users_;
 };
