@@ -151,8 +151,18 @@ class Toss {
       outcome.stayed = true;
       return;
     }
+    // Until the links are on the disk, only the scan mark tells the scan
+    // that these serials came from the network: it moves past them first,
+    // when nothing written on the board waits below it for the scan.
+    formats::NetLinks& links = SiteNetLinks();
+    const bool nothingWaits = links.scanFrom >= static_cast<std::uint32_t>(SITE.NEXTMSG);
+    if (nothingWaits) {
+      links.scanFrom = static_cast<std::uint32_t>(SITE.NEXTMSG) + static_cast<std::uint32_t>(needed);
+      SaveSiteNetLinks();
+    }
     for (const Arrival& arrival : arrivals) Store(arrival, outcome);
     WriteConfig();
+    if (nothingWaits) links.scanFrom = static_cast<std::uint32_t>(SITE.NEXTMSG);
     platform::RewriteWholeFile(DataPath(std::string(formats::kSeenMsgIdsFile)), seen_.Encode(), true);
     SaveSiteNetLinks();
     platform::RemoveFileDurably(file.path);

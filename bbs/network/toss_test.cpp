@@ -8,9 +8,11 @@
 #include "bbs/kernel/configuration.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/net_link_file.h"
+#include "bbs/network/scan.h"
 #include "formats/ftn_export.h"
 #include "formats/ftn_packet.h"
 #include "formats/zip_archive.h"
+#include "platform/core/files.h"
 #include "tests/doubles/board_session.h"
 
 namespace bbs {
@@ -175,6 +177,32 @@ TEST(Toss, AFullBaseLeavesThePacketInInboundUntilAPurgeMakesRoom) {
   EXPECT_FALSE(outcome.trouble);
   EXPECT_EQ(net.Stored().size(), 6u);
   EXPECT_FALSE(fs::exists(net.inbound / "00000001.pkt"));
+}
+
+}  // namespace
+}  // namespace bbs
+
+namespace bbs {
+namespace {
+
+// A toss cut off after the messages of a file were stored and before their
+// links were written (here: the counter cannot be written): the scan that
+// follows sends none of them back to the network.
+TEST(Toss, MessagesStoredBeforeAFailureAreNotScannedBackOut) {
+  NetworkSite net;
+  net.Put("00000001.pkt", Packet({FromUplink("FSX_GEN", "All", 1), FromUplink("FSX_GEN", "All", 2)}));
+  const fs::path config = net.session.site().Directory() / "KORVOCFG.DAT";
+  const std::string bytes = net.session.site().Read("KORVOCFG.DAT");
+  fs::remove(config);
+  fs::create_directory(config);
+  EXPECT_THROW(TossInbound(net.settings), platform::FileError);
+  fs::remove(config);
+  net.session.site().Write("KORVOCFG.DAT", bytes);
+  EXPECT_TRUE(fs::exists(net.inbound / "00000001.pkt"));
+  net.session.NextCall();
+  ASSERT_EQ(net.Stored().size(), 2u);
+  const ScanOutcome scan = ScanOutgoing(net.settings);
+  EXPECT_EQ(scan.echomail, 0);
 }
 
 }  // namespace
