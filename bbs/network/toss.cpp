@@ -204,10 +204,15 @@ class Toss {
       if (user != users_.end()) {
         arrival.addressee = user->second;
       } else {
-        // For no user here: the sysop reads it, with the name it was for.
+        // For no user here: the sysop reads it, with the name it was for
+        // as a first line that the parts leave room for.
         arrival.addressee = kSysopRecord;
-        arrival.message.parts.front().lines.insert(arrival.message.parts.front().lines.begin(),
-                                                   "(for " + arrival.message.to + ")");
+        if (SITE.MAXLINES > 1) {
+          const std::string to = arrival.message.to;
+          arrival.message = formats::ImportFtnMessage(packed, header, static_cast<std::size_t>(SITE.MAXLINES) - 1);
+          std::vector<std::string>& first = arrival.message.parts.front().lines;
+          first.insert(first.begin(), "(for " + to + ")");
+        }
       }
       arrivals.push_back(std::move(arrival));
     }

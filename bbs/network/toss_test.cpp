@@ -94,18 +94,22 @@ std::string Packet(std::vector<formats::FtnPackedMessage> messages, const std::s
 
 TEST(Toss, EchomailGoesToItsConferenceAndNetmailToTheUserNamed) {
   NetworkSite net;
+  // The last one fills its message: the sysop's note takes a line of it.
   net.Put("0000000a.pkt", Packet({FromUplink("FSX_GEN", "All", 1), FromUplink("", "Jane Caller", 2),
-                                  FromUplink("", "Nobody Here", 3)}));
+                                  FromUplink("", "Nobody Here", 3, {"a", "b", "c", "d", "e"})}));
   const TossOutcome outcome = TossInbound(net.settings);
   EXPECT_FALSE(outcome.trouble);
   const std::vector<formats::MessageHeader> stored = net.Stored();
-  ASSERT_EQ(stored.size(), 3u);
+  ASSERT_EQ(stored.size(), 4u);
   EXPECT_EQ(stored[0].conference, 1);
   EXPECT_EQ(stored[1].conference, 0);
   EXPECT_EQ(stored[1].to.substr(0, 11), "JANE CALLER");
   // For no user of the board: the sysop's, with the name it was for.
   EXPECT_EQ(stored[2].to.substr(0, 5), "SYSOP");
-  EXPECT_EQ(ReadMessageLines(stored[2].block).front(), "(for Nobody Here)");
+  EXPECT_EQ(ReadMessageLines(stored[2].block),
+            (std::vector<std::string>{"(for Nobody Here)", "a", "b", "c", "d"}));
+  EXPECT_EQ(ReadMessageLines(stored[3].block).front(), "e");
+  EXPECT_EQ(stored[3].to.substr(0, 5), "SYSOP");
   const formats::NetLink* link = NetworkLinkOf(stored[1].serial);
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->kind, formats::NetLinkKind::kNetmailIn);
