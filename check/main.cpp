@@ -6,6 +6,7 @@
 
 #include "check/config_checks.h"
 #include "check/findings.h"
+#include "check/ftn_checks.h"
 #include "check/gate_checks.h"
 #include "check/message_checks.h"
 #include "check/privacy_checks.h"
@@ -45,6 +46,7 @@ int main() {
     check::CheckScreens(site, findings);
     check::CheckExternalPrograms(findings);
     check::CheckGateSettings(findings);
+    check::CheckFtnSettings(site, findings);
 
     check::PrintFindings(findings, stdout);
     if (findings.Empty()) return kClean;

@@ -70,6 +70,7 @@ std::optional<NetLinks> DecodeNetLinks(std::string_view bytes) {
   NetLinks links;
   links.nextMsgId = Get32(bytes, 4);
   links.scanFrom = Get32(bytes, 8);
+  links.followedRenumbering = Get32(bytes, 12);
   for (std::size_t at = kNetLinksHeaderLength; at < bytes.size(); at += kNetLinkLength) {
     NetLink link;
     link.serial = Get32(bytes, at);
@@ -91,6 +92,7 @@ std::string EncodeNetLinks(const NetLinks& links) {
   bytes.replace(0, 4, kMagic);
   Put32(bytes, 4, links.nextMsgId);
   Put32(bytes, 8, links.scanFrom);
+  Put32(bytes, 12, links.followedRenumbering);
   std::size_t at = kNetLinksHeaderLength;
   for (const NetLink& link : links.links) {
     Put32(bytes, at, link.serial);

@@ -9,7 +9,7 @@
 //   0  4  "KNET"
 //   4  4  the serial of the next MSGID this board gives (32-bit LE)
 //   8  4  the first message serial the scan has still to look at
-//  12  4  0
+//  12  4  the serial renumbering last followed (a digest of its plan), 0: none
 // Record (160 bytes), in serial order:
 //   0  4  message serial (32-bit LE)
 //   4  1  1: echomail tossed in, 2: netmail tossed in, 3: sent out
@@ -47,6 +47,7 @@ struct NetLink {
 struct NetLinks {
   std::uint32_t nextMsgId = 0;
   std::uint32_t scanFrom = 0;
+  std::uint32_t followedRenumbering = 0;
   std::vector<NetLink> links;  // in serial order
 
   const NetLink* Find(std::uint32_t serial) const;

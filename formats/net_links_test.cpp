@@ -11,6 +11,7 @@ NetLinks Sample() {
   NetLinks links;
   links.nextMsgId = 0x12345678;
   links.scanFrom = 40000;
+  links.followedRenumbering = 0xCAFE;
   links.Put({40001, NetLinkKind::kSent, {21, 1, 100, 0}, "21:1/100 12345677", "21:3/7 0000beef"});
   links.Put({32767, NetLinkKind::kEchoIn, {21, 3, 7, 0}, "21:3/7 0000beef", ""});
   links.Put({5, NetLinkKind::kNetmailIn, {2, 5020, 1042, 7}, "2:5020/1042.7 00000001", ""});
@@ -20,7 +21,7 @@ NetLinks Sample() {
 TEST(NetLinks, RecordsLieAtTheirOffsets) {
   const std::string bytes = EncodeNetLinks(Sample());
   ASSERT_EQ(bytes.size(), 16u + 3 * 160);
-  EXPECT_EQ(bytes.substr(0, 16), std::string("KNET\x78\x56\x34\x12\x40\x9c\x00\x00\0\0\0\0", 16));
+  EXPECT_EQ(bytes.substr(0, 16), std::string("KNET\x78\x56\x34\x12\x40\x9c\x00\x00\xfe\xca\0\0", 16));
   const std::string first = bytes.substr(16, 160);  // serial 5 first
   EXPECT_EQ(first.substr(0, 8), std::string("\x05\0\0\0\x02\0\0\0", 8));
   EXPECT_EQ(first.substr(8, 8), std::string("\x02\x00\x9c\x13\x12\x04\x07\x00", 8));
@@ -34,6 +35,7 @@ TEST(NetLinks, ReadBackAndLookUp) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->nextMsgId, 0x12345678u);
   EXPECT_EQ(back->scanFrom, 40000u);
+  EXPECT_EQ(back->followedRenumbering, 0xCAFEu);
   ASSERT_EQ(back->links.size(), 3u);
   ASSERT_NE(back->Find(32767), nullptr);
   EXPECT_EQ(back->Find(32767)->origin, (FtnAddress{21, 3, 7, 0}));

@@ -14,6 +14,7 @@
 #include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/message_editor.h"
+#include "bbs/messages/net_link_file.h"
 #include "bbs/users/name_index.h"
 #include "formats/fields.h"
 #include "formats/items.h"
@@ -87,6 +88,12 @@ Step VerifyAddressee() {
   // The reader starts a reply here with MNUM on the message it showed;
   // nothing moves MNUM before the free-slot search.
   if (MAIL.ONEMSG != 0) MAIL.replyFrom = MAIL.MNUM;
+  // A message from the network was written by no user of this board: the
+  // reply goes back to its sender through the network.
+  if (MAIL.replyFrom && NetworkLinkOf(HeaderAt(*MAIL.replyFrom).serial) != nullptr) {
+    MAIL.FOUNDREC = 0;
+    return Next(MessageEditor);
+  }
   Show("Please wait.....Verifying User !" + CALL.CR);
   // The exact stored name: typed, or space-filled to 30 by a reply.
   std::string_view wanted = WithoutTrailingSpaces(MAIL.MTO);
@@ -102,11 +109,13 @@ Step VerifyAddressee() {
 
 Step MessageEditor() {
   MAIL.TOREC = MAIL.FOUNDREC;
-  formats::UserRecord addressee = formats::DecodeUserRecord(USERFILE.Read(MAIL.TOREC));
   MAIL.MFROM = USER.UNM;
-  // The stored name replaces what was typed; a record nobody holds yet
-  // (the sysop's before his registration) keeps the typed name.
-  if (!IsBlankName(addressee.name)) MAIL.MTO = addressee.name;
+  if (MAIL.TOREC != 0) {
+    formats::UserRecord addressee = formats::DecodeUserRecord(USERFILE.Read(MAIL.TOREC));
+    // The stored name replaces what was typed; a record nobody holds yet
+    // (the sysop's before his registration) keeps the typed name.
+    if (!IsBlankName(addressee.name)) MAIL.MTO = addressee.name;
+  }
   MAIL.MDATE = platform::DateText();
   MAIL.MTIME = platform::TimeText();
   MAIL.MCONF = 0;

@@ -27,6 +27,19 @@ struct StoredMessage {
 std::optional<StoredMessage> StoreMessage(int slot, formats::MessageHeader header,
                                           const std::vector<std::string>& lines, int addresseeRecord);
 
+// StoreMessage into a text block found free by the caller (FreeBlocks): a
+// batch finds its slots and blocks in one pass. Without `writeCounter` the
+// caller writes the counter (WriteConfig) once the batch is stored; a
+// crash before that leaves serials at or above the counter on the disk,
+// which the next start's check of the base mends.
+std::optional<StoredMessage> StoreMessageInBlock(int slot, int block, formats::MessageHeader header,
+                                                 const std::vector<std::string>& lines, int addresseeRecord,
+                                                 bool writeCounter);
+// The unused slots and the free text blocks, lowest first, at most `most`
+// of each.
+std::vector<int> FreeSlots(int most);
+std::vector<int> FreeBlocks(int most);
+
 // Unused slots that StoreMessage could fill now (each needs a free block
 // too): a batch of messages is stored whole or not at all.
 int CountFreeSlots();

@@ -50,5 +50,27 @@ TEST(MessageStore, CountsTheSlotsABatchCanFillAndStopsWhenNoneIsLeft) {
   EXPECT_FALSE(FindFreeSlot());
 }
 
+// A batch finds its places once and writes the counter once at its end.
+TEST(MessageStore, ABatchStoresIntoThePlacesFoundAndLeavesTheCounterToItsEnd) {
+  doubles::BoardSession session(doubles::BoardSession::Who::kCaller, {.maxMessages = 4, .maxLines = 3});
+  session.PutMessage("A", "ALL", 1, "first", {"one"});
+  const std::vector<int> slots = FreeSlots(2);
+  const std::vector<int> blocks = FreeBlocks(2);
+  EXPECT_EQ(slots, (std::vector<int>{2, 3}));
+  EXPECT_EQ(blocks, (std::vector<int>{1, 2}));
+  EXPECT_EQ(FreeSlots(10).size(), 3u);
+  const std::string config = session.site().Read("KORVOCFG.DAT");
+  const int next = SITE.NEXTMSG;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const std::optional<StoredMessage> stored =
+        StoreMessageInBlock(slots[i], blocks[i], Header("batch"), {"line"}, 0, /*writeCounter=*/false);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->serial, next + static_cast<int>(i));
+    EXPECT_EQ(HeaderAt(slots[i]).block, blocks[i]);
+  }
+  EXPECT_EQ(SITE.NEXTMSG, next + 2);
+  EXPECT_EQ(session.site().Read("KORVOCFG.DAT"), config);
+}
+
 }  // namespace
 }  // namespace bbs

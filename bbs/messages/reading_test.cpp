@@ -9,6 +9,7 @@
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/current_user.h"
 #include "bbs/messages/message_base.h"
+#include "bbs/messages/net_link_file.h"
 #include "bbs/users/user_file.h"
 #include "formats/fields.h"
 #include "tests/doubles/board_session.h"
@@ -364,6 +365,55 @@ TEST(PrivateMail, IsSeenByItsPairAndTheSysopsAndMarkedOnceReceived) {
   EXPECT_NE(shown[3].find("Conference : Private Mail\r"), std::string::npos);
   EXPECT_NE(shown[4].find(kPrivateEnd), std::string::npos);
   EXPECT_EQ(session.site().Read("KORVOMSG.HDR"), Marked(original, {1}));
+}
+
+}  // namespace
+}  // namespace bbs
+
+namespace bbs {
+namespace {
+
+// A message from the network was written by no user of the board: the
+// reply goes to its sender, and the side file keeps what it answers for
+// the scan. The same sender on a local message is a name to re-spell.
+TEST(Reply, ToANetworkMessageGoesToItsSenderWhoIsNoUser) {
+  for (const bool fromNetwork : {true, false}) {
+    SCOPED_TRACE(fromNetwork ? "from the network" : "local");
+    BoardSession session;
+    session.LogOn(session.AddUser("DAN DOE", "PW", 20));
+    session.PutMessage("Bee Sysop", "ALL", 1, "From node B", {"Hello."});
+    if (fromNetwork) {
+      SiteNetLinks().Put({1, formats::NetLinkKind::kEchoIn, {21, 1, 2, 0}, "21:1/2 0000abcd", ""});
+      SaveSiteNetLinks();
+    }
+    auto& script = session.script();
+    script.Type("r", kMenuPrompt);
+    script.Type("g", kSelect);
+    script.Type("1\r", kReadStart);
+    const std::size_t reply = 3;
+    script.Type("r", kChoice);
+    if (fromNetwork) {
+      script.Type("1\r", "Post to Conf#:[(L=List)(CR=Quit)(0=Private)]=> ");
+      script.Type("Welcome.\r", "  1>");
+      script.Type("\r", "  2>");
+      script.Type("s", "Edit Cmnds:[ S=Save A=Abort or look M=Menu ]=> ");
+    }
+    session.Run(MainMenu);
+    const std::string shown = script.CallerAfter(reply);
+    if (!fromNetwork) {
+      EXPECT_NE(shown.find("Non-User or Re-spell name."), std::string::npos) << shown;
+      EXPECT_EQ(SiteNetLinks().Find(2), nullptr);
+      continue;
+    }
+    EXPECT_EQ(shown.find("Verifying User"), std::string::npos) << shown;
+    const formats::MessageHeader stored = HeaderAt(2);
+    EXPECT_EQ(stored.to, formats::PadText("Bee Sysop", 30));
+    const formats::NetLink* link = SiteNetLinks().Find(static_cast<std::uint32_t>(stored.serial));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->kind, formats::NetLinkKind::kSent);
+    EXPECT_EQ(link->replyTo, "21:1/2 0000abcd");
+    EXPECT_EQ(link->origin, (formats::FtnAddress{21, 1, 2, 0}));
+  }
 }
 
 }  // namespace

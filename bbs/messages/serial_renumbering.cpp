@@ -11,6 +11,7 @@
 #include "bbs/kernel/run_files.h"
 #include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
+#include "bbs/messages/net_link_file.h"
 #include "formats/serial_renumbering.h"
 #include "formats/site_files.h"
 #include "formats/user_record.h"
@@ -59,6 +60,7 @@ void CarryOut(const formats::SerialRenumbering& plan) {
   USERFILE.Flush();
   SITE.NEXTMSG = plan.Next();
   WriteConfig();
+  FollowSerialRenumbering(plan);
   platform::RemoveFileDurably(PlanPath());
 }
 

@@ -15,6 +15,7 @@
 #include "bbs/kernel/timers.h"
 #include "bbs/kernel/trouble.h"
 #include "bbs/modem/line_switch.h"
+#include "bbs/network/network_runs.h"
 #include "bbs/users/logon.h"
 #include "platform/core/clock.h"
 #include "platform/core/line_target.h"
@@ -131,6 +132,8 @@ Step WaitForCall() {
       CALL.RESULT = "";
       return Next(AnswerCall);
     }
+    // The network's toss and scan: the one hook of the wait.
+    RunNetworkIfDue();
     IdleWait();
   }
 }

@@ -203,6 +203,21 @@ def logs(site):
         os.chmod(site / name, 0o600)
 
 
+FTN = (b"address = 21:1/100\nuplink = 21:1/2\npassword = SECRET\ninbound = ftn/inbound\n"
+       b"outbound = ftn/outbound\norigin = Test\narea = FSX_GEN 1\n")
+
+
+def ftn(data=FTN, mode=0o600, folders=True):
+    """FTN.CFG with its folders."""
+    def change(site):
+        if folders:
+            for sub in ("inbound", "outbound"):
+                (site / "ftn" / sub).mkdir(parents=True, exist_ok=True)
+        (site / "FTN.CFG").write_bytes(data)
+        (site / "FTN.CFG").chmod(mode)
+    return change
+
+
 def both(*damages):
     def damage(site):
         for each in damages:
@@ -312,6 +327,13 @@ DAMAGED = [
      'line 2: allow "127.0.0.1/33" is not an address'),
     ("gate origin no origin", write("GATE.CFG", b"origin = bbs.example.org\n"), {"GATE.CFG"},
      'origin "bbs.example.org" is not scheme://host[:port]'),
+    ("network setting not understood", ftn(FTN + b"hub = 21:1/3\n"), {"FTN.CFG"}, 'unknown setting "hub"'),
+    ("network area of no conference", ftn(FTN + b"area = FSX_BBS 7\n"), {"FTN.CFG"},
+     "area FSX_BBS names conference 7, but the board has 2"),
+    ("network folders missing", ftn(folders=False), {"FTN.CFG"}, "inbound ftn/inbound is no folder"),
+    ("network settings missing", ftn(b"address = 21:1/100\n"), {"FTN.CFG"}, "lacks uplink"),
+    ("network password open to others", ftn(mode=0o644), {"FTN.CFG"}, "chmod 600 FTN.CFG"),
+    ("network links damaged", both(ftn(), write("KORVONET.DAT", b"KNET\0\0")), {"KORVONET.DAT"}, "damaged"),
 ] + [
     (f"plain {screen} missing", remove(screen), {screen}, "plain screens") for screen in SCREENS
 ] + [
@@ -395,6 +417,7 @@ SOUND = [
     ("messages in order", messages((1, 0), (2, 3), (7, 1)), None),
     ("the counter at the top", messages((32765, 0), (32766, 1)), None),
     ("gate settings", write("GATE.CFG", b"# the gate\r\nlimit = 5\r\nallow = 192.0.2.0/24\r\n"), None),
+    ("on a network", ftn(), None),
     ("private and marked messages", messages((3, 0, 0), (4, 1, -1)), None),
     ("SSH host keys and logs owner-only", both(host_keys, logs), None),
 ]
