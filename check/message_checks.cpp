@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "formats/conference_list.h"
+#include "formats/message_base_rules.h"
 #include "formats/message_header.h"
 #include "formats/serial_renumbering.h"
 #include "formats/site_files.h"
@@ -76,44 +76,37 @@ void CheckMessageHeaders(const Site& site, Findings& findings) {
   // Slots past the end of the file read as unused.
   const std::int64_t slots = std::min(RecordsOf(site.config.MAXMSGS), headers.RecordCount());
 
-  std::map<std::int16_t, std::int64_t> bySerial;  // serial -> first message holding it
-  std::map<std::int16_t, std::int64_t> byBlock;
-  std::int16_t highestSerial = 0;
-  std::int64_t highestAt = 0;
-  std::int64_t used = 0;
+  formats::BaseSurveyor surveyor;
   for (std::int64_t first = 1; first <= slots; first += kHeadersPerRead) {
     const std::int64_t count = std::min(kHeadersPerRead, slots - first + 1);
     const std::string run = headers.ReadRun(first, count);
     for (std::int64_t i = 0; i < count; ++i) {
-      const formats::MessageHeader header = formats::DecodeMessageHeader(
-          std::string_view(run).substr(static_cast<std::size_t>(i) * formats::kMessageHeaderLength,
-                                       formats::kMessageHeaderLength));
-      if (header.serial == 0) continue;
-      ++used;
-      const std::int64_t message = first + i;
-      const auto [sameBlock, freshBlock] = byBlock.try_emplace(header.block, message);
-      if (!freshBlock) {
-        findings.Add(kHeaderFile,
-                     "messages " + std::to_string(sameBlock->second) + " and " + std::to_string(message) +
-                         " share the text block " + std::to_string(header.block) +
-                         "; both show the same lines and writing one destroys the other",
-                     "delete both messages and purge (sysop menu), or restore KORVOMSG.HDR and "
-                     "KORVOMSG.DAT from a backup");
-      }
-      const auto [sameSerial, freshSerial] = bySerial.try_emplace(header.serial, message);
-      if (!freshSerial && freshBlock && !renumbering) {
-        findings.Add(kHeaderFile,
-                     "messages " + std::to_string(sameSerial->second) + " and " + std::to_string(message) +
-                         " have the same serial " + std::to_string(header.serial) +
-                         "; new-mail marks cannot tell them apart",
-                     kRenumberedAtStart);
-      }
-      if (highestAt == 0 || header.serial > highestSerial) {
-        highestSerial = header.serial;
-        highestAt = message;
-      }
+      surveyor.Add(first + i, formats::DecodeMessageHeader(std::string_view(run).substr(
+                                  static_cast<std::size_t>(i) * formats::kMessageHeaderLength,
+                                  formats::kMessageHeaderLength)));
     }
   }
+  const formats::BaseSurvey& survey = surveyor.Survey();
+  for (const formats::BaseSurvey::Repeat& repeat : survey.repeatedBlocks) {
+    findings.Add(kHeaderFile,
+                 "messages " + std::to_string(repeat.first) + " and " + std::to_string(repeat.later) +
+                     " share the text block " + std::to_string(repeat.value) +
+                     "; both show the same lines and writing one destroys the other",
+                 "delete both messages and purge (sysop menu), or restore KORVOMSG.HDR and "
+                 "KORVOMSG.DAT from a backup");
+  }
+  if (!renumbering) {
+    for (const formats::BaseSurvey::Repeat& repeat : survey.repeatedSerials) {
+      findings.Add(kHeaderFile,
+                   "messages " + std::to_string(repeat.first) + " and " + std::to_string(repeat.later) +
+                       " have the same serial " + std::to_string(repeat.value) +
+                       "; new-mail marks cannot tell them apart",
+                   kRenumberedAtStart);
+    }
+  }
+  const std::int16_t highestSerial = static_cast<std::int16_t>(survey.highestSerial);
+  const std::int64_t highestAt = survey.highestAt;
+  const std::int64_t used = survey.used;
   if (renumbering) return;
   const double needed = std::max<double>(site.config.NEXTMSG, highestAt != 0 ? highestSerial + 1 : 0);
   const std::string held =

@@ -11,6 +11,7 @@
 #include "bbs/kernel/run_files.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/serial_renumbering.h"
+#include "formats/message_base_rules.h"
 #include "formats/message_text.h"
 #include "formats/serial_renumbering.h"
 
@@ -70,46 +71,44 @@ void RepairMessageBase() {
   if (SITE.MAXMSGS < 1 || SITE.MAXLINES < 1 || !MSGHEADERS.IsOpen() || !MSGTEXT.IsOpen()) return;
   std::vector<formats::MessageHeader> headers = AllHeaders();
   const std::vector<bool> freeBlocks = FreeBlocks(NamedBlocks(headers));
-  // Serials and blocks are 16-bit fields: one flag for each value.
-  std::vector<bool> serials(1 << 16, false), blocks(1 << 16, false);
-  const auto index = [](std::int16_t value) { return static_cast<std::size_t>(value - INT16_MIN); };
-  int highest = 0;
-  std::size_t shared = 0;
+  formats::BaseSurveyor surveyor;
   for (std::size_t i = 0; i < headers.size(); ++i) {
     formats::MessageHeader& header = headers[i];
-    if (header.serial == 0) continue;
+    const bool textLost = header.serial != 0 && (!BlockInRange(header.block) ||
+                                                 freeBlocks[static_cast<std::size_t>(header.block)]);
+    const auto verdict = surveyor.Add(static_cast<std::int64_t>(i) + 1, header, textLost);
     // A repeated block is a copy a cut-off purge left; a repeated serial
     // with a block of its own is a message in its own right (a counter held
     // at the top of the field gave several the same serial): it stays, and
     // the renumbering below tells them apart.
-    if (blocks[index(header.block)] || !BlockInRange(header.block) ||
-        freeBlocks[static_cast<std::size_t>(header.block)]) {
+    if (verdict == formats::BaseSurveyor::Verdict::kRepeatedBlock ||
+        verdict == formats::BaseSurveyor::Verdict::kTextLost) {
       std::fprintf(stderr, "bbs: message slot %zu cleared (repeated or without its text)\n", i + 1);
       header.serial = 0;
       header.conference = 0;
       WriteHeaderAt(static_cast<int>(i) + 1, header);
-      continue;
     }
-    if (serials[index(header.serial)]) ++shared;
-    serials[index(header.serial)] = true;
-    blocks[index(header.block)] = true;
-    if (header.serial > highest) highest = header.serial;
   }
+  const formats::BaseSurvey& survey = surveyor.Survey();
   // Passes over the messages stop at the first unused slot: the messages
   // after one (a purge cut off in its compaction, or a header cleared
   // above) would stay out of sight.
   if (const std::size_t moved = MoveMessagesDown(headers)) {
     std::fprintf(stderr, "bbs: %zu messages moved down past unused slots\n", moved);
   }
-  const int needed = std::max(SITE.NEXTMSG, highest + 1);
-  if (shared != 0 || needed > formats::kHighestSerial) {
-    if (shared != 0) std::fprintf(stderr, "bbs: %zu messages repeat the serial of another: renumbering\n", shared);
-    else std::fprintf(stderr, "bbs: message counter past %d: renumbering\n", formats::kHighestSerial);
+  if (formats::NeedsRenumbering(survey, SITE.NEXTMSG)) {
+    if (!survey.repeatedSerials.empty()) {
+      std::fprintf(stderr, "bbs: %zu messages repeat the serial of another: renumbering\n",
+                   survey.repeatedSerials.size());
+    } else {
+      std::fprintf(stderr, "bbs: message counter past %d: renumbering\n", formats::kHighestSerial);
+    }
     if (RenumberSerials()) return;
   }
-  if (SITE.NEXTMSG <= highest) {
-    std::fprintf(stderr, "bbs: message counter raised from %d to %d\n", SITE.NEXTMSG, highest + 1);
-    SITE.NEXTMSG = highest + 1;
+  if (formats::CounterBehind(survey, SITE.NEXTMSG)) {
+    const int needed = formats::NeededCounter(survey, SITE.NEXTMSG);
+    std::fprintf(stderr, "bbs: message counter raised from %d to %d\n", SITE.NEXTMSG, needed);
+    SITE.NEXTMSG = needed;
     WriteConfig();
   }
 }
