@@ -141,7 +141,8 @@ Step UploadReplies() {
       tooLarge ? ReplyOutcome{"larger than the bound of 8 MiB", 0, 0, 0} : ImportReplies(*bytes, settings, choice);
   if (!outcome.refusal.empty()) {
     Show("Reply packet refused: " + outcome.refusal + kBEL);
-    std::fprintf(stderr, "bbs: %s from %s refused: %s\n", name.c_str(), USER.UNM.c_str(), outcome.refusal.c_str());
+    const std::string caller = USER.UNM.substr(0, USER.UNM.find_last_not_of(' ') + 1);
+    std::fprintf(stderr, "bbs: %s from %s refused: %s\n", name.c_str(), caller.c_str(), outcome.refusal.c_str());
     LogActivity(" QWK Replies Refused");
     return Next(OfflineMenu);
   }
