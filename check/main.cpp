@@ -8,6 +8,7 @@
 #include "check/findings.h"
 #include "check/gate_checks.h"
 #include "check/message_checks.h"
+#include "check/offline_checks.h"
 #include "check/privacy_checks.h"
 #include "check/program_checks.h"
 #include "check/record_checks.h"
@@ -45,6 +46,7 @@ int main() {
     check::CheckScreens(site, findings);
     check::CheckExternalPrograms(findings);
     check::CheckGateSettings(findings);
+    check::CheckOfflineMail(site, findings);
 
     check::PrintFindings(findings, stdout);
     if (findings.Empty()) return kClean;

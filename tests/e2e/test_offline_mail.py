@@ -20,7 +20,7 @@ from lib import dialogues as d
 from lib.board import DEFAULT_TIMEOUT, Board, Timeout
 from lib.messages import Message, put_messages, read_header
 from lib.programs import need
-from lib.site import TOOLS, make_site
+from lib.site import BUILD, TOOLS, make_site
 from lib.transfers import run_on_call
 from lib.users import add_user, read_user
 
@@ -311,6 +311,11 @@ def test_a_packet_read_in_multimail_and_its_replies_saved_once(tmp_path):
     events = board.calls()[0]
     assert " QWK Packet Sent, Mssgs: 4" in events
     assert events.count(" QWK Replies Received: 2") == 1 and " QWK Replies Received: 0" in events
+    # The site check reads the files offline mail left as sound.
+    check = subprocess.run([str(BUILD / "bbscheck")], cwd=site, capture_output=True, text=True,
+                           env={"PATH": tools_path()})
+    assert "KORVOQWK.DAT" not in check.stdout and "KORVOREP.DAT" not in check.stdout, check.stdout
+    assert (site / "KORVOQWK.DAT").read_bytes() == b"2 7 1 2\r\n"
 
 
 def rep_block(text):
