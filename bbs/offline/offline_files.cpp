@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/current_user.h"
@@ -17,7 +18,18 @@ std::string SysopName() { return platform::Setting("KORVO_SYSOP_NAME", "SYSOP");
 formats::OfflineSettings ReadOfflineSettings() {
   const std::optional<std::string> text =
       platform::ReadWholeFile(DataPath(std::string(formats::kOfflineSettingsFile)));
-  return formats::ParseOfflineSettings(text.value_or(""), BoardName());
+  std::vector<formats::SettingsProblem> problems;
+  formats::OfflineSettings settings = formats::ParseOfflineSettings(text.value_or(""), BoardName(), &problems);
+  // Named once a run: the menu reads the file at every step.
+  static bool named = false;
+  if (!named) {
+    for (const formats::SettingsProblem& problem : problems) {
+      std::fprintf(stderr, "bbs: %s line %d: %s; left out\n", std::string(formats::kOfflineSettingsFile).c_str(),
+                   problem.line, problem.why.c_str());
+    }
+    named = true;
+  }
+  return settings;
 }
 
 formats::QwkChoices ReadQwkChoices() {
