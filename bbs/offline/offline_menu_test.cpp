@@ -5,12 +5,8 @@
 #include "bbs/offline/offline_menu.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,7 +19,6 @@
 #include "bbs/offline/reply_import.h"
 #include "formats/qwk_index.h"
 #include "formats/qwk_messages.h"
-#include "formats/rep_reader.h"
 #include "formats/user_record.h"
 #include "formats/zip_archive.h"
 #include "tests/doubles/activity_events.h"
@@ -33,7 +28,6 @@
 namespace bbs {
 namespace {
 
-namespace fs = std::filesystem;
 using doubles::BoardSession;
 using doubles::Has;
 
