@@ -347,6 +347,17 @@ def test_refused_reply_packets_and_a_broken_download(tmp_path):
         ("a closed conference", reply_packet(conference=3), "conference 3 is not open to you"),
     ]
     with Board(site, env={"PATH": tools_path()}) as board:
+        # The caller hangs up in the middle of the download.
+        caller = offline_menu(board)
+        caller.key("d")
+        caller.answer(PROTOCOL, "z", line=False)
+        caller.expect(BEGIN_DOWNLOAD)
+        caller.expect("rz\r")
+        caller.close()
+        board.wait_runs(2)
+        assert not (site / "KORVOQWK.DAT").exists()
+        assert list((site / "OFFLINE").iterdir()) == []
+
         caller = offline_menu(board)
         # The caller breaks the download off (ZMODEM's cancel) once it began.
         caller.key("d")
@@ -372,9 +383,10 @@ def test_refused_reply_packets_and_a_broken_download(tmp_path):
         caller.key("q")
         caller.expect(d.MENU_PROMPT)
         d.log_off(caller)
-        board.wait_runs(2)
+        board.wait_runs(3)
 
     refusals = [line for line in (site / "bbs.stderr").read_text().splitlines() if "refused" in line]
     assert len(refusals) == len(cases), refusals
     assert refusals[0].startswith("bbs: KORVO.REP from JANE CALLER refused: made for another board"), refusals
-    assert board.calls()[0].count(" QWK Replies Refused") == len(cases)
+    assert board.calls()[1].count(" QWK Replies Refused") == len(cases)
+    assert " QWK Packet Sent, Mssgs: 4" not in board.calls()[0]
