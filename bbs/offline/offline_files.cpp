@@ -16,8 +16,7 @@ std::string BoardName() { return platform::Setting("KORVO_BOARD_NAME", "KBBS"); 
 std::string SysopName() { return platform::Setting("KORVO_SYSOP_NAME", "SYSOP"); }
 
 formats::OfflineSettings ReadOfflineSettings() {
-  const std::optional<std::string> text =
-      platform::ReadWholeFile(DataPath(std::string(formats::kOfflineSettingsFile)));
+  const std::optional<std::string> text = platform::ReadWholeFile(DataPath(std::string(formats::kOfflineSettingsFile)));
   std::vector<formats::SettingsProblem> problems;
   formats::OfflineSettings settings = formats::ParseOfflineSettings(text.value_or(""), BoardName(), &problems);
   // Named once a run: the menu reads the file at every step.

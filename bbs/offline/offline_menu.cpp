@@ -161,8 +161,7 @@ Step ChooseOfflineConferences() {
     Show(" ");
     Show("Conferences in your packets (private mail always comes along):");
     for (int conference : UsableConferences()) {
-      const bool chosen =
-          std::binary_search(choice.conferences.begin(), choice.conferences.end(), conference);
+      const bool chosen = std::binary_search(choice.conferences.begin(), choice.conferences.end(), conference);
       Show(std::string(chosen ? "[x]" : "[ ]") + formats::NumberDisplay(conference) + " -- " +
            MAIL.CONFNAME[static_cast<std::size_t>(conference)]);
     }

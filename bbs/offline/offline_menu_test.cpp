@@ -81,8 +81,9 @@ class OfflineMail : public ::testing::Test {
       const int blocks = std::stoi(Field(header, 116, 6));
       std::string text = dat.substr(at + 128, static_cast<std::size_t>(blocks - 1) * 128);
       for (char& c : text) c = c == '\xE3' ? '\n' : c;
-      packet.messages.push_back({static_cast<unsigned char>(header[123]) | (static_cast<unsigned char>(header[124]) << 8),
-                                 Field(header, 21, 25), Field(header, 71, 25), text.substr(0, text.find_last_not_of(' ') + 1)});
+      packet.messages.push_back(
+          {static_cast<unsigned char>(header[123]) | (static_cast<unsigned char>(header[124]) << 8),
+           Field(header, 21, 25), Field(header, 71, 25), text.substr(0, text.find_last_not_of(' ') + 1)});
       at += static_cast<std::size_t>(blocks) * 128;
     }
     return packet;
@@ -200,9 +201,10 @@ TEST_F(OfflineMail, TheChosenConferencesAreRememberedForHim) {
 
 TEST_F(OfflineMail, RepliesAreSavedAsTypedMessagesOfTheCaller) {
   const std::string longLine(100, 'w');
-  const std::string rep = Rep({Reply(1, "ALL", "Re: Hello", {"A public answer", "with a bell\a", longLine,
-                                                             "caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D"}),
-                               Reply(0, "jane doe", "Private", {"For Jane alone"})});
+  const std::string rep =
+      Rep({Reply(1, "ALL", "Re: Hello",
+                 {"A public answer", "with a bell\a", longLine, "caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D"}),
+           Reply(0, "jane doe", "Private", {"For Jane alone"})});
   ReplyOutcome outcome = SendReplies(rep);
   EXPECT_EQ(outcome.refusal, "");
   EXPECT_EQ(outcome.saved, 2u);
@@ -231,6 +233,13 @@ TEST_F(OfflineMail, RepliesAreSavedAsTypedMessagesOfTheCaller) {
   const std::vector<std::string> events = doubles::ActivityEvents(session_.site());
   EXPECT_EQ(std::count(events.begin(), events.end(), std::string(" Left Mail To JANE DOE")), 1)
       << ::testing::PrintToString(events);
+}
+
+TEST_F(OfflineMail, TheSameReplyTwiceInOnePacketIsSavedOnce) {
+  const formats::QwkMessage reply = Reply(1, "ALL", "Twice", {"Sent again by the reader"});
+  const ReplyOutcome outcome = SendReplies(Rep({reply, reply}));
+  EXPECT_EQ(outcome.saved, 1u);
+  EXPECT_EQ(outcome.duplicates, 1u);
 }
 
 TEST_F(OfflineMail, AReplyLongerThanAMessageIsSplitIntoParts) {

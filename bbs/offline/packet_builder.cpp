@@ -41,9 +41,7 @@ bool Wanted(const formats::MessageHeader& header, const formats::QwkChoice& choi
   return std::binary_search(choice.conferences.begin(), choice.conferences.end(), header.conference);
 }
 
-std::string Screen(std::string_view name) {
-  return platform::ReadWholeFile(DataPath(std::string(name))).value_or("");
-}
+std::string Screen(std::string_view name) { return platform::ReadWholeFile(DataPath(std::string(name))).value_or(""); }
 
 formats::QwkMessage PacketMessage(const formats::MessageHeader& header) {
   formats::QwkMessage message;
@@ -68,7 +66,8 @@ BuiltPacket BuildPacket(const formats::QwkChoice& choice, const formats::Offline
   formats::QwkChoice from = choice;
   // A mark past the counter is from before a renumbering of the serials:
   // the new-mail mark, renumbered with them, stands in for it.
-  if (from.mark > static_cast<std::uint32_t>(SITE.NEXTMSG)) from.mark = static_cast<std::uint32_t>(std::max<int>(USER.URN, 0));
+  if (from.mark > static_cast<std::uint32_t>(SITE.NEXTMSG))
+    from.mark = static_cast<std::uint32_t>(std::max<int>(USER.URN, 0));
   std::sort(from.conferences.begin(), from.conferences.end());
 
   std::vector<Candidate> candidates;
@@ -106,7 +105,7 @@ BuiltPacket BuildPacket(const formats::QwkChoice& choice, const formats::Offline
   content.welcome = Screen(kWelcomeScreen);
   content.news = Screen(kNewsScreen);
   content.goodbye = Screen(kGoodbyeScreen);
-  content.door = {"KORVO", "1.0", "Korvo BBS", "KORVO", true, true};
+  content.door = {"KORVO", "1.0", "Korvo BBS", std::string(kControlName), true, true};
   content.producer = "Produced by Korvo BBS";
   content.messages.reserve(candidates.size());
   for (const Candidate& candidate : candidates) content.messages.push_back(PacketMessage(candidate.header));

@@ -7,11 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "formats/offline_settings.h"
 #include "formats/qwk_choices.h"
 
 namespace bbs {
+
+// The addressee of a reader's ADD and DROP requests, as DOOR.ID names it.
+inline constexpr std::string_view kControlName = "KORVO";
 
 struct BuiltPacket {
   std::string zip;

@@ -12,6 +12,7 @@
 #include "bbs/messages/message_store.h"
 #include "bbs/offline/conference_access.h"
 #include "bbs/offline/offline_files.h"
+#include "bbs/offline/packet_builder.h"
 #include "bbs/users/name_index.h"
 #include "formats/charset.h"
 #include "formats/ftn_import.h"
@@ -49,7 +50,11 @@ bool LooksLikeUtf8(const formats::RepMessage& reply) {
   const auto valid = [&high](std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
       const auto byte = static_cast<unsigned char>(text[i]);
-      std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+      std::size_t length = byte < 0x80           ? 1
+                           : (byte >> 5) == 0x6  ? 2
+                           : (byte >> 4) == 0xE  ? 3
+                           : (byte >> 3) == 0x1E ? 4
+                                                 : 0;
       if (length == 0 || i + length > text.size()) return false;
       for (std::size_t k = 1; k < length; ++k) {
         if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -75,7 +80,6 @@ struct Planned {
   formats::MessageHeader header;
   std::vector<formats::MessagePart> parts;
   int addresseeRecord = 0;
-  std::string digest;
 };
 
 std::optional<int> UserNamed(std::string_view name) {
@@ -102,6 +106,42 @@ void ApplyAreaChange(formats::QwkChoice& choice, int conference, bool add) {
   if (!add && present) list.erase(at);
 }
 
+// The message a reply becomes, or why the packet is refused.
+std::string PlanReply(const formats::RepMessage& reply, Planned& plan) {
+  const formats::TextCharset charset =
+      LooksLikeUtf8(reply) ? formats::TextCharset::kUtf8 : formats::TextCharset::kCp437;
+  std::string to = Trimmed(Typed(reply.to, charset));
+  if (to.empty()) to = "ALL";
+  if (reply.isPrivate || reply.conference == 0) {
+    std::optional<int> record;
+    if (Upper(to).starts_with(kSysopPrefix)) record = kSysopRecord;
+    if (!record) record = UserNamed(to);
+    if (!record) return "private mail to " + to + ", who is no user here";
+    plan.addresseeRecord = *record;
+    plan.header.conference = 0;
+  } else {
+    if (!MayUseConference(reply.conference)) {
+      return "conference " + std::to_string(reply.conference) + " is not open to you";
+    }
+    plan.header.conference = static_cast<std::int16_t>(reply.conference);
+    if (Upper(to) != "ALL") plan.addresseeRecord = UserNamed(to).value_or(0);
+  }
+  if (plan.addresseeRecord != 0) {
+    const std::string stored = Trimmed(UserNameOf(plan.addresseeRecord));
+    if (!stored.empty()) to = stored;
+  }
+  plan.header.to = to.substr(0, kFieldWidth);
+  plan.header.from = USER.UNM;
+  std::string subject = Trimmed(Typed(reply.subject, charset));
+  if (subject.empty()) subject = "(no subject)";
+  std::vector<std::string> lines;
+  lines.reserve(reply.lines.size());
+  for (const std::string& line : reply.lines) lines.push_back(Typed(line, charset));
+  plan.parts = formats::SplitIntoParts(subject.substr(0, kFieldWidth), formats::BaseLines(lines),
+                                       static_cast<std::size_t>(std::max(SITE.MAXLINES, 1)));
+  return {};
+}
+
 }  // namespace
 
 ReplyOutcome ImportReplies(std::string_view packet, const formats::OfflineSettings& settings,
@@ -115,7 +155,8 @@ ReplyOutcome ImportReplies(std::string_view packet, const formats::OfflineSettin
   const formats::ZipReadResult archive = formats::ReadZip(packet, kReplyZipLimits);
   if (!archive.ok()) return refuse("damaged: " + archive.error);
   const formats::ZipEntry* inner = formats::FindZipEntry(archive.entries, formats::RepMessagesName(settings.bbsId));
-  if (!inner) return refuse("no " + formats::RepMessagesName(settings.bbsId) + " inside: not a reply packet of this board");
+  if (!inner)
+    return refuse("no " + formats::RepMessagesName(settings.bbsId) + " inside: not a reply packet of this board");
   const formats::RepReadResult rep = formats::ReadRep(inner->data, settings.bbsId);
   if (!rep.ok()) return refuse(rep.error);
 
@@ -131,7 +172,7 @@ ReplyOutcome ImportReplies(std::string_view packet, const formats::OfflineSettin
   for (std::size_t i = 0; i < rep.messages.size(); ++i) {
     const formats::RepMessage& reply = rep.messages[i];
     const std::string where = "reply " + std::to_string(i + 1) + ": ";
-    if (IsAreaControl(reply, "KORVO")) {
+    if (IsAreaControl(reply, kControlName)) {
       changes.push_back({reply.conference, Upper(Trimmed(reply.subject)) == "ADD"});
       continue;
     }
@@ -140,39 +181,10 @@ ReplyOutcome ImportReplies(std::string_view packet, const formats::OfflineSettin
       ++outcome.duplicates;
       continue;
     }
-    const formats::TextCharset charset = LooksLikeUtf8(reply) ? formats::TextCharset::kUtf8 : formats::TextCharset::kCp437;
+    // Kept once the packet is stored; a refusal leaves the file as it was.
+    seen.Add(caller, digest);
     Planned plan;
-    plan.digest = digest;
-    const bool isPrivate = reply.isPrivate || reply.conference == 0;
-    std::string to = Trimmed(Typed(reply.to, charset));
-    if (to.empty()) to = "ALL";
-    if (isPrivate) {
-      std::optional<int> record;
-      if (Upper(to).starts_with(kSysopPrefix)) record = kSysopRecord;
-      if (!record) record = UserNamed(to);
-      if (!record) return refuse(where + "private mail to " + to + ", who is no user here");
-      plan.addresseeRecord = *record;
-      plan.header.conference = 0;
-    } else {
-      if (!MayUseConference(reply.conference)) {
-        return refuse(where + "conference " + std::to_string(reply.conference) + " is not open to you");
-      }
-      plan.header.conference = static_cast<std::int16_t>(reply.conference);
-      if (Upper(to) != "ALL") plan.addresseeRecord = UserNamed(to).value_or(0);
-    }
-    if (plan.addresseeRecord != 0) {
-      const std::string stored = Trimmed(UserNameOf(plan.addresseeRecord));
-      if (!stored.empty()) to = stored;
-    }
-    plan.header.to = to.substr(0, kFieldWidth);
-    plan.header.from = USER.UNM;
-    std::string subject = Trimmed(Typed(reply.subject, charset));
-    if (subject.empty()) subject = "(no subject)";
-    std::vector<std::string> lines;
-    lines.reserve(reply.lines.size());
-    for (const std::string& line : reply.lines) lines.push_back(Typed(line, charset));
-    plan.parts = formats::SplitIntoParts(subject.substr(0, kFieldWidth), formats::BaseLines(lines),
-                                         static_cast<std::size_t>(std::max(SITE.MAXLINES, 1)));
+    if (std::string why = PlanReply(reply, plan); !why.empty()) return refuse(where + why);
     slotsNeeded += plan.parts.size();
     planned.push_back(std::move(plan));
   }
@@ -192,7 +204,6 @@ ReplyOutcome ImportReplies(std::string_view packet, const formats::OfflineSettin
       LogActivity(" Left Mail To ", header.to);
       ++outcome.saved;
     }
-    seen.Add(caller, plan.digest);
   }
   if (!planned.empty()) WriteSeenReplies(seen);
   for (const formats::QwkAreaChange& change : changes) {

@@ -22,10 +22,10 @@ inline constexpr std::uint64_t kMostReplyBytes = 8ull << 20;
 inline constexpr formats::ZipLimits kReplyZipLimits{64, kMostReplyBytes};
 
 struct ReplyOutcome {
-  std::string refusal;  // empty when the packet was taken
-  std::size_t saved = 0;       // messages stored (a split reply counts each part)
-  std::size_t duplicates = 0;  // replies an earlier upload saved
-  std::size_t areaChanges = 0; // conferences added or dropped by the reader
+  std::string refusal;          // empty when the packet was taken
+  std::size_t saved = 0;        // messages stored (a split reply counts each part)
+  std::size_t duplicates = 0;   // replies saved before (an earlier upload, or earlier in it)
+  std::size_t areaChanges = 0;  // conferences added or dropped by the reader
 };
 
 // Takes the replies in; `choice` gets the reader's added and dropped

@@ -1,11 +1,10 @@
 #include "platform/core/private_directory.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "platform/core/files.h"
 
