@@ -9,6 +9,7 @@
 #include "check/ftn_checks.h"
 #include "check/gate_checks.h"
 #include "check/message_checks.h"
+#include "check/offline_checks.h"
 #include "check/privacy_checks.h"
 #include "check/program_checks.h"
 #include "check/record_checks.h"
@@ -47,6 +48,7 @@ int main() {
     check::CheckExternalPrograms(findings);
     check::CheckGateSettings(findings);
     check::CheckFtnSettings(site, findings);
+    check::CheckOfflineMail(site, findings);
 
     check::PrintFindings(findings, stdout);
     if (findings.Empty()) return kClean;

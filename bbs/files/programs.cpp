@@ -25,22 +25,20 @@ class ConsoleLent {
 
 }  // namespace
 
-void RunAtConsole(const std::string& commandLine, bool searchCurrentDirectory) {
+platform::ProgramEnd RunAtConsole(const std::string& commandLine, bool searchCurrentDirectory) {
   const bool headless = !SCREEN || SCREEN->Headless();
   const ConsoleLent lent;
-  platform::RunOnConsole(commandLine, headless, COMPORT.get(), searchCurrentDirectory);
+  return platform::RunOnConsole(commandLine, headless, COMPORT.get(), searchCurrentDirectory);
 }
 
-void RunForCaller(const std::string& commandLine, bool searchCurrentDirectory) {
-  if (CALL.localSession || !COMPORT) {
-    RunAtConsole(commandLine, searchCurrentDirectory);
-    return;
-  }
+platform::ProgramEnd RunForCaller(const std::string& commandLine, bool searchCurrentDirectory) {
+  if (CALL.localSession || !COMPORT) return RunAtConsole(commandLine, searchCurrentDirectory);
   // The program starts on a quiet line: what the board sent has left it.
   WaitTxEmpty();
   const platform::ProgramEnd end = platform::RunOnLine(commandLine, *COMPORT, searchCurrentDirectory);
   // A stop that ended the program is taken up where the board next waits.
   if (end == platform::ProgramEnd::kCarrierLost) CarrierCheck();
+  return end;
 }
 
 }  // namespace bbs

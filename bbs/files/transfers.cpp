@@ -65,23 +65,17 @@ bool SomethingArrived(const std::vector<std::string>& before) {
   return false;
 }
 
-// A protocol key; anything else is asked again. A is abort.
-char AskProtocol(std::string_view prompt) {
-  for (;;) {
-    AskOneKey(std::string(prompt) + kCRLF);
-    if (CALL.REPLY == "X" || CALL.REPLY == "Y" || CALL.REPLY == "Z" || CALL.REPLY == "A") return CALL.REPLY[0];
-  }
-}
-
-void RunDriver(const std::string& directory, bool searchCurrentDirectory) {
+// Whether the driver ran and reported the transfer done.
+bool RunDriver(const std::string& directory, bool searchCurrentDirectory) {
   const InTransferDirectory inside(directory);
   // Anywhere else the driver would read or write the board's own files.
   if (!inside.Entered()) {
     std::fprintf(stderr, "bbs: no transfer directory %s: the transfer is skipped\n",
                  directory.c_str());
-    return;
+    return false;
   }
-  RunForCaller(std::string(kDriverWord) + FILES.XFERCMD, searchCurrentDirectory);
+  return RunForCaller(std::string(kDriverWord) + FILES.XFERCMD, searchCurrentDirectory) ==
+         platform::ProgramEnd::kEnded;
 }
 
 Step DescribeUpload() {
@@ -119,6 +113,23 @@ Step DescribeUpload() {
 }
 
 }  // namespace
+
+char AskProtocol(std::string_view prompt) {
+  for (;;) {
+    AskOneKey(std::string(prompt) + kCRLF);
+    if (CALL.REPLY == "X" || CALL.REPLY == "Y" || CALL.REPLY == "Z" || CALL.REPLY == "A") return CALL.REPLY[0];
+  }
+}
+
+bool SendFromDirectory(char protocol, const std::string& directory, const std::string& name) {
+  FILES.XFERCMD = DownloadCommand(protocol, directory, name + " ");
+  return RunDriver(directory, /*searchCurrentDirectory=*/false);
+}
+
+bool ReceiveIntoDirectory(char protocol, const std::string& directory, const std::string& name) {
+  FILES.XFERCMD = UploadCommand(protocol, directory, protocol == 'X' ? name : std::string());
+  return RunDriver(directory, /*searchCurrentDirectory=*/false);
+}
 
 Step DownloadFiles() {
   const char protocol = AskProtocol("Select [X]/y, [Y]modem/BATCH, [Z]modem, or [A]bort : ");

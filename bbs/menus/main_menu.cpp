@@ -22,6 +22,7 @@
 #include "bbs/messages/reading.h"
 #include "bbs/messages/scan.h"
 #include "bbs/modem/logoff.h"
+#include "bbs/offline/offline_menu.h"
 #include "bbs/users/user_list.h"
 #include "bbs/users/welcome.h"
 #include "formats/items.h"
@@ -80,6 +81,7 @@ const MenuCommand kCommands[] = {
     {'S', Always, "Scan Mail", " User Scaned Messages", ScanMessages},
     {'B', Always, "Bulletins", " Entered Bulletin Menu", BulletinMenu},
     {'F', MayEnterFiles, "Files", " Entered Files Menu", FileMenu},
+    {'Q', Always, "Offline Mail", " Entered Offline Mail", OfflineMenu},
     {'G', Always, "Good-Bye", nullptr, LogoffChoice},
     {'W', Always, "Repeat Welcome", nullptr, RepeatWelcome},
     {'I', Always, "System Info:", " Looked at Sys.Info", ShowSystemInfo},
@@ -138,7 +140,7 @@ Step MainMenuTop() {
 Step MainMenuPrompt() {
   if (TimeBetween("00:02:30", "00:03:00")) MidnightCheck();
   AskOneKey("\xB3" + platform::TimeText() + "\xB3" +
-            " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ");
+            " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,Q,R,S,U,W,X,Y,? ]=> ");
   if (CALL.REPLY.empty()) return Next(MainMenu);
   if (CALL.REPLY.size() == 2) return ConsoleKey(CALL.REPLY[1]);
   char key = CALL.REPLY[0];

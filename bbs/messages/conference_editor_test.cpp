@@ -168,7 +168,7 @@ TEST_F(ConferenceEditor, AnEmptyConferenceIsListedToSysopsOnly) {
   for (auto [level, listed] : {std::pair{5000, true}, std::pair{4999, false}}) {
     session_.NextCall();
     session_.LogOn(session_.AddUser("LEVEL " + std::to_string(level), "PW", level));
-    Type("r", " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ");
+    Type("r", " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,Q,R,S,U,W,X,Y,? ]=> ");
     Type("s", "Select (G)lobal/(S)elective Search, <CR>=Quit => ");
     const std::size_t list = Answer("l", "First/Next/<CR> to Begin (L=List) => ");
     EXPECT_TRUE(session_.Run(MainMenu).atPrompt);

@@ -341,7 +341,7 @@ TEST(IdleCaller, AnUnansweredKeyWarnsThenLogsOff) {
 TEST(IdleCaller, TheThirdUnansweredLineOfTheSessionLogsOff) {
   BoardSession session;
   session.LogOn(session.AddUser("JOHN DOE", "SECRET", 100));
-  const std::string menuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
+  const std::string menuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,Q,R,S,U,W,X,Y,? ]=> ";
   auto& script = session.script();
   for (int answered = 0; answered < 2; ++answered) {
     script.Type("u", menuPrompt);

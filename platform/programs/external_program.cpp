@@ -29,6 +29,10 @@ namespace platform {
 
 namespace {
 
+ProgramEnd EndOf(const ChildProcess& child) {
+  return child.ExitCode() == 0 ? ProgramEnd::kEnded : ProgramEnd::kFailed;
+}
+
 // A hung-up program (a lost carrier, a stop) that does not end within this is killed.
 constexpr std::chrono::milliseconds kHangUpGrace{3000};
 // Output a program wrote just before it ended may still be on its way.
@@ -92,7 +96,7 @@ ProgramEnd RunOnDevice(const std::string& path, const std::vector<std::string>& 
     }
     TheClock().SleepFor(kWatch);
   }
-  return ProgramEnd::kEnded;
+  return EndOf(*child);
 }
 
 // The program has a pseudo-terminal that the board relays to the call.
@@ -128,7 +132,7 @@ ProgramEnd RunOnRelay(const std::string& path, const std::vector<std::string>& w
     }
     if (!child->Running()) {
       relay.DrainOutput(kDrainLimit);
-      return ProgramEnd::kEnded;
+      return EndOf(*child);
     }
     WaitSet waits;
     const std::chrono::milliseconds timeout = relay.PrepareWait(waits);
@@ -183,7 +187,7 @@ ProgramEnd RunOnConsole(std::string_view commandLine, bool headless, Line* line,
       TheClock().SleepFor(kWatch);
     }
   }
-  return ProgramEnd::kEnded;
+  return EndOf(*child);
 }
 
 }  // namespace platform

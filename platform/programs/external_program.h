@@ -17,7 +17,8 @@ class Line;
 std::vector<std::string> CommandWords(std::string_view commandLine);
 
 enum class ProgramEnd {
-  kEnded,        // it ran and ended; its exit status is not read
+  kEnded,        // it ran and ended with exit status 0
+  kFailed,       // it ran and ended with another status, or by a signal
   kNotFound,     // no such program (or it could not be started): nothing ran
   kCarrierLost,  // the caller hung up meanwhile, and the program was hung up
   kStopped,      // the board was asked to stop (stop_signals.h): the program was hung up

@@ -160,6 +160,15 @@ TEST_F(ExternalProgramTest, AMissingProgramRunsNothing) {
   EXPECT_TRUE(call.script->Caller().empty());
 }
 
+// The transfer driver's status tells a whole transfer from a broken one.
+TEST_F(ExternalProgramTest, AProgramThatEndsWithAnErrorStatusHasFailed) {
+  Script("bin/DSZ", "exit 3\n");
+  Script("bin/DROPDOS", "kill -TERM $$\n");
+  Call call;
+  EXPECT_EQ(RunOnLine("DSZ sz X", call.line), ProgramEnd::kFailed);
+  EXPECT_EQ(RunOnConsole("DROPDOS", true, nullptr), ProgramEnd::kFailed);
+}
+
 TEST_F(ExternalProgramTest, TheRelayCarriesEveryByteBothWaysOnARawTerminal) {
   // Every byte value, with the ones a cooked terminal would act on
   // (interrupt, end of file, flow control, line ends) among them.

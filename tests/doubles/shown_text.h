@@ -8,7 +8,7 @@
 namespace doubles {
 
 inline const std::string kLine = "\r\r\n\r";  // what follows every line the board shows
-inline const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> ";
+inline const std::string kMenuPrompt = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,Q,R,S,U,W,X,Y,? ]=> ";
 inline const std::string kSysopPrompt = " S-Menu:=[ A,B,C,D,E,F,G,K,L,M,N,P,R,S,T,U,V,X,Z,$,? ]=> ";
 inline const std::string kFilePrompt = " Command [ D,G,L,Q,R,U,V,X,? ] => ";
 inline const std::string kPagePrompt = "==(S)top==(N)onstop==(P)ause==(CR)/Cont==";

@@ -334,6 +334,15 @@ DAMAGED = [
     ("network settings missing", ftn(b"address = 21:1/100\n"), {"FTN.CFG"}, "lacks uplink"),
     ("network password open to others", ftn(mode=0o644), {"FTN.CFG"}, "chmod 600 FTN.CFG"),
     ("network links damaged", both(ftn(), write("KORVONET.DAT", b"KNET\0\0")), {"KORVONET.DAT"}, "damaged"),
+    ("offline setting not understood", write("OFFLINE.CFG", b"bbsid = MY BOARD\r\n"), {"OFFLINE.CFG"},
+     "line 1:"),
+    ("offline caller line damaged", write("KORVOQWK.DAT", b"1 5 1\r\nnot a line\r\n"), {"KORVOQWK.DAT"},
+     "line 2 is no caller's line"),
+    ("offline conference missing", write("KORVOQWK.DAT", b"1 5 1 7\r\n"), {"KORVOQWK.DAT"},
+     "chose conference 7, which does not exist"),
+    ("offline caller outside the user file", write("KORVOQWK.DAT", b"51 5 1\r\n"), {"KORVOQWK.DAT"},
+     "user record 51 is outside"),
+    ("reply fingerprints damaged", write("KORVOREP.DAT", b"KMID" + b"\x00" * 5), {"KORVOREP.DAT"}, "damaged"),
 ] + [
     (f"plain {screen} missing", remove(screen), {screen}, "plain screens") for screen in SCREENS
 ] + [
@@ -418,6 +427,8 @@ SOUND = [
     ("the counter at the top", messages((32765, 0), (32766, 1)), None),
     ("gate settings", write("GATE.CFG", b"# the gate\r\nlimit = 5\r\nallow = 192.0.2.0/24\r\n"), None),
     ("on a network", ftn(), None),
+    ("offline mail files", both(write("OFFLINE.CFG", b"bbsid = KORVO\r\nlimit = 500\r\n"),
+                                write("KORVOQWK.DAT", b"1 5 1 2\r\n2 9\r\n")), None),
     ("private and marked messages", messages((3, 0, 0), (4, 1, -1)), None),
     ("SSH host keys and logs owner-only", both(host_keys, logs), None),
 ]

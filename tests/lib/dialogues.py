@@ -6,7 +6,7 @@ Every step waits for the prompt it answers, so a step that goes wrong fails
 with the transcript of the call.
 """
 
-MENU_PROMPT = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,R,S,U,W,X,Y,? ]=> "
+MENU_PROMPT = " Menu:=[ +,A,B,C,D,E,F,G,I,L,M,N,O,P,Q,R,S,U,W,X,Y,? ]=> "
 SYSOP_PROMPT = " S-Menu:=[ A,B,C,D,E,F,G,K,L,M,N,P,R,S,T,U,V,X,Z,$,? ]=> "
 ANY_KEY = "Press any key to continue ....."
 BULLETIN_PROMPT = "What is your request? --->"
