@@ -51,6 +51,11 @@ std::string PollOneKey() {
   return key;
 }
 
+// A byte from the caller (during a call) or a key at the console is waiting.
+bool InputWaiting() {
+  return (CALL.ONLINE == "O" && PortHasBytes()) || (SCREEN && SCREEN->KeyWaiting());
+}
+
 void FinishOneKeyReply() {
   if (CALL.REPLY == kCR) CALL.REPLY = "";
   UpperReply();
@@ -158,7 +163,8 @@ void LineInput(TextKind kind) {
       CarrierCheck();
       if (CALL.ONLINE == "O") CALL.KEY = TakeReceivedByte();
       TestMidnightWindow();
-      if (CALL.KEY.empty() && polls < kLinePollLimit + 1) {
+      const bool counted = CALL.KEY.empty() && polls < kLinePollLimit + 1;
+      if (counted) {
         ++polls;
         if (polls > kLinePollLimit && CALL.TIMEROFF == 0) {
           PleaseRespond();
@@ -168,6 +174,8 @@ void LineInput(TextKind kind) {
       if (CALL.KEY.empty() && SCREEN) CALL.KEY = SCREEN->ReadKey();
       if (CALL.KEY.empty()) {
         PollWait();
+        // A wait that a key cut short was no idle poll: typing fast is not idling.
+        if (counted && InputWaiting()) --polls;
         continue;
       }
       // Backspace; DEL too, which is what today's terminals send for it.
