@@ -128,7 +128,9 @@ void PollWait() {
 }
 
 void IdleWait() {
-  platform::WaitOnePoll(COMPORT.get(), SCREEN.get(), kIdleWaitMs);
+  // Bytes the board has already taken in from the line (the rest of a
+  // result line read with the one before it) would wake no wait.
+  if (CALL.received.empty()) platform::WaitOnePoll(COMPORT.get(), SCREEN.get(), kIdleWaitMs);
   StopCheck();
   if (SCREEN && SCREEN->TakeHotKey()) JumpToHotKey();
 }

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <deque>
+#include <memory>
 #include <string>
+#include <utility>
 
+#include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
+#include "platform/clock.h"
+#include "platform/line.h"
 #include "tests/doubles/board_session.h"
 #include "tests/doubles/shown_text.h"
 
@@ -39,6 +46,53 @@ TEST(AnsweredCall, GoesFromTheWelcomeToTheBulletinsAndTheMailSummary) {
       << script.CallerAfter(leave);
   EXPECT_EQ(CALL.MAILDUE, "N");
   EXPECT_NE(session.site().Read("ACTIVITY.LOG").find(" ANSWER/"), std::string::npos);
+}
+
+// A modem that reports its results at set times (from the test's start,
+// by the fake clock), as a modem answering on the second ring does.
+class TimedResults : public platform::Line {
+ public:
+  explicit TimedResults(std::deque<std::pair<int, std::string>> results)
+      : start_(platform::TheClock().Now()), results_(std::move(results)) {}
+  void Write(std::string_view) override {}
+  std::size_t Available() override { return received_.size(); }
+  int ReadByte() override {
+    if (received_.empty()) return -1;
+    const auto byte = static_cast<unsigned char>(received_.front());
+    received_.erase(0, 1);
+    return byte;
+  }
+  bool CarrierDetect() override { return true; }
+  bool TransmitterEmpty() override { return true; }
+  void PrepareWait(platform::WaitSet& waits) override {
+    if (!results_.empty()) waits.WakeBy(start_ + std::chrono::milliseconds(results_.front().first));
+  }
+  void Service(const platform::WaitSet&) override {
+    while (!results_.empty() &&
+           platform::TheClock().Now() >= start_ + std::chrono::milliseconds(results_.front().first)) {
+      received_ += results_.front().second;
+      results_.pop_front();
+    }
+  }
+
+ private:
+  platform::Clock::TimePoint start_;
+  std::deque<std::pair<int, std::string>> results_;
+  std::string received_;
+};
+
+// The ring, then the connect a second later: each result is waited for
+// 2 seconds, and the connect, already taken in with the ring, is acted on
+// without a further wait.
+TEST(WaitingForACall, TheConnectAfterTheRingTakesTheDesignedTime) {
+  BoardSession session;
+  session.clock().Tick(std::chrono::seconds(60));  // past the look at the data directory
+  COMPORT = std::make_unique<TimedResults>(std::deque<std::pair<int, std::string>>{{0, "2\r"}, {1000, "10\r"}});
+  const auto start = session.clock().Elapsed();
+  const Step next = WaitForCall();
+  EXPECT_EQ(next.run, &AnswerCall);
+  EXPECT_EQ(CALL.CONMSG, "CONNECT 2400");
+  EXPECT_EQ(session.clock().Elapsed() - start, std::chrono::milliseconds(4000));
 }
 
 }  // namespace
