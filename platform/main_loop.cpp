@@ -1,6 +1,7 @@
 #include "platform/main_loop.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -15,17 +16,20 @@ using Millis = Clock::Millis;
 
 // One wake-up: waits until `end` at the latest, then services the line.
 // True when the keyboard has input.
-bool WaitOnce(Line* line, int consoleFd, Clock::TimePoint end) {
+// True when the keyboard, or one of `watched`, has input.
+bool WaitOnce(Line* line, int consoleFd, Clock::TimePoint end, std::span<const int> watched = {}) {
   Clock& clock = TheClock();
   WaitSet waits;
   if (line != nullptr) line->PrepareWait(waits);
   if (consoleFd >= 0) waits.Watch(consoleFd, POLLIN);
+  for (const int fd : watched) waits.Watch(fd, POLLIN);
   Clock::TimePoint until = end;
   if (waits.WakeTime() && *waits.WakeTime() < until) until = *waits.WakeTime();
   const auto timeout = std::chrono::ceil<Millis>(until - clock.Now());
   clock.Poll(waits, std::max(timeout, Millis(0)));
   if (line != nullptr) line->Service(waits);
-  return consoleFd >= 0 && waits.Readable(consoleFd);
+  return (consoleFd >= 0 && waits.Readable(consoleFd)) ||
+         std::any_of(watched.begin(), watched.end(), [&](int fd) { return fd >= 0 && waits.Readable(fd); });
 }
 
 }  // namespace
@@ -33,14 +37,17 @@ bool WaitOnce(Line* line, int consoleFd, Clock::TimePoint end) {
 void WaitOnePoll(Line* line, Console* console, int milliseconds) {
   Clock& clock = TheClock();
   const Millis length = milliseconds > 0 ? Millis(milliseconds) : clock.PollLength();
-  const Clock::TimePoint end = clock.Now() + length;
+  WaitUntil(line, console, clock.Now() + length, {});
+}
+
+void WaitUntil(Line* line, Console* console, Clock::TimePoint end, std::span<const int> watched) {
   const int consoleFd = console != nullptr ? console->InputDescriptor() : -1;
   for (;;) {
     // Input already taken in by the line or the keyboard would never wake a wait.
     if (console != nullptr && console->KeyWaiting()) return;
     if (line != nullptr && line->Available() > 0) return;
-    if (clock.Now() >= end) return;
-    if (WaitOnce(line, consoleFd, end)) return;
+    if (TheClock().Now() >= end) return;
+    if (WaitOnce(line, consoleFd, end, watched)) return;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "bbs/kernel/input.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "bbs/kernel/output.h"
@@ -10,14 +11,17 @@
 #include "bbs/kernel/timers.h"
 #include "formats/caller_text.h"
 #include "formats/items.h"
+#include "platform/clock.h"
 #include "platform/main_loop.h"
+#include "platform/stop_signals.h"
 
 namespace bbs {
 
 namespace {
 
 inline constexpr int kTypedAheadConsoleKeys = 20;
-inline constexpr int kIdleWaitMs = 250;
+// The idle wait's shortest, and its length when no file can be watched.
+inline constexpr std::chrono::milliseconds kIdleWaitMs{250};
 inline constexpr std::size_t kTabLimit = 72;
 inline constexpr std::size_t kWrapSearchStart = 4;  // character position 5
 const std::string kInputMark = "\xB2\x1D";         // block, cursor left
@@ -127,10 +131,15 @@ void PollWait() {
   if (SCREEN && SCREEN->TakeHotKey()) JumpToHotKey();
 }
 
-void IdleWait() {
+void IdleWait(std::chrono::milliseconds longest, int watchedFd) {
   // Bytes the board has already taken in from the line (the rest of a
   // result line read with the one before it) would wake no wait.
-  if (CALL.received.empty()) platform::WaitOnePoll(COMPORT.get(), SCREEN.get(), kIdleWaitMs);
+  if (CALL.received.empty()) {
+    const int watched[] = {watchedFd, platform::StopDescriptor()};
+    const bool watching = watchedFd >= 0;
+    const auto length = watching ? std::max(longest, kIdleWaitMs) : kIdleWaitMs;
+    platform::WaitUntil(COMPORT.get(), SCREEN.get(), platform::TheClock().Now() + length, watched);
+  }
   StopCheck();
   if (SCREEN && SCREEN->TakeHotKey()) JumpToHotKey();
 }

@@ -1,7 +1,10 @@
 #include "bbs/modem/answering.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "bbs/bulletins/bulletin_menu.h"
 #include "bbs/kernel/activity_log.h"
@@ -17,6 +20,7 @@
 #include "bbs/modem/line_switch.h"
 #include "bbs/users/logon.h"
 #include "platform/clock.h"
+#include "platform/file_watch.h"
 #include "platform/main_loop.h"
 
 namespace bbs {
@@ -80,6 +84,9 @@ void WaitingScreen() {
 
 Step WaitForCall() {
   CALL.ONLINE = "W";
+  // The board sleeps until something happens: a call, a key, a stop
+  // request, the line switch's file changing, or the next timed look.
+  platform::FileWatch lineSwitch(".", {std::string(kOffHookFile)});
   for (;;) {
     // Before the port is read, so that no result read is left unacted on.
     FollowLineSwitch();
@@ -115,7 +122,10 @@ Step WaitForCall() {
       CALL.RESULT = "";
       return Next(AnswerCall);
     }
-    IdleWait();
+    // A change since the switch was looked at is looked at before any wait.
+    if (lineSwitch.Watching() && lineSwitch.TakeChanges()) continue;
+    const int seconds = std::min(SecondsToDataLook(), SecondsToMidnightWindow());
+    IdleWait(std::chrono::seconds(seconds), lineSwitch.Descriptor());
   }
 }
 
