@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "platform/clock.h"
+#include "platform/fake_clock.h"
 #include "platform/line.h"
 #include "tests/doubles/board_session.h"
 #include "tests/doubles/shown_text.h"
@@ -64,10 +66,13 @@ class TimedResults : public platform::Line {
   }
   bool CarrierDetect() override { return true; }
   bool TransmitterEmpty() override { return true; }
+  // The board's waits that ended.
+  int WakeUps() const { return wakeUps_; }
   void PrepareWait(platform::WaitSet& waits) override {
     if (!results_.empty()) waits.WakeBy(start_ + std::chrono::milliseconds(results_.front().first));
   }
   void Service(const platform::WaitSet&) override {
+    ++wakeUps_;
     while (!results_.empty() &&
            platform::TheClock().Now() >= start_ + std::chrono::milliseconds(results_.front().first)) {
       received_ += results_.front().second;
@@ -79,6 +84,7 @@ class TimedResults : public platform::Line {
   platform::Clock::TimePoint start_;
   std::deque<std::pair<int, std::string>> results_;
   std::string received_;
+  int wakeUps_ = 0;
 };
 
 // The ring, then the connect a second later: each result is waited for
@@ -93,6 +99,27 @@ TEST(WaitingForACall, TheConnectAfterTheRingTakesTheDesignedTime) {
   EXPECT_EQ(next.run, &AnswerCall);
   EXPECT_EQ(CALL.CONMSG, "CONNECT 2400");
   EXPECT_EQ(session.clock().Elapsed() - start, std::chrono::milliseconds(4000));
+}
+
+// A minute with nothing happening: the board wakes for its timed looks
+// at the data directory (every 15 s), not every poll.
+TEST(WaitingForACall, AQuietMinuteWakesTheBoardOnlyForItsLooks) {
+  BoardSession session;
+  // Noon, far from the midnight window, by a clock of the test's own.
+  std::tm day{};
+  day.tm_year = 124;
+  day.tm_mon = 5;
+  day.tm_mday = 1;
+  day.tm_hour = 12;
+  day.tm_isdst = -1;
+  platform::FakeClock noon(std::mktime(&day));
+  platform::ClockInUse atNoon(noon);
+  auto line = std::make_unique<TimedResults>(std::deque<std::pair<int, std::string>>{{60000, "2\r"}, {61000, "10\r"}});
+  TimedResults& results = *line;
+  COMPORT = std::move(line);
+  EXPECT_EQ(WaitForCall().run, &AnswerCall);
+  EXPECT_EQ(noon.Elapsed(), std::chrono::milliseconds(64000));
+  EXPECT_LE(results.WakeUps(), 12);
 }
 
 }  // namespace
