@@ -1,6 +1,7 @@
 #include "bbs/messages/message_base.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
@@ -54,6 +55,7 @@ void WriteHeaderRun(const std::vector<formats::MessageHeader>& headers, std::siz
   to = std::min(to, headers.size());
   constexpr std::size_t kPerRun = (1 << 20) / formats::kMessageHeaderLength;
   std::string bytes;
+  bytes.reserve(std::min(to - std::min(from, to), kPerRun) * formats::kMessageHeaderLength);
   for (std::size_t at = from; at < to; at += kPerRun) {
     bytes.clear();
     for (std::size_t i = at; i < std::min(to, at + kPerRun); ++i) bytes += formats::EncodeMessageHeader(headers[i]);
@@ -71,12 +73,16 @@ std::size_t MoveMessagesDown(std::vector<formats::MessageHeader>& headers) {
   for (std::size_t i = 0; i < headers.size(); ++i) {
     if (headers[i].serial == 0) continue;
     if (i != low) {
-      headers[low] = headers[i];
+      // A slot below `kept` takes a later message: what it held goes unused.
+      if (i < kept) {
+        headers[low] = std::move(headers[i]);
+      } else {
+        headers[low] = headers[i];
+      }
       headers[i].serial = 0;
       headers[i].conference = 0;
       firstChanged = std::min(firstChanged, low);
-      // A slot below `kept` takes a later message; one at or past it keeps
-      // the one moved away, cleared.
+      // A slot at or past `kept` keeps the one moved away, cleared.
       lastChanged = std::max(lastChanged, i >= kept ? i : low);
       ++moved;
     }
