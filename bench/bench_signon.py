@@ -23,7 +23,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from common import row  # noqa: E402
+from common import row, schedstat  # noqa: E402
 from lib.board import BANNER, Board, Caller, RawCaller, Timeout, free_port  # noqa: E402
 from lib.rlogin_caller import RloginCaller  # noqa: E402
 from lib.site import make_site  # noqa: E402
@@ -132,6 +132,19 @@ def web_call(board):
     return seconds
 
 
+def settled(pid):
+    """Waits until the board's process has not run for 100 ms: it has
+    started and waits for a call (a call dialled while it still starts
+    would time the start as well)."""
+    last = schedstat(pid)[0]
+    while True:
+        time.sleep(0.1)
+        now = schedstat(pid)[0]
+        if now == last:
+            return
+        last = now
+
+
 def measure(site, kind, runs, tmp):
     port = free_port()
     board = Board(site, port=port, poll_ms=12, com_value=f"{kind}:127.0.0.1:{port}")
@@ -139,6 +152,7 @@ def measure(site, kind, runs, tmp):
     with board:
         for _ in range(runs):
             done = board.runs()
+            settled(board.process.pid)
             if kind == "ssh":
                 seconds.append(answered(lambda: ssh_call(board, Path(tmp) / "known_hosts")))
             elif kind == "web":
