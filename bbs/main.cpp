@@ -9,8 +9,8 @@
 #include "bbs/modem/line_switch.h"
 #include "bbs/modem/logoff.h"
 #include "bbs/modem/start.h"
-#include "platform/console.h"
-#include "platform/stop_signals.h"
+#include "platform/core/console.h"
+#include "platform/core/stop_signals.h"
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--busy") return bbs::SetLineSwitch(true);

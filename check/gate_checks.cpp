@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "formats/gate_settings.h"
-#include "platform/files.h"
-#include "platform/gate.h"
+#include "platform/core/files.h"
+#include "platform/line/gate.h"
 
 namespace check {
 

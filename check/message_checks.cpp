@@ -8,7 +8,7 @@
 #include "formats/conference_list.h"
 #include "formats/message_header.h"
 #include "formats/site_files.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace check {
 

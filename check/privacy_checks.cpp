@@ -7,9 +7,9 @@
 #include <string>
 
 #include "formats/site_files.h"
-#include "platform/files.h"
-#include "platform/line_target.h"
-#include "platform/ssh_host_keys.h"
+#include "platform/core/files.h"
+#include "platform/core/line_target.h"
+#include "platform/transports/ssh_host_keys.h"
 
 namespace check {
 

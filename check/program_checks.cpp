@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/external_program.h"
+#include "platform/programs/external_program.h"
 
 namespace check {
 

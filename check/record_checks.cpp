@@ -7,7 +7,7 @@
 #include "formats/message_text.h"
 #include "formats/site_files.h"
 #include "formats/user_record.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace check {
 

@@ -6,7 +6,7 @@
 
 #include "formats/site_files.h"
 #include "formats/text_lines.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace check {
 

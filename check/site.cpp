@@ -5,7 +5,7 @@
 
 #include "formats/items.h"
 #include "formats/site_files.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace check {
 

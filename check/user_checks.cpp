@@ -6,7 +6,7 @@
 #include "formats/name_index.h"
 #include "formats/site_files.h"
 #include "formats/user_record.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace check {
 

@@ -16,9 +16,9 @@
 #include "bbs/kernel/steps.h"
 #include "formats/caller_text.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/fake_clock.h"
-#include "platform/files.h"
-#include "platform/line.h"
+#include "platform/core/fake_clock.h"
+#include "platform/core/files.h"
+#include "platform/core/line.h"
 
 namespace {
 

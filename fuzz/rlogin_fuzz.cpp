@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/rlogin_codec.h"
+#include "platform/transports/rlogin_codec.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/telnet_codec.h"
+#include "platform/transports/telnet_codec.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/line_terminal.h"
+#include "platform/console/line_terminal.h"
 
 namespace setup {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/files.h"
-#include "platform/line_terminal.h"
+#include "platform/console/line_terminal.h"
+#include "platform/core/files.h"
 #include "setup/ask.h"
 #include "setup/setup_dialogue.h"
 #include "setup/support_files.h"

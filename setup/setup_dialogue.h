@@ -6,7 +6,7 @@
 
 #include "formats/board_config.h"
 #include "formats/modem_config.h"
-#include "platform/line_terminal.h"
+#include "platform/console/line_terminal.h"
 
 namespace setup {
 

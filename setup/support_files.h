@@ -3,7 +3,7 @@
 // once the record files are written.
 #pragma once
 
-#include "platform/line_terminal.h"
+#include "platform/console/line_terminal.h"
 #include "setup/setup_dialogue.h"
 
 namespace setup {

@@ -16,8 +16,8 @@
 #include "formats/fields.h"
 #include "formats/items.h"
 #include "formats/site_files.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
 
 namespace bbs {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bbs/kernel/return_points.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "tests/doubles/board_session.h"
 #include "tests/doubles/shown_text.h"
 

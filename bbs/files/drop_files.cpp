@@ -6,8 +6,8 @@
 #include "bbs/kernel/current_user.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/timers.h"
-#include "platform/environment.h"
-#include "platform/files.h"
+#include "platform/core/environment.h"
+#include "platform/core/files.h"
 
 namespace bbs {
 

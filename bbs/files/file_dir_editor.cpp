@@ -13,7 +13,7 @@
 #include "formats/file_directory.h"
 #include "formats/items.h"
 #include "formats/site_files.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace bbs {
 

@@ -11,7 +11,7 @@
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/session_state.h"
 #include "formats/site_files.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace bbs {
 

@@ -4,7 +4,7 @@
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/timers.h"
-#include "platform/external_program.h"
+#include "platform/programs/external_program.h"
 
 namespace bbs {
 

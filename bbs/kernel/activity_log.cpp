@@ -2,7 +2,7 @@
 
 #include "bbs/kernel/run_files.h"
 #include "formats/log_lines.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace bbs {
 

@@ -12,7 +12,7 @@
 #include "bbs/kernel/session_state.h"
 #include "formats/clean_end.h"
 #include "formats/site_files.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace bbs {
 

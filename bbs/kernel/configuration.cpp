@@ -7,7 +7,7 @@
 #include "formats/board_config.h"
 #include "formats/modem_config.h"
 #include "formats/site_files.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace bbs {
 

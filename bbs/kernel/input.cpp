@@ -11,9 +11,9 @@
 #include "bbs/kernel/timers.h"
 #include "formats/caller_text.h"
 #include "formats/items.h"
-#include "platform/clock.h"
-#include "platform/main_loop.h"
-#include "platform/stop_signals.h"
+#include "platform/core/clock.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/stop_signals.h"
 
 namespace bbs {
 

@@ -8,7 +8,7 @@
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_part.h"
 #include "bbs/kernel/session_state.h"
-#include "platform/fake_clock.h"
+#include "platform/core/fake_clock.h"
 #include "tests/doubles/scripted_call.h"
 
 namespace bbs {

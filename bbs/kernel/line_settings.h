@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/port_settings.h"
+#include "platform/core/port_settings.h"
 
 namespace bbs {
 

@@ -12,8 +12,8 @@
 #include "formats/callers_list.h"
 #include "formats/log_lines.h"
 #include "formats/site_files.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
 
 namespace bbs {
 

@@ -9,8 +9,8 @@
 #include "bbs/kernel/timers.h"
 #include "formats/items.h"
 #include "formats/text_lines.h"
-#include "platform/clock.h"
-#include "platform/main_loop.h"
+#include "platform/core/clock.h"
+#include "platform/core/main_loop.h"
 
 namespace bbs {
 

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/line.h"
+#include "platform/core/console.h"
+#include "platform/core/files.h"
+#include "platform/core/line.h"
 
 namespace bbs {
 

@@ -12,8 +12,8 @@
 #include "formats/caller_text.h"
 #include "formats/modem_config.h"
 #include "formats/site_files.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
 
 namespace bbs {
 

@@ -15,9 +15,9 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/stop.h"
 #include "bbs/kernel/timers.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/process.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
+#include "platform/line/process.h"
 
 namespace bbs {
 

@@ -9,8 +9,8 @@
 #include "bbs/kernel/failures.h"
 #include "bbs/kernel/return_points.h"
 #include "bbs/kernel/run_files.h"
-#include "platform/files.h"
-#include "platform/wait_set.h"
+#include "platform/core/files.h"
+#include "platform/core/wait_set.h"
 #include "tests/doubles/board_session.h"
 
 namespace bbs {

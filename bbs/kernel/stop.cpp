@@ -7,7 +7,7 @@
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/steps.h"
-#include "platform/stop_signals.h"
+#include "platform/core/stop_signals.h"
 
 namespace bbs {
 

@@ -6,7 +6,7 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/startup.h"
 #include "formats/items.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace bbs {
 

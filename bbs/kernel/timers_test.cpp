@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "bbs/kernel/session_state.h"
-#include "platform/clock.h"
-#include "platform/fake_clock.h"
+#include "platform/core/clock.h"
+#include "platform/core/fake_clock.h"
 
 namespace bbs {
 namespace {

@@ -14,8 +14,8 @@
 #include "bbs/kernel/startup.h"
 #include "bbs/kernel/stop.h"
 #include "bbs/kernel/timers.h"
-#include "platform/clock.h"
-#include "platform/main_loop.h"
+#include "platform/core/clock.h"
+#include "platform/core/main_loop.h"
 
 namespace bbs {
 

@@ -6,7 +6,7 @@
 // the error output, never into ACTIVITY.LOG.
 #pragma once
 
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace bbs {
 

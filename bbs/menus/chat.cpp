@@ -7,8 +7,8 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/stop.h"
 #include "bbs/menus/main_menu.h"
-#include "platform/clock.h"
-#include "platform/main_loop.h"
+#include "platform/core/clock.h"
+#include "platform/core/main_loop.h"
 
 namespace bbs {
 

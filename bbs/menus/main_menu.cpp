@@ -25,8 +25,8 @@
 #include "bbs/users/user_list.h"
 #include "bbs/users/welcome.h"
 #include "formats/items.h"
-#include "platform/clock.h"
-#include "platform/console.h"
+#include "platform/core/clock.h"
+#include "platform/core/console.h"
 
 namespace bbs {
 

@@ -15,8 +15,8 @@
 #include "bbs/messages/conference_editor.h"
 #include "bbs/messages/message_maintenance.h"
 #include "bbs/users/user_maintenance.h"
-#include "platform/clock.h"
-#include "platform/directory.h"
+#include "platform/core/clock.h"
+#include "platform/core/directory.h"
 
 namespace bbs {
 

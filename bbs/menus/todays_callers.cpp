@@ -9,7 +9,7 @@
 #include "formats/caller_text.h"
 #include "formats/callers_list.h"
 #include "formats/site_files.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace bbs {
 

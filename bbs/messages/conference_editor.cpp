@@ -13,7 +13,7 @@
 #include "formats/conference_list.h"
 #include "formats/items.h"
 #include "formats/site_files.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace bbs {
 

@@ -18,7 +18,7 @@
 #include "formats/fields.h"
 #include "formats/items.h"
 #include "formats/user_record.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace bbs {
 

@@ -19,9 +19,9 @@
 #include "bbs/kernel/trouble.h"
 #include "bbs/modem/line_switch.h"
 #include "bbs/users/logon.h"
-#include "platform/clock.h"
-#include "platform/file_watch.h"
-#include "platform/main_loop.h"
+#include "platform/core/clock.h"
+#include "platform/core/file_watch.h"
+#include "platform/core/main_loop.h"
 
 namespace bbs {
 

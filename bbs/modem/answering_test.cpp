@@ -11,9 +11,9 @@
 
 #include "bbs/kernel/run_files.h"
 #include "bbs/kernel/session_state.h"
-#include "platform/clock.h"
-#include "platform/fake_clock.h"
-#include "platform/line.h"
+#include "platform/core/clock.h"
+#include "platform/core/fake_clock.h"
+#include "platform/core/line.h"
 #include "tests/doubles/board_session.h"
 #include "tests/doubles/shown_text.h"
 

@@ -9,7 +9,7 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/modem/modem_state.h"
 #include "formats/site_files.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace bbs {
 

@@ -14,7 +14,7 @@
 #include "formats/callers_list.h"
 #include "formats/fields.h"
 #include "formats/items.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace bbs {
 

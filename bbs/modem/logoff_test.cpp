@@ -14,7 +14,7 @@
 #include "formats/callers_list.h"
 #include "formats/name_index.h"
 #include "formats/user_record.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "tests/doubles/board_session.h"
 #include "tests/doubles/shown_text.h"
 

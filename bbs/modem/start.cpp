@@ -12,7 +12,7 @@
 #include "bbs/messages/message_repair.h"
 #include "bbs/modem/answering.h"
 #include "bbs/users/index_repair.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace bbs {
 

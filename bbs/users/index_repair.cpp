@@ -10,7 +10,7 @@
 #include "bbs/users/name_index.h"
 #include "formats/site_files.h"
 #include "formats/user_record.h"
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace bbs {
 

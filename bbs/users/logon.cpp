@@ -17,7 +17,7 @@
 #include "formats/fields.h"
 #include "formats/log_lines.h"
 #include "formats/modem_config.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace bbs {
 

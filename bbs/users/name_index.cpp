@@ -3,8 +3,8 @@
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
 #include "formats/site_files.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
 
 namespace bbs {
 

@@ -15,7 +15,7 @@
 #include "formats/fields.h"
 #include "formats/items.h"
 #include "formats/log_lines.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace bbs {
 

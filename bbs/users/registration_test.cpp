@@ -7,8 +7,8 @@
 
 #include "bbs/users/logon.h"
 #include "formats/user_record.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
 #include "tests/doubles/board_session.h"
 #include "tests/doubles/shown_text.h"
 

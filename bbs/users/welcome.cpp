@@ -9,7 +9,7 @@
 #include "bbs/kernel/timers.h"
 #include "bbs/users/user_file.h"
 #include "formats/items.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace bbs {
 

@@ -10,7 +10,7 @@
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/steps.h"
 #include "formats/user_record.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "tests/doubles/board_session.h"
 #include "tests/doubles/shown_text.h"
 

@@ -12,7 +12,7 @@
 #include "bbs/modem/logoff.h"
 #include "bbs/users/name_index.h"
 #include "bbs/users/user_file.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace doubles {
 

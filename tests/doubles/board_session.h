@@ -12,8 +12,8 @@
 
 #include "bbs/kernel/steps.h"
 #include "formats/user_record.h"
-#include "platform/clock.h"
-#include "platform/fake_clock.h"
+#include "platform/core/clock.h"
+#include "platform/core/fake_clock.h"
 #include "tests/doubles/scripted_call.h"
 #include "tests/doubles/temporary_site.h"
 

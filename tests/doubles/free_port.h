@@ -6,7 +6,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include "platform/unique_fd.h"
+#include "platform/core/unique_fd.h"
 
 namespace doubles {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/line.h"
-#include "platform/wait_set.h"
+#include "platform/core/console.h"
+#include "platform/core/line.h"
+#include "platform/core/wait_set.h"
 
 namespace doubles {
 

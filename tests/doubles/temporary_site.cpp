@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "formats/modem_config.h"
-#include "platform/line_terminal.h"
+#include "platform/console/line_terminal.h"
 #include "setup/support_files.h"
 
 namespace doubles {

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "platform/files.h"
+#include "platform/core/files.h"
 
 namespace dsz {
 

@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/child_process.h"
-#include "platform/unique_fd.h"
+#include "platform/core/unique_fd.h"
+#include "platform/programs/child_process.h"
 
 namespace dsz {
 
