@@ -7,7 +7,7 @@ echo server on libssh.
 
 Prints table lines: name | figure | floor | ratio | conditions.
 
-    /usr/bin/python3 bench/bench_kernel.py [--seconds N] [--keys N]
+    /usr/bin/python3 bench/bench_kernel.py [--idle-seconds N] [--keys N]
 """
 
 import argparse
@@ -51,17 +51,34 @@ def echo_latencies(sock, count):
     return times
 
 
+def polls_traced(pid, seconds):
+    """The waits (poll, ppoll) the process began over `seconds`, counted
+    by strace: each is a wake-up of the waiting board."""
+    with tempfile.NamedTemporaryFile(prefix="korvo-strace-") as counts:
+        tracer = subprocess.Popen(["strace", "-f", "-c", "-e", "trace=poll,ppoll", "-o", counts.name,
+                                   "-p", str(pid)], stderr=subprocess.PIPE)
+        while b"attached" not in tracer.stderr.readline():
+            if tracer.poll() is not None:
+                raise RuntimeError("strace ended before it attached")
+        time.sleep(seconds)
+        tracer.send_signal(signal.SIGINT)
+        tracer.wait(10)
+        summary = Path(counts.name).read_text()
+    totals = [line.split() for line in summary.splitlines() if line.endswith(" total")]
+    return int(totals[-1][3]) if totals else 0
+
+
 def idle_use(board_pid, seconds):
     """Processor use of the waiting board, and of the floor waking as often
-    as the board did, each over `seconds`, in per cent of one core; and the
-    board's wake-ups per second."""
-    start_ns, start_slices, start = *schedstat(board_pid), time.monotonic_ns()
+    as the board did, each over `seconds`, in per cent of one core; the
+    board's wake-ups (its waits, counted apart so that the count does not
+    weigh on the processor figure) per second."""
+    start_ns, start = schedstat(board_pid)[0], time.monotonic_ns()
     time.sleep(seconds)
     wall = time.monotonic_ns() - start
-    end_ns, end_slices = schedstat(board_pid)
-    used_board = end_ns - start_ns
-    wakes = (end_slices - start_slices) / (wall / 1e9)
-    interval_ms = max(1, round(1000 / max(wakes, 0.1)))
+    used_board = schedstat(board_pid)[0] - start_ns
+    wakes = polls_traced(board_pid, seconds) / seconds
+    interval_ms = max(1, round(1000 / wakes)) if wakes > 0 else -1  # -1: a poll without end
     floor = subprocess.Popen([str(floor_program("idle_poll")), str(interval_ms)])
     try:
         time.sleep(min(1.0, seconds))  # past its start
@@ -72,7 +89,7 @@ def idle_use(board_pid, seconds):
     finally:
         floor.kill()
         floor.wait()
-    return 100.0 * used_board / wall, 100.0 * used_floor / floor_wall, wakes, interval_ms
+    return 100.0 * used_board / wall, 100.0 * used_floor / floor_wall, wakes, interval_ms, used_board / 1e6
 
 
 class EchoFloor:
@@ -161,18 +178,22 @@ class SshEchoFloor:
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--seconds", type=float, default=10)
+    parser.add_argument("--idle-seconds", type=float, default=60)
     parser.add_argument("--keys", type=int, default=2000)
     args = parser.parse_args()
     per_round = args.keys // ROUNDS
     with tempfile.TemporaryDirectory() as tmp:
         site = make_site(Path(tmp) / "site")
         with Board(site, poll_ms=POLL_MS) as board:
-            ours, floor, wakes, interval = idle_use(board.process.pid, args.seconds)
-            row("idle processor use", f"{ours:.3f} % of a core", f"{floor:.3f} %", f"{ours / floor:.2f}",
-                f"waiting board ({POLL_MS} ms polls), {args.seconds:.0f} s of the scheduler's run time "
-                f"(/proc/PID/schedstat), {wakes:.1f} wake-ups a second; floor a minimal C program "
-                f"polling a listening socket every {interval} ms, as often, for as long")
+            time.sleep(1)  # past the start's first looks
+            ours, floor, wakes, interval, used_ms = idle_use(board.process.pid, args.idle_seconds)
+            row("idle wake-ups", f"{wakes:.3f} a second", "0 (nothing happened)", "-",
+                f"waiting board, its waits counted by strace over {args.idle_seconds:.0f} s with no call, key "
+                f"or file change; what remains is the look at the data directory every 15 s")
+            row("idle processor use", f"{ours:.4f} % of a core", f"{floor:.4f} %", f"{ours / max(floor, 1e-9):.2f}",
+                f"waiting board over {args.idle_seconds:.0f} s of the scheduler's run time (/proc/PID/schedstat), "
+                f"{used_ms:.2f} ms in all; floor a minimal C program polling a listening socket "
+                + (f"every {interval} ms, as often" if interval > 0 else "without a timeout") + ", for as long")
 
             caller = board.dial()
             caller.answer("Use ANSI Color ? ", "n", line=False)

@@ -113,8 +113,8 @@ def main():
                 floors.append(floor_sort(tmp, entries))
             caller.close()
     figure, floor = statistics.median(ours), statistics.median(floors)
-    print(f"sort of {NAMES} names | {figure * 1e3:.0f} ms | {floor * 1e3:.0f} ms (GNU sort) | "
-          f"{figure / floor:.1f} | sysop menu A over telnet, end to end without the designed "
+    print(f"sort of {NAMES} names | {figure * 1e3:.1f} ms | {floor * 1e3:.1f} ms (GNU sort) | "
+          f"{figure / floor:.2f} | sysop menu A over telnet, end to end without the designed "
           f"1 s wait, index shuffled before each of {args.runs} runs, median; floor LC_ALL=C sort "
           f"of the same names, process start to written file")
 

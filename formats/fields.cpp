@@ -1,5 +1,7 @@
 #include "formats/fields.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace formats {
@@ -42,7 +44,10 @@ std::string GetText(std::string_view record, std::size_t offset, std::size_t wid
 
 void PutText(std::string& record, std::size_t offset, std::size_t width, std::string_view value) {
   if (record.size() < offset + width) record.resize(offset + width, '\0');
-  record.replace(offset, width, PadText(value, width));
+  // In place: the value cut to the width, then spaces (no text of its own).
+  const std::size_t kept = std::min(value.size(), width);
+  std::copy_n(value.data(), kept, record.begin() + static_cast<std::ptrdiff_t>(offset));
+  std::fill_n(record.begin() + static_cast<std::ptrdiff_t>(offset + kept), width - kept, ' ');
 }
 
 std::string ZeroFilled(std::string_view bytes, std::size_t length) {

@@ -67,7 +67,9 @@ constexpr bool FillsRecord(std::span<const RecordField<Record>> layout, std::siz
 template <typename Record>
 Record DecodeRecord(std::string_view bytes, std::size_t length,
                     std::span<const RecordField<Record>> layout) {
-  const std::string record = ZeroFilled(bytes, length);
+  // A whole record is read where it lies; a short one is filled out first.
+  const std::string filled = bytes.size() < length ? ZeroFilled(bytes, length) : std::string();
+  const std::string_view record = bytes.size() < length ? std::string_view(filled) : bytes.substr(0, length);
   Record value{};
   for (const RecordField<Record>& field : layout) {
     if (field.text) value.*field.text = GetText(record, field.offset, field.width);

@@ -102,19 +102,22 @@ void ItemReader::TakeItemEnd() {
   }
 }
 
-std::string ItemReader::ReadText() {
+std::string ItemReader::ReadText() { return std::string(ReadTextView()); }
+
+std::string_view ItemReader::ReadTextView() {
   SkipSpaces();
-  std::string item;
-  if (pos_ < bytes_.size() && bytes_[pos_] == kQuote) {
+  const std::string_view bytes(bytes_);
+  std::string_view item;
+  if (pos_ < bytes.size() && bytes[pos_] == kQuote) {
     const std::size_t start = pos_ + 1;
-    std::size_t close = bytes_.find(kQuote, start);
-    if (close == std::string::npos) close = bytes_.size();
-    item = bytes_.substr(start, std::min(close - start, kMaxTextItem));
-    pos_ = std::min(close + 1, bytes_.size());
+    std::size_t close = bytes.find(kQuote, start);
+    if (close == std::string_view::npos) close = bytes.size();
+    item = bytes.substr(start, std::min(close - start, kMaxTextItem));
+    pos_ = std::min(close + 1, bytes.size());
   } else {
     const std::size_t start = pos_;
-    while (pos_ < bytes_.size() && !IsItemTerminator(bytes_[pos_])) ++pos_;
-    item = bytes_.substr(start, std::min(pos_ - start, kMaxTextItem));
+    while (pos_ < bytes.size() && !IsItemTerminator(bytes[pos_])) ++pos_;
+    item = bytes.substr(start, std::min(pos_ - start, kMaxTextItem));
   }
   TakeItemEnd();
   return item;
@@ -165,6 +168,20 @@ std::string NumberText(double value) { return NumberDisplay(value) + " "; }
 
 std::string NumberLine(double value) { return NumberText(value) + std::string(kCRLF); }
 
+void AppendNumberLine(std::string& out, double value) {
+  // A record number: whole, positive and well inside a double's exact range.
+  if (value >= 1 && value < 1e15 && value == std::floor(value)) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
+    out += ' ';
+    out.append(digits, end);
+    out += ' ';
+    out += kCRLF;
+    return;
+  }
+  out += NumberLine(value);
+}
+
 namespace {
 
 bool HasLineBreak(std::string_view value) {
@@ -185,6 +202,15 @@ bool HasQuote(std::string_view value) { return value.find(kQuote) != std::string
 bool StorableAsTextItem(std::string_view value) {
   if (HasLineBreak(value) || value.size() > kMaxTextItem) return false;
   return ReadsBackUnquoted(value) || !HasQuote(value);
+}
+
+void AppendTextLine(std::string& out, std::string_view value) {
+  if (ReadsBackUnquoted(value)) {
+    out += value;
+    out += kCRLF;
+    return;
+  }
+  out += TextLine(value);
 }
 
 std::string TextLine(std::string_view value) {

@@ -31,6 +31,9 @@ class ItemReader {
   bool AtEnd() const;
   // The next text item; "" at the end of the data.
   std::string ReadText();
+  // The same as a view into the reader's own copy of the data (valid while
+  // the reader lives).
+  std::string_view ReadTextView();
   // The next number item; 0 when the item holds no number, or at the end.
   double ReadNumber();
   std::size_t Position() const { return pos_; }
@@ -55,6 +58,8 @@ double LeadingNumber(std::string_view text);
 std::string NumberText(double value);
 // The same followed by CR LF: one line of a text file.
 std::string NumberLine(double value);
+// NumberLine appended to `out`.
+void AppendNumberLine(std::string& out, double value);
 // Number display form inside shown texts: sign position and digits (" 5").
 std::string NumberDisplay(double value);
 
@@ -67,6 +72,8 @@ std::string NumberDisplay(double value);
 // written plain if that still reads as one item (no comma, no quote as its
 // first non-blank), otherwise quoted with its quotes turned into apostrophes.
 std::string TextLine(std::string_view value);
+// TextLine appended to `out`.
+void AppendTextLine(std::string& out, std::string_view value);
 // Whether TextLine stores the value so that it reads back unchanged (false
 // for a CR or LF, more than 255 bytes, or a value that needs quotes and
 // holds a quote). Callers refuse such a value where it must be kept exactly.

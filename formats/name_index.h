@@ -16,5 +16,9 @@ struct NameIndexEntry {
 std::vector<NameIndexEntry> ParseNameIndex(std::string_view bytes);
 std::string SerializeNameIndexEntry(const NameIndexEntry& entry);
 std::string SerializeNameIndex(const std::vector<NameIndexEntry>& entries);
+// The index in byte order of the names (equal names keep their order), as
+// SerializeNameIndex writes it: each name is a view into one copy of the
+// data, so the sort moves no strings.
+std::string SortedNameIndex(std::string_view bytes);
 
 }  // namespace formats

@@ -1,5 +1,6 @@
 #include "bbs/kernel/input.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "bbs/kernel/output.h"
@@ -10,14 +11,17 @@
 #include "bbs/kernel/timers.h"
 #include "formats/caller_text.h"
 #include "formats/items.h"
+#include "platform/core/clock.h"
 #include "platform/core/main_loop.h"
+#include "platform/core/stop_signals.h"
 
 namespace bbs {
 
 namespace {
 
 inline constexpr int kTypedAheadConsoleKeys = 20;
-inline constexpr int kIdleWaitMs = 250;
+// The idle wait's shortest, and its length when no file can be watched.
+inline constexpr std::chrono::milliseconds kIdleWaitMs{250};
 inline constexpr std::size_t kTabLimit = 72;
 inline constexpr std::size_t kWrapSearchStart = 4;  // character position 5
 const std::string kInputMark = "\xB2\x1D";         // block, cursor left
@@ -49,6 +53,11 @@ std::string PollOneKey() {
   if (key.empty() && SCREEN) key = SCREEN->ReadKey();
   TestMidnightWindow();
   return key;
+}
+
+// A byte from the caller (during a call) or a key at the console is waiting.
+bool InputWaiting() {
+  return (CALL.presence == Presence::kRemote && PortHasBytes()) || (SCREEN && SCREEN->KeyWaiting());
 }
 
 void FinishOneKeyReply() {
@@ -122,8 +131,15 @@ void PollWait() {
   if (SCREEN && SCREEN->TakeHotKey()) JumpToHotKey();
 }
 
-void IdleWait() {
-  platform::WaitOnePoll(COMPORT.get(), SCREEN.get(), kIdleWaitMs);
+void IdleWait(std::chrono::milliseconds longest, int watchedFd) {
+  // Bytes the board has already taken in from the line (the rest of a
+  // result line read with the one before it) would wake no wait.
+  if (CALL.received.empty()) {
+    const int watched[] = {watchedFd, platform::StopDescriptor()};
+    const bool watching = watchedFd >= 0;
+    const auto length = watching ? std::max(longest, kIdleWaitMs) : kIdleWaitMs;
+    platform::WaitUntil(COMPORT.get(), SCREEN.get(), platform::TheClock().Now() + length, watched);
+  }
   StopCheck();
   if (SCREEN && SCREEN->TakeHotKey()) JumpToHotKey();
 }
@@ -158,7 +174,8 @@ void LineInput(TextKind kind) {
       CarrierCheck();
       if (CALL.presence == Presence::kRemote) CALL.KEY = TakeReceivedByte();
       TestMidnightWindow();
-      if (CALL.KEY.empty() && polls < kLinePollLimit + 1) {
+      const bool counted = CALL.KEY.empty() && polls < kLinePollLimit + 1;
+      if (counted) {
         ++polls;
         if (polls > kLinePollLimit && !CALL.timersOff) {
           PleaseRespond();
@@ -168,6 +185,8 @@ void LineInput(TextKind kind) {
       if (CALL.KEY.empty() && SCREEN) CALL.KEY = SCREEN->ReadKey();
       if (CALL.KEY.empty()) {
         PollWait();
+        // A wait that a key cut short was no idle poll: typing fast is not idling.
+        if (counted && InputWaiting()) --polls;
         continue;
       }
       // Backspace; DEL too, which is what today's terminals send for it.

@@ -2,6 +2,7 @@
 // keyboard at once, with the session's inactivity rules.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -42,8 +43,9 @@ std::string ReadPortItem();
 // One poll: waits up to one poll length for input on the line or the
 // keyboard; the F4 hot key leaves for chat here.
 void PollWait();
-// A longer wait of a loop that counts no polls (the board waiting for a
-// call): input still ends it at once, and an idle board stays asleep.
-void IdleWait();
+// The wait of a loop that counts no polls (the board waiting for a call):
+// up to `longest`, or until input, a stop request or `watchedFd` (a file
+// watch, -1 for none: the wait is then a short one) wakes it.
+void IdleWait(std::chrono::milliseconds longest, int watchedFd);
 
 }  // namespace bbs

@@ -170,8 +170,9 @@ TEST_F(IdleInput, AnUnansweredLineEndsAsTypedWithAWarning) {
   EXPECT_EQ(CALL.REPLY, "ab");
   EXPECT_EQ(CALL.WARNS, 1);
   EXPECT_EQ(SentFrom(0), "? ab" + kRespond + "\r\n\r");
-  // 6,000 polls: the board waited between them.
-  EXPECT_EQ(script_->BoardWaited(), 5999);
+  // 6,000 polls: the board waited between them, and once more in the wait
+  // that "ab" ended, which is no idle poll.
+  EXPECT_EQ(script_->BoardWaited(), 6000);
 }
 
 // Keys do not start the count again: a slow typist gets the warning too.
@@ -183,6 +184,24 @@ TEST_F(IdleInput, TheLineCountsEveryPollWithoutAByte) {
   ASSERT_TRUE(Answered(Line)) << "no warning after more than 6,000 polls";
   EXPECT_EQ(CALL.REPLY, "abc");
   EXPECT_EQ(CALL.WARNS, 1);
+}
+
+// A poll that a key cut short is no idle poll: a fast typist (or a paste
+// arriving byte by byte) never runs into the warning, at the line or at
+// the console.
+TEST_F(IdleInput, PollsEndedByAKeyDoNotCount) {
+  for (int n = 0; n < 4000; ++n) {
+    script_->Type("a");
+    script_->Press("\b");
+  }
+  script_->Type("z\r");
+  SCREEN = std::make_unique<doubles::RecordingConsole>(script_);
+  const bool answered = Answered(Line);
+  SCREEN.reset();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(CALL.REPLY, "z");
+  EXPECT_EQ(CALL.WARNS, 0);
+  EXPECT_EQ(SentFrom(0).find("AUTO LOGOFF"), std::string::npos);
 }
 
 TEST_F(IdleInput, AKeyJustInTimeNeedsNoWarning) {

@@ -12,6 +12,8 @@ namespace bbs {
 
 namespace {
 inline constexpr int kSecondsOfDay = 86399;
+constexpr std::string_view kMidnightWindowStart = "00:02:45";
+constexpr std::string_view kMidnightWindowEnd = "00:03:00";
 }
 
 void CarrierCheck() {
@@ -50,7 +52,14 @@ bool TimeBetween(std::string_view from, std::string_view to) {
 }
 
 void TestMidnightWindow() {
-  if (TimeBetween("00:02:45", "00:03:00")) MidnightCheck();
+  if (TimeBetween(kMidnightWindowStart, kMidnightWindowEnd)) MidnightCheck();
+}
+
+int SecondsToMidnightWindow() {
+  const int now = SecondsOfDay(platform::TimeText());
+  const int start = SecondsOfDay(kMidnightWindowStart);
+  if (now >= start && now <= SecondsOfDay(kMidnightWindowEnd)) return 0;
+  return (start - now + kSecondsOfDay + 1) % (kSecondsOfDay + 1);
 }
 
 }  // namespace bbs

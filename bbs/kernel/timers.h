@@ -16,6 +16,8 @@ int ConnectSeconds();
 bool TimeBetween(std::string_view from, std::string_view to);
 // The waiting loops' test: inside 00:02:45..00:03:00 run MidnightCheck.
 void TestMidnightWindow();
+// Seconds until the midnight window opens (0 within it), by the time of day.
+int SecondsToMidnightWindow();
 // Seconds since midnight of a "HH:MM:SS" text.
 int SecondsOfDay(std::string_view time);
 

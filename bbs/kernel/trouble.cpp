@@ -27,6 +27,7 @@ constexpr const char* kTroubleVariable = "KORVO_TROUBLE";
 constexpr int kLongestPause = 30;
 constexpr int kWaitStepMs = 250;
 constexpr int kLookEverySeconds = 15;
+int lastLook = -1;  // second of the day of the last look
 
 struct Reported {
   int pause = 0;
@@ -96,7 +97,6 @@ void CannotServe(const platform::FileError& failure) {
 }
 
 void WatchDataDirectory() {
-  static int lastLook = -1;
   const int now = SecondsOfDay(platform::TimeText());
   if (lastLook >= 0 && now >= lastLook && now - lastLook < kLookEverySeconds) return;
   // A call being announced is taken first.
@@ -110,6 +110,12 @@ void WatchDataDirectory() {
     WaitTxEmpty();
     CannotServe(failure);
   }
+}
+
+int SecondsToDataLook() {
+  const int now = SecondsOfDay(platform::TimeText());
+  if (lastLook < 0 || now < lastLook) return 0;
+  return std::max(0, kLookEverySeconds - (now - lastLook));
 }
 
 void ServingAgain() {

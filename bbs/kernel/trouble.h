@@ -26,6 +26,8 @@ inline constexpr int kLineSettingStatus = 78;
 // longer be written takes the line off hook before a call is answered that
 // could not be served, and the board waits as above.
 void WatchDataDirectory();
+// Seconds until the next of those looks is due (0: now).
+int SecondsToDataLook();
 // At a start that got through: tells that the board serves again, when a
 // run before it could not.
 void ServingAgain();

@@ -28,13 +28,18 @@ std::vector<formats::MessageHeader> AllHeaders();
 // are left out).
 std::vector<formats::MessageHeader> HeadersFrom(int first, int count);
 
+// Writes headers[from, to) as slots from + 1, ... in runs of about a
+// megabyte, lowest first.
+void WriteHeaderRun(const std::vector<formats::MessageHeader>& headers, std::size_t from, std::size_t to);
+
 // Moves every used header down into the lowest unused slots, keeping
-// their order, in one forward pass: each is written to its new slot first,
-// and its old slot is then cleared (serial and conference 0, the rest
-// kept), or, when a later message moves into it, written over by that
-// one. A crash in between leaves repeated headers, later copies of earlier
-// ones, that the next start clears. `headers` are slots 1, 2, ... and come
-// back as the file holds them once the pass is done. Returns how many moved.
+// their order: each takes the lowest unused slot, and its old slot is
+// cleared (serial and conference 0, the rest kept), or, when a later
+// message moves into it, written over by that one. The slots are written
+// in runs, lowest first: a crash in between leaves repeated headers, later
+// copies of earlier ones, that the next start clears. `headers` are slots
+// 1, 2, ... and come back as the file holds them once the pass is done.
+// Returns how many moved.
 std::size_t MoveMessagesDown(std::vector<formats::MessageHeader>& headers);
 
 // The lowest unused slot, or nullopt when every slot is used (or the base
@@ -50,5 +55,7 @@ std::vector<std::string> ReadMessageLines(int block);
 void WriteMessageLines(int block, const std::vector<std::string>& lines);
 // Frees a block: all MAXLINES records back to 0xFF.
 void FreeMessageBlock(int block);
+// Frees every block of `blocks` (in any order), in runs of nearby blocks.
+void FreeMessageBlocks(std::vector<int> blocks);
 
 }  // namespace bbs

@@ -110,19 +110,33 @@ Step PurgeMessages() {
   Show("Yes");
   Show("Please wait... This could take a while");
   std::vector<formats::MessageHeader> headers = AllHeaders();
-  for (std::size_t i = 0; i < headers.size(); ++i) {
-    formats::MessageHeader& header = headers[i];
-    if (header.conference != -1) continue;
-    // An unused slot keeps the block number of a message that moved away
-    // (or was never given one): freeing that block would destroy the text
-    // of a live message, so only a used slot gives its block back.
-    const bool used = header.serial != 0;
-    header.serial = 0;
-    header.conference = 0;
-    header.from.clear();
-    header.to.clear();
-    WriteHeaderAt(static_cast<int>(i) + 1, header);
-    if (used) FreeMessageBlock(header.block);
+  // In runs of slots: the run's headers are written first, then the blocks
+  // they gave back are freed, so a crash leaves at worst a block of text
+  // that no header holds (the next save reclaims it), never a header
+  // whose text is gone.
+  constexpr std::size_t kSlotsPerRun = (1 << 20) / formats::kMessageHeaderLength;
+  for (std::size_t run = 0; run < headers.size(); run += kSlotsPerRun) {
+    const std::size_t end = std::min(headers.size(), run + kSlotsPerRun);
+    std::size_t firstMarked = end;
+    std::size_t lastMarked = run;
+    std::vector<int> blocks;
+    for (std::size_t i = run; i < end; ++i) {
+      formats::MessageHeader& header = headers[i];
+      if (header.conference != -1) continue;
+      // An unused slot keeps the block number of a message that moved away
+      // (or was never given one): freeing that block would destroy the text
+      // of a live message, so only a used slot gives its block back.
+      if (header.serial != 0) blocks.push_back(header.block);
+      header.serial = 0;
+      header.conference = 0;
+      header.from.clear();
+      header.to.clear();
+      firstMarked = std::min(firstMarked, i);
+      lastMarked = i;
+    }
+    if (firstMarked == end) continue;
+    WriteHeaderRun(headers, firstMarked, lastMarked + 1);
+    FreeMessageBlocks(std::move(blocks));
   }
   Show("Stage 1 completed ..... Please Wait");
   // Compaction: each unused slot takes the next used one, keeping the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bbs/kernel/return_points.h"
+#include "bbs/kernel/run_files.h"
 #include "bbs/messages/message_base.h"
 #include "formats/message_header.h"
 #include "formats/site_files.h"
@@ -145,6 +146,50 @@ TEST_F(Upkeep, ThePurgeCompactsTheHeadersAndFreesTheMarkedBlocksOnly) {
   EXPECT_EQ(Headers(), old[1] + old[3] + old[5] + Cleared(old[4]) + Cleared(Unused(old[5])));
   EXPECT_EQ(Text(), WithBlockFree(WithBlockFree(text, 1), 3));
   EXPECT_EQ(MAIL.MHIGH, 3);
+}
+
+// A full base with every other message marked: each stage writes its
+// slots in one run and the freed blocks with the live ones between them in
+// another, and the files come out as the slot-by-slot purge leaves them.
+TEST(PurgeWrites, GoInRuns) {
+  constexpr int kSlots = 200;
+  doubles::SiteOptions options;
+  options.maxLines = kLines;
+  options.maxMessages = kSlots;
+  BoardSession session(BoardSession::Who::kCaller, options);
+  session.LogOn(session.AddUser("THE OPERATOR", "PW", 6000));
+  for (int n = 1; n <= kSlots; ++n) {
+    session.PutMessage("ANN ADAMS", "ALL", n % 2 == 1 ? -1 : 1, "Number " + std::to_string(n), {"Line", "two"});
+  }
+  const std::string headers = session.site().Read(formats::kMessageHeaderFile);
+  std::string text = session.site().Read(formats::kMessageTextFile);
+  std::string kept;
+  std::string cleared;
+  for (int n = 1; n <= kSlots; ++n) {
+    const std::string slot = headers.substr((n - 1) * formats::kMessageHeaderLength, formats::kMessageHeaderLength);
+    if (n % 2 == 0) {
+      kept += slot;
+      // The slot the message left keeps it, unused.
+      formats::MessageHeader left = formats::DecodeMessageHeader(slot);
+      left.serial = 0;
+      left.conference = 0;
+      if (n > kSlots / 2) cleared += formats::EncodeMessageHeader(left);
+    } else {
+      text.replace((n - 1) * kFreeBlock.size(), kFreeBlock.size(), kFreeBlock);
+      formats::MessageHeader gone = formats::DecodeMessageHeader(slot);
+      gone.serial = 0;
+      gone.conference = 0;
+      gone.from.clear();
+      gone.to.clear();
+      if (n > kSlots / 2) cleared += formats::EncodeMessageHeader(gone);
+    }
+  }
+  const std::uint64_t writes = MSGHEADERS.WriteCount() + MSGTEXT.WriteCount();
+  session.script().Type("y", kContinue);
+  EXPECT_TRUE(session.Run(PurgeMessages).atPrompt);
+  EXPECT_EQ(session.site().Read(formats::kMessageHeaderFile), kept + cleared);
+  EXPECT_EQ(session.site().Read(formats::kMessageTextFile), text);
+  EXPECT_LE(MSGHEADERS.WriteCount() + MSGTEXT.WriteCount() - writes, 3u);
 }
 
 class StageTwo : public Upkeep, public ::testing::WithParamInterface<bool> {};

@@ -1,7 +1,10 @@
 #include "bbs/modem/answering.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "bbs/bulletins/bulletin_menu.h"
 #include "bbs/kernel/activity_log.h"
@@ -18,6 +21,7 @@
 #include "bbs/network/network_runs.h"
 #include "bbs/users/logon.h"
 #include "platform/core/clock.h"
+#include "platform/core/file_watch.h"
 #include "platform/core/line_target.h"
 #include "platform/core/main_loop.h"
 #include "platform/transports/open_line.h"
@@ -97,6 +101,9 @@ void WaitingScreen() {
 Step WaitForCall() {
   CALL.presence = Presence::kLocal;
   COMPORT->ReadyForCalls();
+  // The board sleeps until something happens: a call, a key, a stop
+  // request, the line switch's file changing, or the next timed look.
+  platform::FileWatch lineSwitch(".", {std::string(kOffHookFile)});
   for (;;) {
     // Before the port is read, so that no result read is left unacted on.
     FollowLineSwitch();
@@ -132,9 +139,13 @@ Step WaitForCall() {
       CALL.RESULT = "";
       return Next(AnswerCall);
     }
-    // The network's toss and scan: the one hook of the wait.
-    RunNetworkIfDue();
-    IdleWait();
+    // The network's toss and scan: the one hook of the wait, which says
+    // when it is due again.
+    const std::chrono::milliseconds network = RunNetworkIfDue();
+    // A change since the switch was looked at is looked at before any wait.
+    if (lineSwitch.Watching() && lineSwitch.TakeChanges()) continue;
+    const std::chrono::seconds look(std::min(SecondsToDataLook(), SecondsToMidnightWindow()));
+    IdleWait(std::min<std::chrono::milliseconds>(look, network), lineSwitch.Descriptor());
   }
 }
 

@@ -1,7 +1,5 @@
 #include "bbs/users/name_index.h"
 
-#include <algorithm>
-
 #include "bbs/kernel/configuration.h"
 #include "bbs/kernel/run_files.h"
 #include "formats/site_files.h"
@@ -32,20 +30,27 @@ void AppendToNameIndex(const std::string& name, int record) {
                          /*ownerOnly=*/true);
 }
 
-void RewriteNameIndex(const std::vector<formats::NameIndexEntry>& entries) {
+namespace {
+
+void RewriteNameIndexBytes(std::string_view bytes) {
   std::string temporary = DataPath(formats::kNameIndexTemporary);
-  platform::RewriteWholeFile(temporary, formats::SerializeNameIndex(entries), /*ownerOnly=*/true);
+  platform::RewriteWholeFile(temporary, bytes, /*ownerOnly=*/true);
   platform::RenameFile(temporary, DataPath(formats::kNameIndexFile));
+}
+
+}  // namespace
+
+void RewriteNameIndex(const std::vector<formats::NameIndexEntry>& entries) {
+  RewriteNameIndexBytes(formats::SerializeNameIndex(entries));
 }
 
 void SortUserIndex() {
   platform::SleepSeconds(1);
-  std::vector<formats::NameIndexEntry> entries = ReadNameIndex();
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const formats::NameIndexEntry& a, const formats::NameIndexEntry& b) {
-                     return static_cast<std::string_view>(a.name) < static_cast<std::string_view>(b.name);
-                   });
-  RewriteNameIndex(entries);
+  const std::string path = DataPath(formats::kNameIndexFile);
+  std::optional<std::string> bytes = platform::ReadWholeFile(path);
+  if (!bytes) platform::AppendToFile(path, "", /*ownerOnly=*/true);
+  // Read once, sorted as views over the bytes read, written once.
+  RewriteNameIndexBytes(formats::SortedNameIndex(bytes ? *bytes : std::string()));
 }
 
 }  // namespace bbs

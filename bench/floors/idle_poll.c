@@ -1,6 +1,6 @@
 /* The idle floor: a minimal program that waits the way a polling board
- * does: on a listening socket, with a poll of the given milliseconds,
- * forever. */
+ * does: on a listening socket, with a poll of the given milliseconds
+ * (-1: no timeout), forever. */
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdlib.h>

@@ -431,6 +431,16 @@ void RecordFile::Write(std::int64_t record, std::string_view bytes) {
   }
 }
 
+void RecordFile::WriteRecords(std::int64_t first, std::string_view bytes) {
+  if (fd_ < 0) FailNotOpen("writing records");
+  if (bytes.empty()) return;
+  if (bytes.size() % length_ != 0) throw std::invalid_argument("records of another length than their file's");
+  const auto count = static_cast<std::int64_t>(bytes.size() / length_);
+  const off_t offset = RecordOffset(first, count, length_, path_);
+  ++writes_;
+  WriteAllAt(fd_, bytes, offset, path_);
+}
+
 void RecordFile::WriteRun(std::int64_t first, std::int64_t count, std::string_view bytes) {
   if (fd_ < 0) FailNotOpen("writing records");
   if (count <= 0) return;

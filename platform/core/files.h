@@ -103,6 +103,8 @@ class RecordFile {
   void ReadRun(std::int64_t first, std::int64_t count, std::string& buffer) const;
   // `bytes` shorter than a record is filled with zero bytes.
   void Write(std::int64_t record, std::string_view bytes);
+  // Writes records first, first+1, ... from `bytes` (whole records) in one write.
+  void WriteRecords(std::int64_t first, std::string_view bytes);
   // Writes `count` copies of `bytes` as records first, first+1, ... in
   // large blocks (setup's creation of the record files).
   void WriteRun(std::int64_t first, std::int64_t count, std::string_view bytes);

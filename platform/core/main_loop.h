@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <span>
 
 namespace platform {
 
@@ -13,6 +14,12 @@ class Console;
 // the line at each wake-up; ends at once when the line has received bytes
 // for the board or the keyboard has input. Either may be null.
 void WaitOnePoll(Line* line, Console* console, int milliseconds = 0);
+
+// The same until `end`, ending also when one of `watched` is readable
+// (a watched file changed, a stop was requested): the wait of a board that
+// sleeps until something happens.
+void WaitUntil(Line* line, Console* console, std::chrono::steady_clock::time_point end,
+               std::span<const int> watched);
 
 // Services the line until every byte written has left it or the carrier
 // is gone.

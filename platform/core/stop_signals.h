@@ -11,6 +11,10 @@ namespace platform {
 // HoldStopSignals) arrives now.
 void WatchStopSignals();
 bool StopRequested();
+// Readable once a request has come (-1 before WatchStopSignals): a long
+// wait watches it, so that a request arriving just before the wait began
+// still ends it.
+int StopDescriptor();
 // Holds further requests back until the next WatchStopSignals, so that
 // one coming just before the program executes itself again is not lost.
 void HoldStopSignals();
