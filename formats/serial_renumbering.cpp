@@ -26,8 +26,9 @@ bool TakeWord(std::string_view& line, std::string_view word) {
 
 }  // namespace
 
-SerialRenumbering::SerialRenumbering(std::vector<SerialMove> moves, std::vector<std::int16_t> oldMarks)
-    : moves_(std::move(moves)), oldMarks_(std::move(oldMarks)) {
+SerialRenumbering::SerialRenumbering(std::vector<SerialMove> moves, std::vector<std::int16_t> oldMarks,
+                                     std::vector<OfflineMark> offlineMarks)
+    : moves_(std::move(moves)), oldMarks_(std::move(oldMarks)), offlineMarks_(std::move(offlineMarks)) {
   for (const SerialMove& move : moves_) firstNewAtOrAbove_.emplace_back(move.from, move.to);
   std::sort(firstNewAtOrAbove_.begin(), firstNewAtOrAbove_.end());
   for (std::size_t i = firstNewAtOrAbove_.size(); i-- > 1;) {
@@ -42,8 +43,14 @@ std::int16_t SerialRenumbering::NewMark(std::int16_t oldMark) const {
   return at == firstNewAtOrAbove_.end() ? Next() : at->second;
 }
 
+std::uint32_t SerialRenumbering::NewOfflineMark(std::uint32_t oldMark) const {
+  const std::int16_t mark = oldMark > kHighestSerial ? Next() : NewMark(static_cast<std::int16_t>(oldMark));
+  return static_cast<std::uint32_t>(mark);
+}
+
 std::optional<SerialRenumbering> PlanSerialRenumbering(const std::vector<MessageHeader>& headers,
-                                                       std::vector<std::int16_t> marks) {
+                                                       std::vector<std::int16_t> marks,
+                                                       std::vector<OfflineMark> offlineMarks) {
   std::vector<SerialMove> moves;
   for (std::size_t i = 0; i < headers.size(); ++i) {
     if (headers[i].serial == 0) continue;
@@ -51,7 +58,7 @@ std::optional<SerialRenumbering> PlanSerialRenumbering(const std::vector<Message
     moves.push_back({static_cast<std::int32_t>(i + 1), headers[i].serial,
                      static_cast<std::int16_t>(moves.size() + 1)});
   }
-  return SerialRenumbering(std::move(moves), std::move(marks));
+  return SerialRenumbering(std::move(moves), std::move(marks), std::move(offlineMarks));
 }
 
 std::string SerializeSerialRenumbering(const SerialRenumbering& renumbering) {
@@ -63,12 +70,16 @@ std::string SerializeSerialRenumbering(const SerialRenumbering& renumbering) {
   for (std::size_t i = 0; i < renumbering.OldMarks().size(); ++i) {
     bytes += "USER " + std::to_string(i + 1) + " " + std::to_string(renumbering.OldMarks()[i]) + "\r\n";
   }
+  for (const OfflineMark& offline : renumbering.OldOfflineMarks()) {
+    bytes += "QWK " + std::to_string(offline.record) + " " + std::to_string(offline.mark) + "\r\n";
+  }
   return bytes + "END\r\n";
 }
 
 std::optional<SerialRenumbering> ParseSerialRenumbering(std::string_view bytes) {
   std::vector<SerialMove> moves;
   std::vector<std::int16_t> marks;
+  std::vector<OfflineMark> offline;
   while (!bytes.empty()) {
     const std::size_t end = bytes.find("\r\n");
     if (end == std::string_view::npos) return std::nullopt;
@@ -77,14 +88,14 @@ std::optional<SerialRenumbering> ParseSerialRenumbering(std::string_view bytes) 
     if (line.ends_with(' ')) return std::nullopt;
     if (line == "END") {
       if (!bytes.empty()) return std::nullopt;
-      return SerialRenumbering(std::move(moves), std::move(marks));
+      return SerialRenumbering(std::move(moves), std::move(marks), std::move(offline));
     }
     if (TakeWord(line, "MSG")) {
       SerialMove move;
       // New serials run 1, 2, ... in rising slots; slots after the users
       // would be out of order.
       if (!TakeNumber(line, move.slot) || !TakeNumber(line, move.from) || !TakeNumber(line, move.to) ||
-          !line.empty() || !marks.empty() || move.from == 0 ||
+          !line.empty() || !marks.empty() || !offline.empty() || move.from == 0 ||
           move.to != static_cast<std::int16_t>(moves.size() + 1) || (!moves.empty() && move.slot <= moves.back().slot) ||
           move.slot < 1 || moves.size() == kMostMessages) {
         return std::nullopt;
@@ -92,9 +103,18 @@ std::optional<SerialRenumbering> ParseSerialRenumbering(std::string_view bytes) 
       moves.push_back(move);
       continue;
     }
+    if (TakeWord(line, "QWK")) {
+      OfflineMark mark;
+      if (!TakeNumber(line, mark.record) || !TakeNumber(line, mark.mark) || !line.empty() || mark.record < 1 ||
+          (!offline.empty() && mark.record <= offline.back().record)) {
+        return std::nullopt;
+      }
+      offline.push_back(mark);
+      continue;
+    }
     std::size_t record = 0;
     std::int16_t mark = 0;
-    if (!TakeWord(line, "USER") || !TakeNumber(line, record) || !TakeNumber(line, mark) || !line.empty() ||
+    if (!offline.empty() || !TakeWord(line, "USER") || !TakeNumber(line, record) || !TakeNumber(line, mark) || !line.empty() ||
         record != marks.size() + 1) {
       return std::nullopt;
     }

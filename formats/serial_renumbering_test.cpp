@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace formats {
 namespace {
 
@@ -59,6 +61,16 @@ TEST(SerialRenumbering, EachMarkShowsTheSameMessagesAsNew) {
   }
 }
 
+// An offline mark moves as a new-mail mark does; one past the field is
+// past every message.
+TEST(SerialRenumbering, AnOfflineMarkShowsTheSameMessagesAsNew) {
+  const SerialRenumbering plan = Plan({31000, 31005, 32766});
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+      {0, 1}, {31001, 2}, {32766, 3}, {32767, 4}, {32768, 4}, {70000, 4},
+  };
+  for (const auto& [oldMark, newMark] : cases) EXPECT_EQ(plan.NewOfflineMark(oldMark), newMark) << oldMark;
+}
+
 TEST(SerialRenumbering, ABaseHoldsAtMostOneMessageFewerThanTheField) {
   std::vector<std::int16_t> serials(kMostMessages, 9);
   EXPECT_EQ(Plan(serials).Next(), kHighestSerial);
@@ -67,11 +79,20 @@ TEST(SerialRenumbering, ABaseHoldsAtMostOneMessageFewerThanTheField) {
 }
 
 TEST(SerialRenumbering, ReadsBackWhatItWrites) {
-  const SerialRenumbering plan = Plan({0, 31000, -3, 0}, {1, 32767, 0});
-  const std::string bytes = SerializeSerialRenumbering(plan);
-  EXPECT_EQ(bytes, "MSG 2 31000 1\r\nMSG 3 -3 2\r\nUSER 1 1\r\nUSER 2 32767\r\nUSER 3 0\r\nEND\r\n");
+  const std::optional<SerialRenumbering> plan =
+      PlanSerialRenumbering(Headers({0, 31000, -3, 0}), {1, 32767, 0}, {{2, 31001}, {7, 40000}});
+  ASSERT_TRUE(plan);
+  const std::string bytes = SerializeSerialRenumbering(*plan);
+  EXPECT_EQ(bytes,
+            "MSG 2 31000 1\r\nMSG 3 -3 2\r\nUSER 1 1\r\nUSER 2 32767\r\nUSER 3 0\r\n"
+            "QWK 2 31001\r\nQWK 7 40000\r\nEND\r\n");
   EXPECT_EQ(ParseSerialRenumbering(bytes), plan);
   EXPECT_EQ(ParseSerialRenumbering("END\r\n"), SerialRenumbering({}, {}));
+  // A plan without offline marks moves none.
+  const std::optional<SerialRenumbering> without = ParseSerialRenumbering("MSG 2 31000 1\r\nUSER 1 5\r\nEND\r\n");
+  ASSERT_TRUE(without);
+  EXPECT_EQ(*without, SerialRenumbering({{2, 31000, 1}}, {5}));
+  EXPECT_TRUE(without->OldOfflineMarks().empty());
 }
 
 TEST(SerialRenumbering, AnythingButAWholeFileSaysNothing) {
@@ -85,7 +106,12 @@ TEST(SerialRenumbering, AnythingButAWholeFileSaysNothing) {
         std::string("USER 2 5\r\nEND\r\n"),                   // records from 1
         std::string("USER 1 5\r\nMSG 2 3 1\r\nEND\r\n"),
         std::string("MSG 2 31000 1 \r\nEND\r\n"), std::string("MSG  2 31000 1\r\nEND\r\n"),
-        std::string("NEXT 5\r\nEND\r\n")}) {
+        std::string("NEXT 5\r\nEND\r\n"),
+        std::string("QWK 0 5\r\nEND\r\n"),                  // records from 1
+        std::string("QWK 3 5\r\nQWK 3 6\r\nEND\r\n"),      // records rise
+        std::string("QWK 3 -5\r\nEND\r\n"), std::string("QWK 3\r\nEND\r\n"),
+        std::string("QWK 3 5\r\nUSER 1 5\r\nEND\r\n"),    // callers after the users
+        std::string("QWK 3 5\r\nMSG 2 3 1\r\nEND\r\n")}) {
     EXPECT_EQ(ParseSerialRenumbering(bytes), std::nullopt) << bytes;
   }
 }

@@ -12,6 +12,7 @@
 #include "bbs/messages/mail_state.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/net_link_file.h"
+#include "formats/qwk_choices.h"
 #include "formats/serial_renumbering.h"
 #include "formats/site_files.h"
 #include "formats/user_record.h"
@@ -32,6 +33,41 @@ std::vector<std::int16_t> AllMarks() {
     marks.push_back(formats::DecodeUserRecord(std::string_view(bytes).substr(at, formats::kUserRecordLength)).refNumber);
   }
   return marks;
+}
+
+std::string QwkChoicesPath() { return DataPath(std::string(formats::kQwkChoicesFile)); }
+
+std::optional<formats::QwkChoices> ReadOfflineChoices() {
+  const std::optional<std::string> text = platform::ReadWholeFile(QwkChoicesPath());
+  if (!text) return std::nullopt;
+  return formats::ParseQwkChoices(*text);
+}
+
+std::vector<formats::OfflineMark> AllOfflineMarks() {
+  std::vector<formats::OfflineMark> marks;
+  if (const std::optional<formats::QwkChoices> choices = ReadOfflineChoices()) {
+    for (const formats::QwkChoice& choice : choices->callers) marks.push_back({choice.userRecord, choice.mark});
+  }
+  return marks;
+}
+
+// Each caller the plan names takes the offline mark it gives, from his old
+// one; his conferences stay.
+void MoveOfflineMarks(const formats::SerialRenumbering& plan) {
+  std::optional<formats::QwkChoices> choices = ReadOfflineChoices();
+  if (!choices) return;
+  bool changed = false;
+  for (const formats::OfflineMark& old : plan.OldOfflineMarks()) {
+    const formats::QwkChoice* found = choices->Find(old.record);
+    if (found == nullptr) continue;
+    const std::uint32_t mark = plan.NewOfflineMark(old.mark);
+    if (found->mark == mark) continue;
+    formats::QwkChoice choice = *found;
+    choice.mark = mark;
+    choices->Put(std::move(choice));
+    changed = true;
+  }
+  if (changed) platform::RewriteWholeFile(QwkChoicesPath(), formats::SerializeQwkChoices(*choices), /*ownerOnly=*/true);
 }
 
 // Gives every header, mark and the counter its value after the plan,
@@ -60,6 +96,7 @@ void CarryOut(const formats::SerialRenumbering& plan) {
   USERFILE.Flush();
   SITE.NEXTMSG = plan.Next();
   WriteConfig();
+  MoveOfflineMarks(plan);
   FollowSerialRenumbering(plan);
   platform::RemoveFileDurably(PlanPath());
 }
@@ -74,7 +111,7 @@ bool RenumberSerials() {
                  formats::kSerialRenumberingFile);
     return false;
   }
-  const std::optional<formats::SerialRenumbering> plan = formats::PlanSerialRenumbering(AllHeaders(), AllMarks());
+  const std::optional<formats::SerialRenumbering> plan = formats::PlanSerialRenumbering(AllHeaders(), AllMarks(), AllOfflineMarks());
   if (!plan) {
     std::fprintf(stderr,
                  "bbs: the message base holds more than %d messages, too many to renumber their serials; "

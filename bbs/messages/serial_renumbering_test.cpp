@@ -12,6 +12,7 @@
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/message_entry.h"
 #include "bbs/messages/message_repair.h"
+#include "formats/qwk_choices.h"
 #include "formats/serial_renumbering.h"
 #include "formats/site_files.h"
 #include "formats/user_record.h"
@@ -27,7 +28,7 @@ const std::string kRenumbered = " Mssg Serials Renumbered, Next #";
 
 // A base near the top of the serials: four messages, 32760 to 32766, the
 // counter at 32767. ANN saw the first, BOB all four, CAT is new, and the
-// caller DAN saw up to 32764.
+// caller DAN saw up to 32764. Their offline packets start at other marks.
 class NearTheTop : public ::testing::Test {
  protected:
   NearTheTop() {
@@ -45,6 +46,7 @@ class NearTheTop : public ::testing::Test {
     for (std::int16_t serial : kOldSerials) Put(serial);
     SITE.NEXTMSG = 32767;
     WriteConfig();
+    session_.site().Write(kQwk, kOfflineMarks);
   }
 
   // A message in the next slot with the given serial and its own block.
@@ -95,6 +97,12 @@ class NearTheTop : public ::testing::Test {
   // After the save of 32767: ANN new from slot 2, BOB only the saved one,
   // CAT everything, DAN from slot 3.
   const std::vector<std::vector<int>> kNewMail{{2, 3, 4, 5}, {5}, {1, 2, 3, 4, 5}, {3, 4, 5}};
+  // ANN's packet starts at slot 2, BOB's at the saved one, CAT's at slot 3,
+  // and DAN's mark stands one past everything.
+  const std::string kQwk{formats::kQwkChoicesFile};
+  const std::string kOfflineMarks = "1 32762 1\r\n2 32767 1 3\r\n3 32763 1\r\n4 32768\r\n";
+  const std::vector<formats::OfflineMark> kOldOfflineMarks{{1, 32762}, {2, 32767}, {3, 32763}, {4, 32768}};
+  const std::string kMovedOfflineMarks = "1 2 1\r\n2 5 1 3\r\n3 3 1\r\n4 6\r\n";
   BoardSession session_;
   int slots_ = 0;
 };
@@ -105,6 +113,7 @@ TEST_F(NearTheTop, TheSaveThatTakes32767RenumbersFromOne) {
   EXPECT_EQ(SITE.NEXTMSG, 6);
   EXPECT_EQ(StoredCounter(), 6);
   EXPECT_EQ(NewMail(), kNewMail);
+  EXPECT_EQ(session_.site().Read(kQwk), kMovedOfflineMarks);
   EXPECT_EQ(USER.URN, 3);  // the caller's mark in memory moved too
   EXPECT_EQ(doubles::Count(session_.site().Read("ACTIVITY.LOG"), kRenumbered + "6\r\n"), 1u);
   EXPECT_EQ(session_.site().Read(formats::kSerialRenumberingFile), "");
@@ -125,11 +134,16 @@ TEST_F(NearTheTop, AStartFinishesARenumberingCutOffAnywhere) {
     int headers;  // renumbered before the crash
     int users;
     bool counter;
+    bool offline;
   };
   const Cut cuts[] = {
-      {"before the plan", false, 0, 0, false},   {"after the plan", true, 0, 0, false},
-      {"among the headers", true, 2, 0, false},  {"among the users", true, 5, 2, false},
-      {"before the counter", true, 5, 4, false}, {"before the plan goes", true, 5, 4, true},
+      {"before the plan", false, 0, 0, false, false},
+      {"after the plan", true, 0, 0, false, false},
+      {"among the headers", true, 2, 0, false, false},
+      {"among the users", true, 5, 2, false, false},
+      {"before the counter", true, 5, 4, false, false},
+      {"before the offline marks", true, 5, 4, true, false},
+      {"before the plan goes", true, 5, 4, true, true},
   };
   const std::string headers = session_.site().Read("KORVOMSG.HDR");
   const std::string users = session_.site().Read("KORVOUSR.HDR");
@@ -140,8 +154,10 @@ TEST_F(NearTheTop, AStartFinishesARenumberingCutOffAnywhere) {
     session_.site().Write("KORVOMSG.HDR", headers);
     session_.site().Write("KORVOUSR.HDR", users);
     session_.site().Write("KORVOCFG.DAT", config);
+    session_.site().Write(kQwk, kOfflineMarks);
     ReadBoardConfig();
-    const std::optional<formats::SerialRenumbering> plan = formats::PlanSerialRenumbering(AllHeaders(), {32761, 32767, 1, 32765});
+    const std::optional<formats::SerialRenumbering> plan =
+        formats::PlanSerialRenumbering(AllHeaders(), {32761, 32767, 1, 32765}, kOldOfflineMarks);
     ASSERT_TRUE(plan);
     if (cut.plan) session_.site().Write(formats::kSerialRenumberingFile, formats::SerializeSerialRenumbering(*plan));
     for (int i = 0; i < cut.headers; ++i) {
@@ -158,12 +174,14 @@ TEST_F(NearTheTop, AStartFinishesARenumberingCutOffAnywhere) {
       SITE.NEXTMSG = plan->Next();
       WriteConfig();
     }
+    if (cut.offline) session_.site().Write(kQwk, kMovedOfflineMarks);
     // The start after a crash.
     FinishRenumbering();
     RepairMessageBase();
     EXPECT_EQ(Serials(6), (std::vector<int>{1, 2, 3, 4, 5, 0}));
     EXPECT_EQ(StoredCounter(), 6);
     EXPECT_EQ(NewMail(), kNewMail);
+    EXPECT_EQ(session_.site().Read(kQwk), kMovedOfflineMarks);
     EXPECT_EQ(session_.site().Read(formats::kSerialRenumberingFile), "");
   }
   // Only the start that found no plan renumbered (and logged it) itself.

@@ -64,8 +64,9 @@ std::string ReplyName(const formats::OfflineSettings& settings) { return setting
 
 BuiltPacket BuildPacket(const formats::QwkChoice& choice, const formats::OfflineSettings& settings) {
   formats::QwkChoice from = choice;
-  // A mark past the counter is from before a renumbering of the serials:
-  // the new-mail mark, renumbered with them, stands in for it.
+  // The renumbering of the serials moves the marks with them, so a mark
+  // past the counter is one it never saw (KORVOQWK.DAT put back from before
+  // it, or edited): the new-mail mark stands in for it.
   if (from.mark > static_cast<std::uint32_t>(SITE.NEXTMSG))
     from.mark = static_cast<std::uint32_t>(std::max<int>(USER.URN, 0));
   std::sort(from.conferences.begin(), from.conferences.end());
