@@ -146,7 +146,13 @@ Step UploadReplies() {
     LogActivity(" QWK Replies Refused");
     return Next(OfflineMenu);
   }
-  if (outcome.areaChanges > 0) PutChoice(choice);
+  if (outcome.areaChanges > 0) {
+    // The replies' saves may have renumbered the serials, moving the mark
+    // on the disk: only the conferences change here.
+    formats::QwkChoice stored = ChoiceOf(ReadQwkChoices());
+    stored.conferences = choice.conferences;
+    PutChoice(stored);
+  }
   LogActivity(" QWK Replies Received: ", std::to_string(outcome.saved));
   Show("Replies saved:" + formats::NumberDisplay(static_cast<double>(outcome.saved)));
   if (outcome.duplicates > 0) {
