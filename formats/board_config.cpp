@@ -1,10 +1,22 @@
 #include "formats/board_config.h"
 
+#include <cmath>
+#include <limits>
+
 #include "formats/items.h"
 
 namespace formats {
 
 namespace {
+
+std::int32_t WholeNumber(double value) {
+  using Limits = std::numeric_limits<std::int32_t>;
+  if (std::isnan(value)) return 0;
+  const double rounded = std::round(value);
+  if (rounded > Limits::max()) return Limits::max();
+  if (rounded < Limits::min()) return Limits::min();
+  return static_cast<std::int32_t>(rounded);
+}
 
 // Counts the items actually present, so that a short file can be told.
 class CountingReader {
@@ -20,6 +32,11 @@ class CountingReader {
     target = reader_.ReadNumber();
     ++found_;
   }
+  void Number(std::int32_t& target) {
+    if (reader_.AtEnd()) return;
+    target = WholeNumber(reader_.ReadNumber());
+    ++found_;
+  }
   int Found() const { return found_; }
 
  private:
@@ -27,10 +44,9 @@ class CountingReader {
   int found_ = 0;
 };
 
-}  // namespace
-
-BoardConfig ParseBoardConfig(std::string_view bytes, int* linesRead) {
-  BoardConfig config;
+template <typename Count>
+BoardConfigOf<Count> Parse(std::string_view bytes, int* linesRead) {
+  BoardConfigOf<Count> config;
   CountingReader in(bytes);
   in.Number(config.NCONF);
   in.Number(config.MAXLINES);
@@ -48,11 +64,22 @@ BoardConfig ParseBoardConfig(std::string_view bytes, int* linesRead) {
   return config;
 }
 
-std::string SerializeBoardConfig(const BoardConfig& config) {
+template <typename Count>
+std::string Serialize(const BoardConfigOf<Count>& config) {
   return NumberLine(config.NCONF) + NumberLine(config.MAXLINES) + NumberLine(config.MAXMSGS) +
          NumberLine(config.NEWSEC) + NumberLine(config.MAXUSERS) + NumberLine(config.MAXTIME) +
          TextLine(config.DLDIR) + TextLine(config.ULDIR) + TextLine(config.DATADIR) +
          TextLine(config.ANSIDIR) + NumberLine(config.NEXTMSG) + NumberLine(config.CNUM);
 }
+
+}  // namespace
+
+BoardConfig ParseBoardConfig(std::string_view bytes, int* linesRead) { return Parse<double>(bytes, linesRead); }
+
+BoardSettings ParseBoardSettings(std::string_view bytes) { return Parse<std::int32_t>(bytes, nullptr); }
+
+std::string SerializeBoardConfig(const BoardConfig& config) { return Serialize(config); }
+
+std::string SerializeBoardConfig(const BoardSettings& settings) { return Serialize(settings); }
 
 }  // namespace formats

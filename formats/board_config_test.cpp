@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "formats/items.h"
+
 namespace formats {
 namespace {
 
@@ -94,6 +98,49 @@ TEST(BoardConfig, DamagedNumbersReadAsZero) {
   EXPECT_EQ(config.MAXLINES, 20);
   EXPECT_EQ(config.MAXMSGS, 0);
   EXPECT_EQ(config.NEWSEC, 10);
+}
+
+// The board's reading: the counts and counters as typed, rounded to whole
+// numbers held to 32 bits; the time limit as typed.
+TEST(BoardConfig, TheBoardsSettingsAreTheTypedCountsRoundedAndTheTimeLimitAsTyped) {
+  struct Case {
+    const char* typed;
+    std::int32_t whole;
+  };
+  const Case cases[] = {
+      {" 2.5 ", 3},         {" 2.4999 ", 2},     {"-1.5 ", -2},          {"-0.4 ", 0},
+      {" 19.4 ", 19},       {" 32767.5 ", 32768}, {" 65536 ", 65536},    {" 1E5 ", 100000},
+      {" 70000.6 ", 70001}, {" 1D3 ", 1000},      {" 1E10 ", 2147483647}, {"-1E10 ", -2147483648},
+      {"TWO", 0},           {"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string line = std::string(c.typed) + "\r\n";
+    const std::string bytes = line + line + line + line + line + " 2.75 \r\n" +
+                              "C:\\BBS\\DL\r\nC:\\BBS\\UL\r\nC:\\BBS\r\nC:\\BBS\\ANSI\r\n" + line + line;
+    const BoardSettings settings = ParseBoardSettings(bytes);
+    for (const std::int32_t value : {settings.NCONF, settings.MAXLINES, settings.MAXMSGS, settings.NEWSEC,
+                                     settings.MAXUSERS, settings.NEXTMSG, settings.CNUM}) {
+      EXPECT_EQ(value, c.whole);
+    }
+    EXPECT_EQ(settings.MAXTIME, 2.75);
+    EXPECT_EQ(settings.DLDIR, "C:\\BBS\\DL");
+    EXPECT_EQ(settings.ANSIDIR, "C:\\BBS\\ANSI");
+    // The counts as typed are what bbscheck judges.
+    EXPECT_EQ(ParseBoardConfig(bytes).NCONF, LeadingNumber(c.typed));
+  }
+}
+
+TEST(BoardConfig, TheBoardWritesTheWholeNumbersItWorksWith) {
+  const BoardSettings settings = ParseBoardSettings(
+      " 2.5 \r\n 19.4 \r\n 1E5 \r\n-1.5 \r\n 70000.6 \r\n 2.25 \r\n"
+      "C:\\BBS\\DL\r\nC:\\BBS\\UL\r\n\"D:\\MY BBS, DATA\"\r\nC:\\BBS\\ANSI\r\n 40000 \r\n 65535.5 \r\n");
+  EXPECT_EQ(SerializeBoardConfig(settings),
+            " 3 \r\n 19 \r\n 100000 \r\n-2 \r\n 70001 \r\n 2.25 \r\n"
+            "C:\\BBS\\DL\r\nC:\\BBS\\UL\r\n\"D:\\MY BBS, DATA\"\r\nC:\\BBS\\ANSI\r\n 40000 \r\n 65536 \r\n");
+  // Written and read again, the settings stay as they are.
+  const std::string written = SerializeBoardConfig(settings);
+  EXPECT_EQ(SerializeBoardConfig(ParseBoardSettings(written)), written);
 }
 
 }  // namespace

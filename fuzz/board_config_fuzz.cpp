@@ -5,7 +5,8 @@
 
 namespace {
 
-bool Same(const formats::BoardConfig& a, const formats::BoardConfig& b) {
+template <typename Count>
+bool Same(const formats::BoardConfigOf<Count>& a, const formats::BoardConfigOf<Count>& b) {
   return a.NCONF == b.NCONF && a.MAXLINES == b.MAXLINES && a.MAXMSGS == b.MAXMSGS &&
          a.NEWSEC == b.NEWSEC && a.MAXUSERS == b.MAXUSERS && a.MAXTIME == b.MAXTIME &&
          a.DLDIR == b.DLDIR && a.ULDIR == b.ULDIR && a.DATADIR == b.DATADIR && a.ANSIDIR == b.ANSIDIR &&
@@ -28,5 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   }
   fuzz::Require(Same(back, formats::ParseBoardConfig(formats::SerializeBoardConfig(back))),
                 "writing a configuration read back changes nothing more");
+
+  const formats::BoardSettings settings = formats::ParseBoardSettings(fuzz::Bytes(data, size));
+  const formats::BoardSettings settingsBack = formats::ParseBoardSettings(formats::SerializeBoardConfig(settings));
+  if (fuzz::AllStorable(settings.DLDIR, settings.ULDIR, settings.DATADIR, settings.ANSIDIR)) {
+    fuzz::Require(Same(settings, settingsBack), "the settings the board writes read back the same");
+  }
   return 0;
 }

@@ -1,26 +1,17 @@
 // The configuration values of KORVOCFG.DAT and KORVOMOD.CFG for this run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "bbs/kernel/session_part.h"
+#include "formats/board_config.h"
 #include "formats/modem_config.h"
 
 namespace bbs {
 
 struct SiteValues {
-  // KORVOCFG.DAT. The file holds numbers as typed; the board works with
-  // them rounded to whole numbers (but the time limit), and writes back
-  // what it works with.
-  int NCONF = 0;
-  int MAXLINES = 0;
-  int MAXMSGS = 0;
-  int NEWSEC = 0;
-  int MAXUSERS = 0;
-  double MAXTIME = 0;
-  std::string DLDIR, ULDIR, DATADIR, ANSIDIR;
-  int NEXTMSG = 0;
-  int CNUM = 0;
+  formats::BoardSettings config;  // KORVOCFG.DAT, its counts as whole numbers
 
   // KORVOMOD.CFG (MPORT, MBAUD, MPARITY, MDATA, MSTOP, MCS, MDS, MINIT),
   // and the port open text built from it.
@@ -28,7 +19,24 @@ struct SiteValues {
   std::string PORTSPEC;
 };
 
-inline SessionState<SiteValues> SITE;
+// The configuration's fields under the names the board uses for them.
+class SiteState : public SessionState<SiteValues> {
+ public:
+  std::int32_t& NCONF = config.NCONF;        // message conferences
+  std::int32_t& MAXLINES = config.MAXLINES;  // lines of a message
+  std::int32_t& MAXMSGS = config.MAXMSGS;    // message slots
+  std::int32_t& NEWSEC = config.NEWSEC;      // security level of a new user
+  std::int32_t& MAXUSERS = config.MAXUSERS;  // user records
+  double& MAXTIME = config.MAXTIME;          // minutes of one call, as typed
+  std::string& DLDIR = config.DLDIR;
+  std::string& ULDIR = config.ULDIR;
+  std::string& DATADIR = config.DATADIR;
+  std::string& ANSIDIR = config.ANSIDIR;
+  std::int32_t& NEXTMSG = config.NEXTMSG;  // serial of the next message
+  std::int32_t& CNUM = config.CNUM;        // caller number
+};
+
+inline SiteState SITE;
 
 // Reads KORVOMOD.CFG from the working directory and builds PORTSPEC.
 void ReadModemConfig();
