@@ -1,6 +1,7 @@
 // The built-in modem answering real calls over the transports: rings,
-// BUSY, carrier and a slow caller over real sockets. Its rules on a fake
-// clock are in platform/line/modem_line_test.cpp.
+// BUSY, carrier and the transmitter over real sockets. Its rules on a fake
+// clock (the stall, the trickle, a slow caller) are in
+// platform/line/modem_line_test.cpp.
 #include "platform/line/modem_line.h"
 
 #include <arpa/inet.h>
@@ -327,18 +328,6 @@ TEST_F(ModemLineTest, WaitingForTheTransmitterSleepsUntilTheCallerTakesMore) {
   }
   EXPECT_LE(wakes, 8);
   EXPECT_TRUE(line->CarrierDetect());
-}
-
-TEST_F(ModemLineTest, SlowCallerThatKeepsReadingStaysConnected) {
-  auto line = StartLine(LineTarget::Kind::kRaw, {.stall = 400ms});
-  Board board(*line);
-  Caller caller(port_, 4096);
-  Answer(*line, board, caller);
-  const std::size_t total = 4 << 20;
-  line->Write(std::string(total, 'y'));
-  ASSERT_TRUE(board.RunUntil([&] { return line->TransmitterEmpty(); }, {&caller}, 20000ms));
-  EXPECT_TRUE(line->CarrierDetect());
-  EXPECT_TRUE(board.RunUntil([&] { return caller.Heard().size() == total; }, {&caller}));
 }
 
 // A service manager's socket: passed as descriptor 3 without a name, it

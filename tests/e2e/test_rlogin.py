@@ -125,6 +125,9 @@ def test_a_zmodem_upload_holding_the_window_magic_arrives_whole(tmp_path):
         caller.answer(UPLOAD_PROTOCOL, "z", line=False)
         caller.expect(BEGIN_UPLOAD)
         assert run_on_call(caller, ["sz", "-q", "MAGIC.BIN"], cwd=mine) == 0
+        # The description's prompt comes after the template and its example,
+        # each of which begins with "> " too.
+        caller.expect("INSTRUCTIONS ON PUTTING OUT SOME FIRES")
         caller.answer("> ", "/q")
         caller.expect(FILE_PROMPT)
         # After the transfer the caller's window sizes are taken out again.

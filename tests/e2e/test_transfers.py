@@ -475,6 +475,7 @@ def test_an_upload_never_changes_a_file_that_is_there(tmp_path):
         assert upload_through(caller, "z", ["sz", "-q", "-y", "old.bin"], mine) == FILE_PROMPT
         # In a YMODEM batch the taken name is left out and the others land.
         assert upload_through(caller, "y", ["sb", "-q", "OLD.BIN", "NEW.BIN"], mine) == TEMPLATE
+        caller.expect("INSTRUCTIONS ON PUTTING OUT SOME FIRES")
         caller.answer("> ", "/q")
         caller.expect(FILE_PROMPT)
         # XMODEM asks for the name again, as for any name it refuses.
