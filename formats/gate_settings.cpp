@@ -12,12 +12,6 @@ constexpr int kMaxSeconds = 7 * 24 * 3600;
 // A single line has no use for more; it bounds what the gate keeps per address.
 constexpr int kMaxLimit = 100;
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
-
 std::string Lower(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -62,21 +56,14 @@ GateSettings ParseGateSettings(std::string_view text, std::vector<SettingsProble
   const auto problem = [&](std::string why) {
     if (problems) problems->push_back({number, std::move(why)});
   };
-  while (!text.empty()) {
-    ++number;
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    line = Trim(line);
-    if (line.empty()) continue;
-    const auto equals = line.find('=');
-    if (equals == std::string_view::npos) {
-      problem("expected NAME = VALUE");
+  for (const SettingLine& setting : ReadSettingLines(text)) {
+    number = setting.number;
+    if (!setting.setting) {
+      problem(std::string(kNotASetting));
       continue;
     }
-    const std::string name = Lower(Trim(line.substr(0, equals)));
-    const std::string_view value = Trim(line.substr(equals + 1));
+    const std::string& name = setting.name;
+    const std::string_view value = setting.value;
     if (value.empty()) {
       problem("no value for \"" + name + "\"");
       continue;

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/settings_lines.h"
+
 namespace formats {
 
 inline constexpr std::string_view kGateSettingsFile = "GATE.CFG";
@@ -40,12 +42,6 @@ struct GateSettings {
   // Pages other than the board's own whose WebSocket may call the web line:
   // "https://bbs.example.org" (scheme://host[:port], lower case).
   std::vector<std::string> origins;
-};
-
-// A line that could not be read, and why; the setting keeps its value.
-struct SettingsProblem {
-  int line = 0;  // from 1
-  std::string why;
 };
 
 // Reads the text of the file; every line not understood is reported in

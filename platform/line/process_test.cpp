@@ -15,22 +15,14 @@
 
 #include "platform/core/unique_fd.h"
 #include "platform/line/listen_sockets.h"
+#include "tests/doubles/free_port.h"
 
 namespace platform {
 namespace {
 
 constexpr const char* kProbe = "KORVO_TEST_AFTER_RESTART";
 
-int FreeLoopbackPort() {
-  UniqueFd fd(socket(AF_INET, SOCK_STREAM, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&address), &size);
-  return ntohs(address.sin_port);
-}
+using doubles::FreeLoopbackPort;
 
 std::string LineName(int port) { return "raw:127.0.0.1:" + std::to_string(port); }
 

@@ -29,6 +29,7 @@
 #include "platform/core/wait_set.h"
 #include "platform/line/transport.h"
 #include "platform/transports/open_line.h"
+#include "tests/doubles/free_port.h"
 
 namespace platform {
 namespace {
@@ -38,16 +39,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 const std::string kTelnetOffer("\xff\xfb\x01\xff\xfb\x03\xff\xfb\x00\xff\xfd\x00", 12);
 
-int FreeLoopbackPort() {
-  UniqueFd fd(socket(AF_INET, SOCK_STREAM, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&address), &size);
-  return ntohs(address.sin_port);
-}
+using doubles::FreeLoopbackPort;
 
 int BoundPort(int fd) {
   sockaddr_in address{};

@@ -18,6 +18,7 @@
 #include "platform/core/wait_set.h"
 #include "platform/line/modem_line.h"
 #include "platform/transports/open_line.h"
+#include "tests/doubles/free_port.h"
 
 namespace platform {
 namespace {
@@ -27,16 +28,7 @@ using namespace std::string_literals;
 
 const std::string kWindow = "\xff\xff" "ss\x00\x19\x00\x50\x00\x00\x00\x00"s;
 
-int FreeLoopbackPort() {
-  UniqueFd fd(socket(AF_INET, SOCK_STREAM, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&address), &size);
-  return ntohs(address.sin_port);
-}
+using doubles::FreeLoopbackPort;
 
 // An rlogin call on a real loopback connection, run on a fake clock: each
 // turn is one wake-up of the main loop, and time moves only by the waits.

@@ -1,0 +1,36 @@
+#include "formats/settings_lines.h"
+
+#include <cctype>
+
+namespace formats {
+
+std::string_view TrimSpaces(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return text;
+}
+
+std::vector<SettingLine> ReadSettingLines(std::string_view text) {
+  std::vector<SettingLine> lines;
+  int number = 0;
+  while (!text.empty()) {
+    ++number;
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    line = TrimSpaces(line);
+    if (line.empty()) continue;
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      lines.push_back({number, false, {}, line});
+      continue;
+    }
+    std::string name(TrimSpaces(line.substr(0, equals)));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    lines.push_back({number, true, std::move(name), TrimSpaces(line.substr(equals + 1))});
+  }
+  return lines;
+}
+
+}  // namespace formats
