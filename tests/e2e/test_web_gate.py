@@ -63,7 +63,9 @@ def test_page_loads_are_not_counted_and_the_fourth_call_in_the_window_is(tmp_pat
 
 def handshake(port, origin):
     """A WebSocket handshake to the call's address with `origin` (None:
-    none sent); the status line the board answers ("" when it closes)."""
+    none sent); the status line the board answers ("" when it closes), and
+    what came after the answer's headers in the same reads (a busy board's
+    BUSY may come with them)."""
     sock = socket.create_connection(("127.0.0.1", port), timeout=DEFAULT_TIMEOUT)
     key = base64.b64encode(os.urandom(16)).decode()
     request = (f"GET /call HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nUpgrade: websocket\r\n"
@@ -73,12 +75,13 @@ def handshake(port, origin):
         request += f"Origin: {origin}\r\n"
     sock.sendall((request + "\r\n").encode())
     answer = b""
-    while b"\r\n" not in answer:
+    while b"\r\n\r\n" not in answer:
         chunk = sock.recv(4096)
         if not chunk:
             break
         answer += chunk
-    return sock, answer.split(b"\r\n")[0].decode()
+    headers, _, rest = answer.partition(b"\r\n\r\n")
+    return sock, headers.split(b"\r\n")[0].decode(), rest
 
 
 ORIGINS = [
@@ -97,7 +100,7 @@ def test_only_the_boards_own_page_and_the_origins_allowed_may_call(tmp_path):
     with web_board(site) as board:
         heard = []
         for origin, _ in ORIGINS:
-            sock, status = handshake(board.port, f"http://127.0.0.1:{board.port}" if origin == "own" else origin)
+            sock, status, _ = handshake(board.port, f"http://127.0.0.1:{board.port}" if origin == "own" else origin)
             heard.append((origin, status))
             sock.close()
     assert heard == ORIGINS
@@ -110,8 +113,7 @@ def answered_call(port):
     board still starting answers BUSY: dial again."""
     deadline = time.monotonic() + DEFAULT_TIMEOUT
     while time.monotonic() < deadline:
-        sock, status = handshake(port, None)
-        heard = b""
+        sock, status, heard = handshake(port, None)
         while status.endswith("101 Switching Protocols") and b"K*B*B*S" not in heard:
             chunk = sock.recv(4096)
             if not chunk:
@@ -128,9 +130,9 @@ def test_a_busy_caller_who_never_answers_the_close_is_let_go(tmp_path):
     site = make_site(tmp_path / "site")
     with web_board(site) as board:
         call = answered_call(board.port)
-        silent, status = handshake(board.port, None)
+        silent, status, heard = handshake(board.port, None)
         assert status == "HTTP/1.1 101 Switching Protocols"
-        heard, start = b"", time.monotonic()
+        start = time.monotonic()
         while chunk := silent.recv(4096):     # never a close of its own
             heard += chunk
         assert b"BUSY" in heard and time.monotonic() - start < 10
