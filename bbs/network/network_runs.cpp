@@ -11,7 +11,6 @@
 #include "bbs/messages/conferences.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/message_repair.h"
-#include "bbs/messages/message_store.h"
 #include "bbs/messages/serial_renumbering.h"
 #include "bbs/network/network_settings.h"
 #include "bbs/network/scan.h"
@@ -34,7 +33,9 @@ struct NetworkRunValues {
   bool scanned = false;
   platform::Clock::TimePoint nextLook{};
   platform::Clock::TimePoint nextScan{};
-  int freeWhenStayed = -1;  // a file stays for want of room: tried again once a purge freed some
+  // A file stayed in inbound for want of room. Only a purge makes room, and
+  // a purge ends in a restart: the next run tosses again.
+  bool baseFull = false;
 };
 
 SessionState<NetworkRunValues>& Runs() {
@@ -68,13 +69,11 @@ milliseconds RunNetworkIfDue() {
       }
     }
     if (now < runs.nextLook) return std::chrono::duration_cast<milliseconds>(runs.nextLook - now);
-    if (runs.freeWhenStayed >= 0 && CountFreeSlots() == runs.freeWhenStayed) {
-      runs.nextLook = now + kInboundLookEvery;
-      return kInboundLookEvery;
-    }
+    if (runs.baseFull) return std::chrono::hours(1);
     const TossOutcome outcome = TossInbound(*settings, 1);
-    runs.freeWhenStayed = outcome.stayed ? CountFreeSlots() : -1;
-    if (outcome.moreWaiting && !outcome.stayed) return milliseconds(0);
+    runs.baseFull = outcome.stayed;
+    if (runs.baseFull) return std::chrono::hours(1);
+    if (outcome.moreWaiting) return milliseconds(0);
     runs.nextLook = now + kInboundLookEvery;
     return kInboundLookEvery;
   } catch (const platform::FileError& failure) {
