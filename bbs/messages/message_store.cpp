@@ -78,15 +78,8 @@ std::vector<int> FreeBlocks(int most) {
 }
 
 int CountFreeSlots() {
-  int slots = 0;
-  for (const formats::MessageHeader& header : HeadersFrom(1, formats::kMostMessages)) {
-    slots += header.serial == 0 ? 1 : 0;
-  }
-  int blocks = 0;
-  for (int block = 0; blocks < slots && block < SITE.MAXMSGS; ++block) {
-    blocks += formats::IsFreeTextRecord(MSGTEXT.Read(formats::TextRecordNumber(block, 1, SITE.MAXLINES))) ? 1 : 0;
-  }
-  return std::min(slots, blocks);
+  const int slots = static_cast<int>(FreeSlots(formats::kMostMessages).size());
+  return static_cast<int>(FreeBlocks(slots).size());
 }
 
 }  // namespace bbs
