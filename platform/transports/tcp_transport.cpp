@@ -151,7 +151,7 @@ void StreamConnection::WatchTransmitter(WaitSet& waits) {
 void StreamConnection::BeginClose(std::string lastWords, int) {
   if (!socket_.Valid()) return;
   transmitter_.Release(socket_.Get());
-  CloseConnectionGently(std::move(socket_), queued_.TakeAll() + Encode(lastWords));
+  CloseConnectionGently(std::move(socket_), queued_.TakeAll() + Farewell(lastWords));
 }
 
 void StreamConnection::Abandon() {

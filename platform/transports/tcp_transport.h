@@ -78,6 +78,9 @@ class StreamConnection : public Connection {
   virtual std::string Encode(std::string_view data) { return std::string(data); }
   // The caller sent what ends the call.
   virtual bool Refused() const { return false; }
+  // The socket's last bytes: the last words, and a close of the
+  // transport's own where it has one.
+  virtual std::string Farewell(std::string_view lastWords) { return Encode(lastWords); }
   void Queue(std::string_view bytes) { queued_.Append(bytes); }
   // Call data decoded outside a read (bytes a codec held back).
   void Deliver(std::string_view data) { decoded_.Append(data); }

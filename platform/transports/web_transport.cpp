@@ -1,5 +1,6 @@
 #include "platform/transports/web_transport.h"
 
+#include <fcntl.h>
 #include <libwebsockets.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -25,7 +26,7 @@ namespace platform {
 namespace {
 
 constexpr int kDeviceError = 57;
-// At most this much goes into one WebSocket frame or one piece of a page.
+// At most this much goes into one piece of a page.
 constexpr std::size_t kChunk = 16 * 1024;
 
 int Callback(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::size_t len) {
@@ -63,8 +64,7 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// One WebSocket frame (or one piece of a page) of `bytes`; false when the
-// connection failed.
+// One piece of a page; false when the connection failed.
 bool Send(lws* wsi, std::string_view bytes, lws_write_protocol kind) {
   std::string frame(LWS_PRE + bytes.size(), '\0');
   std::memcpy(frame.data() + LWS_PRE, bytes.data(), bytes.size());
@@ -170,15 +170,10 @@ int WebTransport::OnEvent(lws* wsi, int event, void* in, std::size_t len) {
     case LWS_CALLBACK_HTTP_WRITEABLE:
       return connection->SendPage();
     case LWS_CALLBACK_ESTABLISHED:
-      connection->Opened();
-      return 0;
-    case LWS_CALLBACK_RECEIVE:
-      connection->Received(std::string_view(static_cast<const char*>(in), len));
-      return 0;
-    case LWS_CALLBACK_SERVER_WRITEABLE:
-      return connection->Writable();
-    case LWS_CALLBACK_CLOSED:
+      return connection->Upgraded();
     case LWS_CALLBACK_WSI_DESTROY:
+      // Not at its close: a closing connection still waits for the
+      // peer's end, and the board's waits must go on watching it.
       connections_.erase(wsi);
       connection->Gone();
       return 0;
@@ -187,91 +182,85 @@ int WebTransport::OnEvent(lws* wsi, int event, void* in, std::size_t len) {
   }
 }
 
+std::string WebSocketCall::Decode(std::string_view bytes) {
+  std::string data = codec_.Decode(bytes);
+  Queue(codec_.TakeOutput());
+  return data;
+}
+
+std::string WebSocketCall::Farewell(std::string_view lastWords) {
+  const std::string_view reason = lastWords == HayesModem::kBusyText ? "BUSY" : "NO CARRIER";
+  std::string bytes = codec_.Encode(lastWords);
+  return bytes + codec_.Close(reason);
+}
+
 WebConnection::WebConnection(WebTransport& transport, lws* wsi, CallerAddress address)
     : Connection(std::move(address)), transport_(transport), wsi_(wsi) {}
 
 WebConnection::~WebConnection() { Abandon(); }
 
-bool WebConnection::OutputPending() const {
-  return !queued_.Empty() || !page_.empty() || closing_ || lws_partial_buffered(wsi_);
+Connection::Stage WebConnection::CurrentStage() const {
+  if (call_) return call_->CurrentStage();
+  return wsi_ != nullptr ? Stage::kHandshake : Stage::kGone;
 }
 
 void WebConnection::PrepareWait(WaitSet& waits, bool wantInput) {
+  if (call_) call_->PrepareWait(waits, wantInput);
   if (wsi_ == nullptr) return;
-  // Input the board has no room for stays in the socket.
-  if (stage_ == Stage::kCall && wantInput != reading_) {
-    lws_rx_flow_control(wsi_, wantInput ? 1 : 0);
-    reading_ = wantInput;
-  }
-  short events = 0;
-  if (stage_ != Stage::kCall || reading_) events |= POLLIN;
-  if (OutputPending()) events |= POLLOUT;
-  // Input that waits while none is taken would end every wait at once; a
-  // broken connection reports itself (POLLERR, POLLHUP) even unasked.
-  watched_ = events;
-  if (events != 0) {
-    waits.Watch(lws_get_socket_fd(wsi_), events);
-  } else {
-    waits.WatchForFailure(lws_get_socket_fd(wsi_));
-  }
+  watched_ = POLLIN;
+  if (!page_.empty() || lws_partial_buffered(wsi_)) watched_ |= POLLOUT;
+  waits.Watch(lws_get_socket_fd(wsi_), watched_);
 }
 
-void WebConnection::Service(const WaitSet& ready, bool) {
+void WebConnection::Service(const WaitSet& ready, bool wantInput) {
+  if (call_) call_->Service(ready, wantInput);
   if (wsi_ == nullptr) return;
   const int fd = lws_get_socket_fd(wsi_);
   if (const short revents = ready.Ready(fd); revents != 0) transport_.ServiceDescriptor(fd, watched_, revents);
 }
 
-std::size_t WebConnection::Read(char* buffer, std::size_t size) {
-  const std::string taken = received_.Take(size);
-  taken.copy(buffer, taken.size());
-  return taken.size();
-}
-
 void WebConnection::Write(std::string_view bytes) {
-  if (wsi_ == nullptr || bytes.empty()) return;
-  const bool first = queued_.Empty();
-  queued_.Append(bytes);
-  lws_callback_on_writable(wsi_);
-  // The socket mostly has room: a frame goes now, without a wait for it to
-  // say so; what it cannot take the library keeps and sends when it can.
-  if (first && stage_ == Stage::kCall && !lws_partial_buffered(wsi_)) {
-    transport_.ServiceDescriptor(lws_get_socket_fd(wsi_), POLLOUT, POLLOUT);
-  }
-}
-
-std::size_t WebConnection::Unsent() {
-  if (wsi_ == nullptr) return queued_.Size();
-  const int fd = lws_get_socket_fd(wsi_);
-  const std::size_t buffered = lws_partial_buffered(wsi_) ? 1 : 0;
-  const std::size_t unsent = queued_.Size() + SendQueueWatch::Unsent(fd) + buffered;
-  if (unsent == 0) transmitter_.Release(fd);
-  return unsent;
+  if (call_) call_->Write(bytes);
 }
 
 void WebConnection::WatchTransmitter(WaitSet& waits) {
-  if (wsi_ != nullptr) transmitter_.AwaitEmpty(lws_get_socket_fd(wsi_), waits);
+  if (call_) call_->WatchTransmitter(waits);
 }
 
-void WebConnection::BeginClose(std::string lastWords, int) {
-  if (wsi_ == nullptr) return;
-  closeReason_ = lastWords == HayesModem::kBusyText ? "BUSY" : "NO CARRIER";
-  closing_ = true;
-  queued_.Append(lastWords);
-  lws_callback_on_writable(wsi_);
+void WebConnection::BeginClose(std::string lastWords, int exitStatus) {
+  if (call_) {
+    call_->BeginClose(std::move(lastWords), exitStatus);
+  } else {
+    Abandon();
+  }
 }
 
 void WebConnection::Abandon() {
+  if (call_) call_->Abandon();
   if (wsi_ == nullptr) return;
   lws* wsi = std::exchange(wsi_, nullptr);
-  stage_ = Stage::kGone;
   transport_.Forget(wsi);
   lws_set_timeout(wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_SYNC);
 }
 
-void WebConnection::Gone() {
-  wsi_ = nullptr;
-  stage_ = Stage::kGone;
+// The library has sent the answer to the upgrade. It takes frames from a
+// client unmasked as readily as masked ones and shows no frame's header,
+// so the call's frames are the codec's: the socket goes to the call, and
+// the library is left a stand-in to close, so that its close (a shutdown
+// first) never touches the call. A client that sent frames before it had
+// the answer, against the protocol, loses them with the library's buffer.
+int WebConnection::Upgraded() {
+  if (lws_partial_buffered(wsi_)) return -1;  // the answer is not all out: no call
+  const int fd = lws_get_socket_fd(wsi_);
+  UniqueFd socket(fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  int standIn[2];
+  if (!socket.Valid() || socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, standIn) != 0) return -1;
+  const bool swapped = dup3(standIn[0], fd, O_CLOEXEC) >= 0;
+  close(standIn[0]);
+  close(standIn[1]);  // the stand-in reads as closed, so the library finishes with it at once
+  if (!swapped) return -1;
+  call_ = std::make_unique<WebSocketCall>(std::move(socket), Address());
+  return -1;
 }
 
 int WebConnection::ServePage(std::string_view uri) {
@@ -314,22 +303,6 @@ int WebConnection::SendPage() {
     return 0;
   }
   return lws_http_transaction_completed(wsi_) != 0 ? -1 : 0;
-}
-
-// A frame of what is queued per turn; once a closing connection has sent
-// everything, the close with its reason.
-int WebConnection::Writable() {
-  if (!queued_.Empty()) {
-    const std::size_t size = std::min(queued_.Size(), kChunk);
-    if (!Send(wsi_, queued_.Waiting().substr(0, size), LWS_WRITE_BINARY)) return -1;
-    queued_.Taken(size);
-    if (!queued_.Empty() || closing_) lws_callback_on_writable(wsi_);
-    return 0;
-  }
-  if (!closing_) return 0;
-  lws_close_reason(wsi_, LWS_CLOSE_STATUS_NORMAL, reinterpret_cast<unsigned char*>(closeReason_.data()),
-                   closeReason_.size());
-  return -1;
 }
 
 }  // namespace platform

@@ -1,16 +1,19 @@
 // The web transport: one HTTP port that serves the terminal page
-// (web_assets.h) and takes the call over a WebSocket from it, with
-// libwebsockets on the board's own waits: the transport accepts and hands
-// each socket to the library; the sockets go into the main loop's wait set
-// (for input, and for output while some waits), and after a wake-up the
-// library does its work on each socket found ready, without a poll of its
-// own. Every accepted socket is a connection in its handshake while it is plain HTTP (page
-// loads are never calls, and the gate does not count them); one that
+// (web_assets.h) and takes the call over a WebSocket from it. libwebsockets
+// serves the page and answers the WebSocket's upgrade, on the board's own
+// waits: the transport accepts and hands each socket to the library; the
+// sockets go into the main loop's wait set, and after a wake-up the library
+// does its work on each socket found ready, without a poll of its own. Every
+// accepted socket is a connection in its handshake while it is plain HTTP
+// (page loads are never calls, and the gate does not count them); one that
 // upgrades to the page's WebSocket is a call, and rings or hears BUSY as any
 // call. Only a WebSocket from the board's own page upgrades: its Origin
 // names the host the request was sent to, or is one of `origins` (GATE.CFG);
-// a request without an Origin comes from no page, and is let through. The
-// page's terminal speaks UTF-8, so the web line always translates.
+// a request without an Origin comes from no page, and is let through.
+// Once upgraded, the socket is the call's: its frames are the WebSocket
+// codec's (websocket_codec.h), which holds the caller to the protocol's
+// rules for a client as the library does not. The page's terminal speaks
+// UTF-8, so the web line always translates.
 #pragma once
 
 #include <chrono>
@@ -21,10 +24,9 @@
 #include <vector>
 
 #include "platform/core/line_target.h"
-#include "platform/core/receive_buffer.h"
 #include "platform/line/transport.h"
-#include "platform/transports/output_queue.h"
-#include "platform/transports/send_queue_watch.h"
+#include "platform/transports/tcp_transport.h"
+#include "platform/transports/websocket_codec.h"
 
 struct lws;
 struct lws_context;
@@ -69,48 +71,57 @@ class WebTransport : public Transport {
   std::map<lws*, WebConnection*> connections_;  // adopted sockets and their connections
 };
 
+// The call on an upgraded socket: WebSocket frames both ways.
+class WebSocketCall : public StreamConnection {
+ public:
+  using StreamConnection::StreamConnection;
+
+ protected:
+  std::string Decode(std::string_view bytes) override;
+  std::string Encode(std::string_view data) override { return codec_.Encode(data); }
+  bool Refused() const override { return codec_.Ended(); }
+  // The last words, then a close whose reason the page shows ("BUSY" or
+  // "NO CARRIER").
+  std::string Farewell(std::string_view lastWords) override;
+
+ private:
+  WebSocketCodec codec_;
+};
+
+// A connection to the web port: HTTP with the library until it upgrades,
+// then the WebSocketCall it became.
 class WebConnection : public Connection {
  public:
   WebConnection(WebTransport& transport, lws* wsi, CallerAddress address);
   ~WebConnection() override;
 
-  Stage CurrentStage() const override { return stage_; }
+  Stage CurrentStage() const override;
   void PrepareWait(WaitSet& waits, bool wantInput) override;
   void Service(const WaitSet& ready, bool wantInput) override;
-  std::size_t Read(char* buffer, std::size_t size) override;
+  std::size_t Read(char* buffer, std::size_t size) override { return call_ ? call_->Read(buffer, size) : 0; }
   void Write(std::string_view bytes) override;
-  std::size_t Queued() const override { return queued_.Size(); }
-  unsigned long long Delivered() const override { return queued_.Delivered(); }
-  std::size_t Unsent() override;
+  std::size_t Queued() const override { return call_ ? call_->Queued() : 0; }
+  unsigned long long Delivered() const override { return call_ ? call_->Delivered() : 0; }
+  std::size_t Unsent() override { return call_ ? call_->Unsent() : 0; }
   void WatchTransmitter(WaitSet& waits) override;
-  // The last words, then a close whose reason the page shows ("BUSY" or
-  // "NO CARRIER").
   void BeginClose(std::string lastWords, int exitStatus) override;
-  bool Done() override { return wsi_ == nullptr; }
+  bool Done() override { return wsi_ == nullptr && (!call_ || call_->Done()); }
   void Abandon() override;
 
   // The library's events for this connection.
   int ServePage(std::string_view uri);
   int SendPage();
-  void Opened() { stage_ = Stage::kCall; }
-  void Received(std::string_view bytes) { received_.Append(bytes); }
-  int Writable();
-  void Gone();
+  // The upgrade is answered: the socket becomes the call's. Nonzero: the
+  // library lets go of its connection.
+  int Upgraded();
+  void Gone() { wsi_ = nullptr; }
 
  private:
-  bool OutputPending() const;
-
   WebTransport& transport_;
-  lws* wsi_;
-  Stage stage_ = Stage::kHandshake;
-  bool reading_ = true;
+  lws* wsi_;  // the library's connection, while it has one
   short watched_ = 0;  // the events the last wait asked for
   std::string_view page_;  // the rest of the page being sent
-  OutputQueue queued_;     // for the caller, not yet taken by the library
-  bool closing_ = false;
-  std::string closeReason_;
-  ReceiveBuffer received_;
-  SendQueueWatch transmitter_;
+  std::unique_ptr<WebSocketCall> call_;
 };
 
 }  // namespace platform

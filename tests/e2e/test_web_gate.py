@@ -1,12 +1,14 @@
 """The gate on the web line, through Debian's chromium and hand-made
-WebSocket handshakes: loading the page and its files is no call, so only
-the WebSockets are counted; a WebSocket opened by another site's page is
-refused. GATE.CFG's allow list leaves loopback out, so the gate judges
-the browser as it judges any caller from outside."""
+WebSockets: loading the page and its files is no call, so only the
+WebSockets are counted; a WebSocket opened by another site's page is
+refused, and a frame a client sends unmasked ends its call. GATE.CFG's
+allow list leaves loopback out, so the gate judges the browser as it
+judges any caller from outside."""
 
 import base64
 import os
 import socket
+import struct
 import subprocess
 import time
 
@@ -14,6 +16,7 @@ import pytest
 
 from lib.board import DEFAULT_TIMEOUT, Board, free_port
 from lib.browser import Browser, BrowserCaller, web_dial
+from lib.dialogues import NAME_PROMPT
 from lib.programs import needs_web_line
 from lib.site import make_site
 
@@ -138,3 +141,63 @@ def test_a_busy_caller_who_never_answers_the_close_is_let_go(tmp_path):
         assert b"BUSY" in heard and time.monotonic() - start < 10
         silent.close()
         call.close()
+
+
+class Frames:
+    """The board's side of a WebSocket: its frames as they come, after
+    what came with the answer to the upgrade."""
+
+    def __init__(self, sock, already):
+        self.sock, self.buffer, self.data, self.close = sock, already, b"", None
+
+    def _frame(self):
+        if len(self.buffer) < 2:
+            return False
+        length, at = self.buffer[1] & 0x7F, 2
+        if length == 126:
+            if len(self.buffer) < 4:
+                return False
+            length, at = struct.unpack(">H", self.buffer[2:4])[0], 4
+        if len(self.buffer) < at + length:
+            return False
+        opcode, payload = self.buffer[0] & 0x0F, self.buffer[at:at + length]
+        self.buffer = self.buffer[at + length:]
+        if opcode == 8:
+            self.close = payload
+        else:
+            self.data += payload
+        return True
+
+    def until(self, done):
+        """Reads until done() or the board closes the socket."""
+        while not done():
+            if self._frame():
+                continue
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                return
+            self.buffer += chunk
+
+
+def client_frame(data, masked=True):
+    mask = os.urandom(4) if masked else b""
+    payload = bytes(b ^ mask[i % 4] for i, b in enumerate(data)) if masked else data
+    return bytes([0x82, (0x80 if masked else 0) | len(data)]) + mask + payload
+
+
+def test_a_frame_sent_unmasked_ends_the_call_with_a_protocol_error(tmp_path):
+    site = make_site(tmp_path / "site")
+    with web_board(site) as board:
+        sock, status, rest = handshake(board.port, None)
+        assert status == "HTTP/1.1 101 Switching Protocols"
+        frames = Frames(sock, rest)
+        frames.until(lambda: b"Use ANSI Color ? " in frames.data)
+        sock.sendall(client_frame(b"n"))
+        frames.until(lambda: NAME_PROMPT.encode() in frames.data)
+        typed_at = len(frames.data)
+        sock.sendall(client_frame(b"JOHN", masked=False))
+        frames.until(lambda: False)
+        assert frames.close == b"\x03\xea"          # 1002: protocol error
+        assert b"JOHN" not in frames.data[typed_at:]
+        sock.close()
+        board.wait_runs(2)      # the call is over: the board waits for the next
