@@ -21,18 +21,6 @@ std::string Doubled(std::string_view data) {
   return out;
 }
 
-// Feeds `stream` in pieces whose lengths come from `cuts`.
-std::string DecodeInPieces(platform::TelnetCodec& codec, std::string_view stream, std::string_view cuts) {
-  std::string decoded;
-  std::size_t at = 0;
-  for (std::size_t i = 0; at < stream.size(); ++i) {
-    const std::size_t length = cuts.empty() ? stream.size() : 1 + static_cast<unsigned char>(cuts[i % cuts.size()]) % 7;
-    decoded += codec.Decode(stream.substr(at, length));
-    at += length;
-  }
-  return decoded;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
@@ -41,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   platform::TelnetCodec whole, pieces;
   const std::string all = whole.Decode(bytes);
   fuzz::Require(all.size() <= size, "decoding never adds data");
-  fuzz::Require(DecodeInPieces(pieces, bytes, bytes) == all, "the pieces a stream arrives in do not matter");
+  fuzz::Require(fuzz::DecodeInPieces(pieces, bytes, bytes) == all, "the pieces a stream arrives in do not matter");
   fuzz::Require(whole.TakeOutput() == pieces.TakeOutput(), "the answers do not depend on the pieces either");
 
   platform::TelnetCodec binary;
   binary.Decode(kClientWillBinary);
   fuzz::Require(binary.ClientSendsBinary(), "the client's WILL BINARY is taken");
-  fuzz::Require(DecodeInPieces(binary, Doubled(bytes), bytes) == bytes, "binary data arrives unchanged");
+  fuzz::Require(fuzz::DecodeInPieces(binary, Doubled(bytes), bytes) == bytes, "binary data arrives unchanged");
 
   platform::TelnetCodec sending;
   sending.TakeOutput();  // the offer

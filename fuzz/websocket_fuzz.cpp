@@ -9,18 +9,6 @@
 
 namespace {
 
-// Feeds `stream` in pieces whose lengths come from `cuts`.
-std::string DecodeInPieces(platform::WebSocketCodec& codec, std::string_view stream, std::string_view cuts) {
-  std::string decoded;
-  std::size_t at = 0;
-  for (std::size_t i = 0; at < stream.size(); ++i) {
-    const std::size_t length = cuts.empty() ? stream.size() : 1 + static_cast<unsigned char>(cuts[i % cuts.size()]) % 7;
-    decoded += codec.Decode(stream.substr(at, length));
-    at += length;
-  }
-  return decoded;
-}
-
 // `data` as a browser would send it: masked binary frames (the first
 // fragmented) whose lengths come from the data itself.
 std::string MaskedFrames(std::string_view data) {
@@ -52,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   platform::WebSocketCodec whole, pieces;
   const std::string all = whole.Decode(bytes);
   fuzz::Require(all.size() <= size, "decoding never adds data");
-  const std::string cut = DecodeInPieces(pieces, bytes, bytes);
+  const std::string cut = fuzz::DecodeInPieces(pieces, bytes, bytes);
   if (!whole.Ended() && !pieces.Ended()) {
     fuzz::Require(cut == all, "the pieces a stream arrives in do not matter");
     fuzz::Require(whole.TakeOutput() == pieces.TakeOutput(), "the answers do not depend on them either");
@@ -65,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   }
 
   platform::WebSocketCodec browser;
-  fuzz::Require(DecodeInPieces(browser, MaskedFrames(bytes), bytes) == bytes, "masked data arrives whole");
+  fuzz::Require(fuzz::DecodeInPieces(browser, MaskedFrames(bytes), bytes) == bytes, "masked data arrives whole");
   fuzz::Require(browser.TakeOutput().empty() && !browser.Ended(), "and owes nothing back");
   return 0;
 }
