@@ -67,6 +67,19 @@ TEST_F(PagePause, AKeyJustInTimeGoesOn) {
   EXPECT_EQ(script_->Caller(), "LAST OF THE PAGE\r\r\n" + kPagePrompt + "\r\n\r");
 }
 
+// A console function key ends the pause as any key does, and leaves the
+// listing going (it is neither stop nor non-stop).
+TEST_F(PagePause, AConsoleFunctionKeyGoesOn) {
+  SCREEN = std::make_unique<doubles::RecordingConsole>(script_);
+  script_->Pause(10);
+  script_->Press(std::string("\0\x3B", 2));
+  const bool shown = Shown();
+  SCREEN.reset();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(CALL.KEY, platform::Key::Function(59));
+  EXPECT_EQ(script_->Caller(), "LAST OF THE PAGE\r\r\n" + kPagePrompt + "\r\n\r");
+}
+
 TEST_F(PagePause, WithTheTimersOffThePauseWaitsForAKey) {
   CALL.timersOff = true;
   script_->Pause(9000);
