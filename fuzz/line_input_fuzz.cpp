@@ -14,6 +14,7 @@
 #include "bbs/kernel/session_part.h"
 #include "bbs/kernel/session_state.h"
 #include "bbs/kernel/steps.h"
+#include "bbs/menus/board_return_points.h"
 #include "formats/caller_text.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/core/fake_clock.h"
@@ -63,11 +64,10 @@ std::vector<std::string> Pieces(std::string_view bytes) {
 
 void StartCall() {
   // A lost carrier or a warning's log-off jumps to the good-bye.
-  bbs::RegisterLogoff(bbs::Goodbye, bbs::EndOfCall);
-  bbs::RegisterHotKey(bbs::Chat);
+  bbs::RegisterReturnPoints(bbs::BoardReturnPoints());
   bbs::COMPORT.reset();
   bbs::ResetSessionParts();
-  bbs::CALL.presence = Presence::kRemote;
+  bbs::CALL.presence = bbs::Presence::kRemote;
 }
 
 void RequireLineAnswer(std::string_view sentAfterPrompt, bool masked, bbs::TextKind kind) {

@@ -51,9 +51,9 @@ void ListForEditor() {
     Show(" ");
     Show("Bulletin Number :" + formats::NumberDisplay(position));
     Show("Name  : " + bulletin.title);
-    if (CALL.KEY == "S") return;
+    if (CALL.KEY.Is('S')) return;
     Show("Date  : " + bulletin.date);
-    if (CALL.KEY == "S") return;
+    if (CALL.KEY.Is('S')) return;
   }
 }
 

@@ -88,15 +88,15 @@ Step ListBulletins() {
     if (USER.USL < BULLETIN.BLEVEL) continue;
     ++shown;
     Show(std::string(41, ' '));
-    if (CALL.KEY == "S") return Next(BulletinMenu);
+    if (CALL.KEY.Is('S')) return Next(BulletinMenu);
     Show("Bulletin Number :" + formats::NumberDisplay(position));
     Show("Title or Topic  : " + BULLETIN.BTITLE);
     if (shown > kBulletinsPerPage - 1) CALL.pauseAfterLine = pausing;
     Show("Date of release : " + BULLETIN.BDATE);
     CALL.pauseAfterLine = false;
     if (shown > kBulletinsPerPage - 1) shown = 0;
-    if (CALL.KEY == "S") return Next(BulletinMenu);
-    if (CALL.KEY == "N") pausing = false;
+    if (CALL.KEY.Is('S')) return Next(BulletinMenu);
+    if (CALL.KEY.Is('N')) pausing = false;
   }
   Show(" ");
   return Next(BulletinMenu);

@@ -34,9 +34,9 @@ void ShowDirLines() {
     if (k > 1 && FILES.DIRLINE[k - 1].empty()) return;
     Show(" ");
     Show("File Number: [" + formats::NumberDisplay(static_cast<double>(k)) + " ]");
-    if (CALL.KEY == "S") return;
+    if (CALL.KEY.Is('S')) return;
     Show(FILES.DIRLINE[k - 1]);
-    if (CALL.KEY == "S") return;
+    if (CALL.KEY.Is('S')) return;
   }
 }
 

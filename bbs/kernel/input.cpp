@@ -46,13 +46,14 @@ void PleaseRespond() {
   if (CALL.WARNS > kWarningsBeforeLogoff - 1) JumpToGoodbye();
 }
 
-// One poll of a one-key question: a received byte, else a console key.
+// One poll of a one-key question: a received byte, else a console key,
+// as the answer holds it.
 std::string PollOneKey() {
   CarrierCheck();
-  std::string key = TakeReceivedByte();
-  if (key.empty() && SCREEN) key = SCREEN->ReadKey();
+  platform::Key key = TakeReceivedByte();
+  if (!key.Any() && SCREEN) key = SCREEN->ReadKey();
   TestMidnightWindow();
-  return key;
+  return key.Bytes();
 }
 
 // A byte from the caller (during a call) or a key at the console is waiting.
@@ -98,12 +99,12 @@ void EraseLastEcho(const std::string& localErase) {
 
 }  // namespace
 
-std::string TakeReceivedByte() {
+platform::Key TakeReceivedByte() {
   if (CALL.received.empty()) FillReceived();
-  if (CALL.received.empty()) return "";
-  std::string byte(1, CALL.received.front());
+  if (CALL.received.empty()) return {};
+  const char byte = CALL.received.front();
   CALL.received.erase(0, 1);
-  return byte;
+  return platform::Key::Typed(byte);
 }
 
 bool PortHasBytes() {
@@ -152,7 +153,7 @@ void UpperReply() {
 
 void LineInput(TextKind kind) {
   formats::MessageLineFilter filter;
-  CALL.KEY = "";
+  CALL.KEY = {};
   CALL.REPLY = "";
   WriteLocal(CALL.MSG + kInputMark);
   if (CALL.presence == Presence::kRemote) {
@@ -160,37 +161,39 @@ void LineInput(TextKind kind) {
     SendToPort(CALL.MSG);
   }
   int polls = 1;
-  bool carried = false;
+  // What the key just taken types into the line (the word carried from the
+  // line before goes first).
+  std::string typed;
   if (!CALL.CARRY.empty()) {
     // The word was typed into a line that may have held more than this
     // one may (a message line's colour): it keeps only what this line takes.
-    CALL.KEY =
+    typed =
         kind == TextKind::kMessageLine ? formats::MessageLineText(CALL.CARRY) : formats::PrintableOnly(CALL.CARRY);
     CALL.CARRY = "";
-    carried = !CALL.KEY.empty();
   }
   for (;;) {
-    if (!carried) {
+    if (typed.empty()) {
+      CALL.KEY = {};
       CarrierCheck();
       if (CALL.presence == Presence::kRemote) CALL.KEY = TakeReceivedByte();
       TestMidnightWindow();
-      const bool counted = CALL.KEY.empty() && polls < kLinePollLimit + 1;
+      const bool counted = !CALL.KEY.Any() && polls < kLinePollLimit + 1;
       if (counted) {
         ++polls;
         if (polls > kLinePollLimit && !CALL.timersOff) {
           PleaseRespond();
-          CALL.KEY = kCR;
+          CALL.KEY = platform::Key::Typed('\r');
         }
       }
-      if (CALL.KEY.empty() && SCREEN) CALL.KEY = SCREEN->ReadKey();
-      if (CALL.KEY.empty()) {
+      if (!CALL.KEY.Any() && SCREEN) CALL.KEY = SCREEN->ReadKey();
+      if (!CALL.KEY.Any()) {
         PollWait();
         // A wait that a key cut short was no idle poll: typing fast is not idling.
         if (counted && InputWaiting()) --polls;
         continue;
       }
       // Backspace; DEL too, which is what today's terminals send for it.
-      if (CALL.KEY == "\b" || CALL.KEY == "\x7F") {
+      if (CALL.KEY.Is('\b') || CALL.KEY.Is('\x7F')) {
         filter.Reset();
         // A colour sequence shows nothing: it goes whole, unseen.
         if (std::size_t colour = formats::TrailingColourLength(CALL.REPLY); colour > 0) {
@@ -199,28 +202,28 @@ void LineInput(TextKind kind) {
           EraseLastEcho(" " + kCursorLeft + kCursorLeft + kInputMark);
           CALL.REPLY.pop_back();
         }
-        CALL.KEY = "";
         continue;
       }
-      if (CALL.KEY == kCR) {
+      if (CALL.KEY.Is('\r')) {
         EchoLineEnd();
         return;
       }
-      if (CALL.KEY == "\t" && CALL.REPLY.size() < kTabLimit) CALL.KEY = "    ";
-      // A console function key (0 and its scan code) types nothing here.
-      if (CALL.KEY.size() == 2 && CALL.KEY[0] == '\0') CALL.KEY = "";
+      if (CALL.KEY.Is('\t') && CALL.REPLY.size() < kTabLimit) {
+        typed = "    ";
+      } else if (!CALL.KEY.IsFunction()) {  // a console function key types nothing here
+        typed = CALL.KEY.Bytes();
+      }
       if (kind == TextKind::kMessageLine) {
         std::string kept;
-        for (char c : CALL.KEY) kept += filter.Take(c);
-        CALL.KEY = kept;
+        for (char c : typed) kept += filter.Take(c);
+        typed = kept;
       } else {
-        CALL.KEY = formats::PrintableOnly(CALL.KEY);
+        typed = formats::PrintableOnly(typed);
       }
-      if (CALL.KEY.empty()) continue;
+      if (typed.empty()) continue;
     }
-    carried = false;
-    CALL.REPLY += CALL.KEY;
-    std::string echo = CALL.echo == Echo::kStars ? "*" : CALL.KEY;
+    CALL.REPLY += typed;
+    std::string echo = CALL.echo == Echo::kStars ? "*" : typed;
     // "L" shows a secret to its owner on his side only: the local screen
     // masks it unless the owner is at the console.
     std::string localEcho = CALL.echo == Echo::kStarsLocally && !CALL.localSession ? "*" : echo;
@@ -235,9 +238,9 @@ void LineInput(TextKind kind) {
       const bool oneWord = echo == " " || CALL.REPLY.find(' ', kWrapSearchStart) == std::string::npos;
       if (oneWord || CALL.REPLY.size() - CALL.REPLY.rfind(' ') - 1 >= kLineLength) {
         // A colour that runs a line of one word past its end starts the next line.
-        if (CALL.REPLY.size() > kLineLength + 1 && !CALL.KEY.empty() && CALL.KEY[0] == '\x1B') {
-          CALL.REPLY.resize(CALL.REPLY.size() - CALL.KEY.size());
-          CALL.CARRY = CALL.KEY;
+        if (CALL.REPLY.size() > kLineLength + 1 && typed[0] == '\x1B') {
+          CALL.REPLY.resize(CALL.REPLY.size() - typed.size());
+          CALL.CARRY = typed;
         }
         EchoLineEnd();
         return;
@@ -250,7 +253,7 @@ void LineInput(TextKind kind) {
       EchoLineEnd();
       return;
     }
-    CALL.KEY = "";
+    typed.clear();
   }
 }
 

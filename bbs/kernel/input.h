@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/key.h"
+
 namespace bbs {
 
 inline constexpr int kLinePollLimit = 6000;
@@ -32,8 +34,9 @@ void AskLine(std::string_view prompt, TextKind kind = TextKind::kAnswer);
 void AskLineUpper(std::string_view prompt);
 void AskOneKey(std::string_view prompt);
 
-// The next received byte ("" when none), through the board's receive buffer.
-std::string TakeReceivedByte();
+// The next received byte as a key (none when nothing came), through the
+// board's receive buffer.
+platform::Key TakeReceivedByte();
 bool PortHasBytes();
 // Drops every byte received so far.
 void DropReceivedBytes();

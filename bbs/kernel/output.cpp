@@ -18,19 +18,21 @@ namespace {
 
 inline constexpr int kAutoResumePolls = 6000;
 inline constexpr int kPageLength = 24;
-
+// What a shown line leaves in KEY for the listings that follow it.
+inline constexpr platform::Key kStop = platform::Key::Typed('S');
+inline constexpr platform::Key kNonStop = platform::Key::Typed('N');
 
 // A key without waiting: a received byte first, else a console key.
-std::string TakeKeyNoWait() {
-  std::string key = TakeReceivedByte();
-  if (key.empty() && SCREEN) key = SCREEN->ReadKey();
+platform::Key TakeKeyNoWait() {
+  platform::Key key = TakeReceivedByte();
+  if (!key.Any() && SCREEN) key = SCREEN->ReadKey();
   return key;
 }
 
 void AutoResume() {
   Show(" " + CALL.CR);
   Show("==============<<AUTO RESUME>>==============" + kBEL);
-  CALL.KEY = "S";
+  CALL.KEY = kStop;
 }
 
 void PauseWait() {
@@ -38,14 +40,15 @@ void PauseWait() {
     CarrierCheck();
     CALL.KEY = TakeKeyNoWait();
     TestMidnightWindow();
-    if (CALL.KEY.empty() && CALL.pausePolls < kAutoResumePolls + 1) ++CALL.pausePolls;
+    if (!CALL.KEY.Any() && CALL.pausePolls < kAutoResumePolls + 1) ++CALL.pausePolls;
     if (CALL.pausePolls > kAutoResumePolls && !CALL.timersOff) {
       CALL.pauseAfterLine = false;
-      CALL.KEY = "";
+      CALL.KEY = {};
       AutoResume();
       return;
     }
-    if (!CALL.KEY.empty()) return;
+    // Any key ends the pause, a console function key too.
+    if (CALL.KEY.Any()) return;
     PollWait();
   }
 }
@@ -62,16 +65,16 @@ bool ShowOneLine() {
   }
   CarrierCheck();
   CALL.KEY = TakeKeyNoWait();
-  if (CALL.KEY == "N" || CALL.KEY == "n") return true;
-  if (CALL.presence == Presence::kRemote && CALL.KEY == " ") {
-    CALL.KEY = "S";
+  if (CALL.KEY.IsEitherCase('N')) return true;
+  if (CALL.presence == Presence::kRemote && CALL.KEY.Is(' ')) {
+    CALL.KEY = kStop;
     return false;
   }
-  if (CALL.KEY == "S" || CALL.KEY == "s" || CALL.KEY == "Q" || CALL.KEY == "q") {
-    CALL.KEY = "S";
+  if (CALL.KEY.IsEitherCase('S') || CALL.KEY.IsEitherCase('Q')) {
+    CALL.KEY = kStop;
     return false;
   }
-  if (CALL.KEY == "P" || CALL.KEY == "p") PauseWait();
+  if (CALL.KEY.IsEitherCase('P')) PauseWait();
   if (CALL.pauseAfterLine) {
     if (CALL.presence == Presence::kRemote) {
       WaitTxEmpty();
@@ -110,7 +113,7 @@ void ShowMsg() {
     nonstop = true;
     CALL.MSG = "";
   }
-  if (nonstop) CALL.KEY = "N";
+  if (nonstop) CALL.KEY = kNonStop;
 }
 
 void ShowMsgTrimmed() {
@@ -157,11 +160,11 @@ void ShowTextFile(std::string (*lineFilter)(std::string_view)) {
     ShowMsg();
     CALL.pauseAfterLine = false;
     if (lineCount > kPageLength - 1) lineCount = 0;
-    if (CALL.KEY == "S" || CALL.KEY == "s") {
+    if (CALL.KEY.IsEitherCase('S')) {
       Show(" ");
       return;
     }
-    if (CALL.KEY == "N" || CALL.KEY == "n") pausing = false;
+    if (CALL.KEY.IsEitherCase('N')) pausing = false;
   }
 }
 

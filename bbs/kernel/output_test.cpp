@@ -11,6 +11,7 @@
 #include "bbs/kernel/session_part.h"
 #include "bbs/kernel/session_state.h"
 #include "platform/core/fake_clock.h"
+#include "tests/doubles/key_print.h"
 #include "tests/doubles/scripted_call.h"
 
 namespace bbs {
@@ -51,7 +52,7 @@ class PagePause : public ::testing::Test {
 TEST_F(PagePause, NobodyAnsweringResumesAndStopsTheListing) {
   script_->Pause(7000);
   ASSERT_TRUE(Shown()) << "no resume";
-  EXPECT_EQ(CALL.KEY, "S");
+  EXPECT_EQ(CALL.KEY, platform::Key::Typed('S'));
   EXPECT_FALSE(CALL.pauseAfterLine);
   EXPECT_EQ(script_->Caller(), "LAST OF THE PAGE\r\r\n" + kPagePrompt + kResumed + "\r\n\r");
   // 6,000 polls, with a wait between each two.
@@ -62,7 +63,20 @@ TEST_F(PagePause, AKeyJustInTimeGoesOn) {
   script_->Pause(5998);
   script_->Type("\r");
   ASSERT_TRUE(Shown());
-  EXPECT_EQ(CALL.KEY, "\r");
+  EXPECT_EQ(CALL.KEY, platform::Key::Typed('\r'));
+  EXPECT_EQ(script_->Caller(), "LAST OF THE PAGE\r\r\n" + kPagePrompt + "\r\n\r");
+}
+
+// A console function key ends the pause as any key does, and leaves the
+// listing going (it is neither stop nor non-stop).
+TEST_F(PagePause, AConsoleFunctionKeyGoesOn) {
+  SCREEN = std::make_unique<doubles::RecordingConsole>(script_);
+  script_->Pause(10);
+  script_->Press(std::string("\0\x3B", 2));
+  const bool shown = Shown();
+  SCREEN.reset();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(CALL.KEY, platform::Key::Function(59));
   EXPECT_EQ(script_->Caller(), "LAST OF THE PAGE\r\r\n" + kPagePrompt + "\r\n\r");
 }
 
@@ -71,7 +85,7 @@ TEST_F(PagePause, WithTheTimersOffThePauseWaitsForAKey) {
   script_->Pause(9000);
   script_->Type("\r");
   ASSERT_TRUE(Shown());
-  EXPECT_EQ(CALL.KEY, "\r");
+  EXPECT_EQ(CALL.KEY, platform::Key::Typed('\r'));
   EXPECT_EQ(script_->Caller().find("AUTO RESUME"), std::string::npos);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bbs/kernel/session_part.h"
+#include "platform/core/key.h"
 
 namespace bbs {
 
@@ -34,7 +35,7 @@ struct CallValues {
   std::string MSG;           // the line to show next
   std::string CR = kCRLF;    // line end appended to lines that end a paragraph
   std::string EOL = kCRLF;   // this caller's line end: CR LF, or CR with line feeds off
-  std::string KEY;           // last key taken: "S" stop, "N" non-stop
+  platform::Key KEY;         // last key taken: "S" stop, "N" non-stop
   std::string REPLY;         // the caller's last answer
   bool pauseAfterLine = false;  // PAUSE ("P"): ShowMsg pauses after its line
   Echo echo = Echo::kTyped;     // ECHO

@@ -88,7 +88,7 @@ void CannotServe(const platform::FileError& failure) {
   for (int waited = 0; waited < pause * 1000; waited += kWaitStepMs) {
     platform::WaitOnePoll(COMPORT.get(), SCREEN.get(), kWaitStepMs);
     StopCheck();
-    if (SCREEN && SCREEN->KeyWaiting() && SCREEN->ReadKey() == "+") {
+    if (SCREEN && SCREEN->KeyWaiting() && SCREEN->ReadKey().Is('+')) {
       std::fprintf(stderr, "bbs: ended at the console\n");
       EndRun(RunEnd::kExit);
     }

@@ -33,8 +33,8 @@ Step ListTodaysCallers() {
     Show(entry.logon + " - " + entry.logoff + " == " + formats::PrintableOnly(entry.name));
     CALL.pauseAfterLine = false;
     if (pageCount > kEntriesPerPage - 1) pageCount = 0;
-    if (CALL.KEY == "N" || CALL.KEY == "n") pausing = false;
-    if (CALL.KEY == "S" || CALL.KEY == "s") return Next(MainMenu);
+    if (CALL.KEY.IsEitherCase('N')) pausing = false;
+    if (CALL.KEY.IsEitherCase('S')) return Next(MainMenu);
   }
   Show(" ");
   Show("**** End Of List ****");

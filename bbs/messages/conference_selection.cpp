@@ -83,7 +83,7 @@ void ListConferences() {
   for (int i = 1; i <= SITE.NCONF; ++i) {
     if (!MayUse(i)) continue;
     Show(formats::NumberDisplay(i) + " -- " + MAIL.CONFNAME[i]);
-    if (CALL.KEY == "S") return;
+    if (CALL.KEY.Is('S')) return;
   }
   Show(" ");
 }

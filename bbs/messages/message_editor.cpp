@@ -89,7 +89,7 @@ Step ListCommand() {
   for (int line = MAIL.ELN; line <= SITE.MAXLINES; ++line) {
     if (!HasText(line)) continue;
     Show(LinePromptText(line) + MAIL.ELINE[static_cast<std::size_t>(line)]);
-    if (CALL.KEY == "S") break;
+    if (CALL.KEY.Is('S')) break;
   }
   Show(" ");
   return Next(EditCommandPrompt);
@@ -112,7 +112,7 @@ Step ReformatCommand() {
   for (int line = 1; line <= SITE.MAXLINES; ++line) {
     if (!HasText(line)) continue;
     Show(MAIL.ELINE[static_cast<std::size_t>(line)]);
-    if (CALL.KEY == "S") break;
+    if (CALL.KEY.Is('S')) break;
   }
   Show(" ");
   return Next(EditCommandPrompt);

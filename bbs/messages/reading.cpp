@@ -65,8 +65,8 @@ Step AfterReply() {
 // The test after each line shown: S stops the reading, N skips the message
 // (as typed, in either case, when the key ended a pause).
 StepRoutine AfterLineKey() {
-  if (CALL.KEY == "S" || CALL.KEY == "s") return MainMenu;
-  if (CALL.KEY == "N" || CALL.KEY == "n") return SkipMessage;
+  if (CALL.KEY.IsEitherCase('S')) return MainMenu;
+  if (CALL.KEY.IsEitherCase('N')) return SkipMessage;
   return nullptr;
 }
 
@@ -105,7 +105,7 @@ Step ShowMessage() {
   }
 
   Show("");
-  CALL.KEY = "";
+  CALL.KEY = {};
   // A damaged block number names no text rather than records outside the file.
   std::vector<std::string> text;
   if (MAIL.MBLK >= 0 && MAIL.MBLK < SITE.MAXMSGS) text = ReadMessageLines(MAIL.MBLK);

@@ -58,11 +58,11 @@ Step ListFromMessage() {
     CALL.pauseAfterLine = false;
     if (listed > kMessagesPerPage - 1) listed = 0;
     // The key that ends a pause comes as typed, in either case.
-    if (CALL.KEY == "S" || CALL.KEY == "s") {
+    if (CALL.KEY.IsEitherCase('S')) {
       Show(" " + CALL.CR);
       return Next(MainMenu);
     }
-    if (CALL.KEY == "N" || CALL.KEY == "n") pausing = false;
+    if (CALL.KEY.IsEitherCase('N')) pausing = false;
   }
   Show(" " + CALL.CR);
   return Next(MainMenu);

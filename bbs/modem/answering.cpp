@@ -116,14 +116,14 @@ Step WaitForCall() {
       CALL.RESULT = ReadPortItem();
     }
     TestMidnightWindow();
-    if (CALL.KEY == "\x1B") {
+    if (CALL.KEY.Is('\x1B')) {
       SendCommand("ATH1M0");
       platform::SleepSeconds(1);
       CALL.localSession = true;
       LogActivity(" Local-Sysop Logon");
       return SignOnThenBulletins();
     }
-    if (CALL.KEY == "+") {
+    if (CALL.KEY.Is('+')) {
       SendCommand("ATH1M0");
       platform::SleepSeconds(1);
       LogActivity(" Local-System Down");

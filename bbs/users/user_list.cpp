@@ -42,8 +42,8 @@ Step ListUsers() {
     if (match.empty() || entry.name.find(match) != std::string::npos) Show(formats::PrintableOnly(entry.name));
     CALL.pauseAfterLine = false;
     if (pageCount > kNamesPerPage - 1) pageCount = 0;
-    if (CALL.KEY == "N" || CALL.KEY == "n") pausing = false;
-    if (CALL.KEY == "S" || CALL.KEY == "s") return EndOfUserList("Number of users seen :", read);
+    if (CALL.KEY.IsEitherCase('N')) pausing = false;
+    if (CALL.KEY.IsEitherCase('S')) return EndOfUserList("Number of users seen :", read);
   }
   return EndOfUserList("Total Number Of Users :", read);
 }

@@ -59,10 +59,10 @@ class CursesConsole final : public Console {
     Pump();
     return !keys_.empty();
   }
-  std::string ReadKey() override {
+  Key ReadKey() override {
     Pump();
-    if (keys_.empty()) return "";
-    std::string key = std::move(keys_.front());
+    if (keys_.empty()) return {};
+    const Key key = keys_.front();
     keys_.pop_front();
     return key;
   }
@@ -102,7 +102,7 @@ class CursesConsole final : public Console {
       }
       TerminalKey typed = TranslateTerminalKey(status, key);
       if (typed.hot_key) hot_key_ = true;
-      for (auto& k : typed.keys) keys_.push_back(std::move(k));
+      keys_.insert(keys_.end(), typed.keys.begin(), typed.keys.end());
     }
   }
 
@@ -128,7 +128,7 @@ class CursesConsole final : public Console {
 
   SCREEN* screen_;
   ScreenModel model_;
-  std::deque<std::string> keys_;
+  std::deque<Key> keys_;
   bool hot_key_ = false;
   bool suspended_ = false;
 };
@@ -144,28 +144,28 @@ TerminalKey TranslateTerminalKey(int status, std::uint32_t key) {
   TerminalKey typed;
   if (status == KEY_CODE_YES) {
     if (key == KEY_ENTER) {
-      typed.keys.push_back(std::string(1, kReturn));
+      typed.keys.push_back(Key::Typed(kReturn));
     } else if (key == KEY_BACKSPACE) {
-      typed.keys.push_back(std::string(1, kBackspace));
+      typed.keys.push_back(Key::Typed(kBackspace));
     } else if (key >= static_cast<std::uint32_t>(KEY_F(1)) && key <= static_cast<std::uint32_t>(KEY_F(10))) {
       const char scan = static_cast<char>(kFirstFunctionKeyScan + (key - KEY_F(0)));
       if (scan == kScanF4) {
         typed.hot_key = true;
       } else if (scan == kScanF7) {
-        for (char c : std::string_view("Bye.\r")) typed.keys.push_back(std::string(1, c));
+        for (char c : std::string_view("Bye.\r")) typed.keys.push_back(Key::Typed(c));
       } else {
-        typed.keys.push_back(std::string{'\0', scan});
+        typed.keys.push_back(Key::Function(scan));
       }
     }
     return typed;
   }
   if (status != OK || key == 0) return typed;  // a lone 0 would read as half a function key
   if (key == static_cast<std::uint32_t>(kDelete)) {
-    typed.keys.push_back(std::string(1, kBackspace));  // what most terminals send for Backspace
+    typed.keys.push_back(Key::Typed(kBackspace));  // what most terminals send for Backspace
   } else if (key < 0x80) {
-    typed.keys.push_back(std::string(1, static_cast<char>(key)));
+    typed.keys.push_back(Key::Typed(static_cast<char>(key)));
   } else if (auto byte = formats::UnicodeToCp437(static_cast<char32_t>(key))) {
-    typed.keys.push_back(std::string(1, static_cast<char>(*byte)));
+    typed.keys.push_back(Key::Typed(static_cast<char>(*byte)));
   }
   return typed;
 }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/core/console.h"
@@ -18,7 +17,7 @@ std::unique_ptr<Console> OpenCursesConsole();
 
 // What one key read from the terminal gives the board.
 struct TerminalKey {
-  std::vector<std::string> keys;  // the keys it types, in order
+  std::vector<Key> keys;  // the keys it gives, in order
   bool hot_key = false;           // F4
 };
 // `status` and `key` as wget_wch returns them: F1-F10 become 0 and the PC

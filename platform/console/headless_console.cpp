@@ -10,7 +10,7 @@ class HeadlessConsole final : public Console {
   void Clear() override {}
   void MoveCursor(int, int) override {}
   bool KeyWaiting() override { return false; }
-  std::string ReadKey() override { return ""; }
+  Key ReadKey() override { return {}; }
   bool TakeHotKey() override { return false; }
   int InputDescriptor() override { return -1; }
   void Suspend() override {}

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <string_view>
+
+#include "platform/core/key.h"
 
 namespace platform {
 
@@ -30,9 +31,9 @@ class Console {
   virtual void MoveCursor(int row, int column) = 0;
   // A key is waiting.
   virtual bool KeyWaiting() = 0;
-  // Next key: "" when none, one byte, or 0 and the PC scan code for a
-  // function key. F7 types "Bye." and CR. F4 is not delivered as a key.
-  virtual std::string ReadKey() = 0;
+  // Next key: none, a byte typed, or a function key with its PC scan
+  // code. F7 types "Bye." and CR. F4 is not delivered as a key.
+  virtual Key ReadKey() = 0;
   // True when F4 (the chat hot key) was pressed since the last call;
   // several presses before the call count as one.
   virtual bool TakeHotKey() = 0;

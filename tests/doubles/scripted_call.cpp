@@ -46,11 +46,13 @@ void CallScript::Release(const Typing& typing) {
       fromCaller_.insert(fromCaller_.end(), typing.keys.begin(), typing.keys.end());
       break;
     case Who::kSysop:
-      // A console key is one byte, or 0 and a scan code.
+      // A console key is one byte, or 0 and the scan code of a function key.
       for (std::size_t i = 0; i < typing.keys.size(); ++i) {
-        std::size_t length = typing.keys[i] == '\0' && i + 1 < typing.keys.size() ? 2 : 1;
-        fromSysop_.push_back(typing.keys.substr(i, length));
-        i += length - 1;
+        if (typing.keys[i] == '\0' && i + 1 < typing.keys.size()) {
+          fromSysop_.push_back(platform::Key::Function(typing.keys[++i]));
+        } else {
+          fromSysop_.push_back(platform::Key::Typed(typing.keys[i]));
+        }
       }
       break;
     case Who::kHotKey:
@@ -158,10 +160,10 @@ void RecordingConsole::WriteAt(int row, int column, std::string_view bytes) {
   script_->StatusShowsAt(column, bytes);
 }
 
-std::string RecordingConsole::ReadKey() {
+platform::Key RecordingConsole::ReadKey() {
   auto& keys = script_->FromSysop();
-  if (keys.empty()) return "";
-  std::string key = keys.front();
+  if (keys.empty()) return {};
+  const platform::Key key = keys.front();
   keys.pop_front();
   return key;
 }

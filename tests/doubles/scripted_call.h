@@ -73,7 +73,7 @@ class CallScript {
   // waited in vain).
   void BoardWaits();
   std::deque<char>& FromCaller() { return fromCaller_; }
-  std::deque<std::string>& FromSysop() { return fromSysop_; }
+  std::deque<platform::Key>& FromSysop() { return fromSysop_; }
   bool Carrier() const { return carrier_; }
   bool TakeHotKey();
   bool TransmitterEmpty() const { return unsent_ == 0; }
@@ -99,7 +99,7 @@ class CallScript {
   std::string statusRow_ = std::string(80, ' ');
   std::size_t callerMark_ = 0, localMark_ = 0;
   std::deque<char> fromCaller_;
-  std::deque<std::string> fromSysop_;
+  std::deque<platform::Key> fromSysop_;
   bool carrier_ = true;
   bool hotKey_ = false;
   bool waitOut_ = false;
@@ -150,7 +150,7 @@ class RecordingConsole : public platform::Console {
   void Clear() override {}
   void MoveCursor(int, int) override {}
   bool KeyWaiting() override { return !script_->FromSysop().empty(); }
-  std::string ReadKey() override;
+  platform::Key ReadKey() override;
   bool TakeHotKey() override { return script_->TakeHotKey(); }
   int InputDescriptor() override { return -1; }
   void Suspend() override {}
