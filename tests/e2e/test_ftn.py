@@ -241,6 +241,9 @@ def test_echomail_and_netmail_go_both_ways_through_binkd(tmp_path, network):
         shown = caller.expect(CHOICE)
         assert "Subject    : Netmail for Jane\r" in shown and "To         : JANE CALLER\r" in shown
         reply_here(caller, "0", "Thanks for the netmail.")
+        # The reader goes on to the next message (the first reply); a key
+        # sent while it is shown would stop its display instead.
+        caller.expect(CHOICE)
         caller.key("s")
         caller.expect(d.MENU_PROMPT)
         d.log_off(caller)

@@ -141,7 +141,9 @@ class BrowserCaller(Caller):
         self.mark = 0
         self.eof = False
         browser.tabs[self.tab] = self
-        browser.call("open", tab=self.tab, url=url)
+        # The first page waits for chromium itself to start, which on two
+        # busy cores takes longer than a page.
+        browser.call("open", timeout=3 * DEFAULT_TIMEOUT, tab=self.tab, url=url)
 
     def pump(self, wait=0.05):
         if self.eof:
