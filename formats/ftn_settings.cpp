@@ -5,16 +5,12 @@
 #include <charconv>
 
 #include "formats/ftn_packet.h"
+#include "formats/settings_lines.h"
+#include "formats/text_lines.h"
 
 namespace formats {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
 
 std::string Upper(std::string_view text) {
   std::string upper(text);
@@ -61,21 +57,21 @@ FtnSettings ParseFtnSettings(std::string_view text, std::vector<SettingsProblem>
   };
   while (!text.empty()) {
     ++number;
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    line = Trim(line);
+    const std::string_view line = TrimSpaces(TakeLine(text));
     if (line.empty() || line.front() == '#') continue;
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) {
       problem("expected NAME = VALUE");
       continue;
     }
-    const std::string name = Lower(Trim(line.substr(0, equals)));
-    std::string_view value = Trim(line.substr(equals + 1));
+    const std::string name = Lower(TrimSpaces(line.substr(0, equals)));
+    std::string_view value = TrimSpaces(line.substr(equals + 1));
     if (name != "origin" && name != "password") {
-      if (const auto comment = value.find(" #"); comment != std::string_view::npos) value = Trim(value.substr(0, comment));
-      if (const auto comment = value.find("\t#"); comment != std::string_view::npos) value = Trim(value.substr(0, comment));
+      for (const std::string_view mark : {" #", "\t#"}) {
+        if (const auto comment = value.find(mark); comment != std::string_view::npos) {
+          value = TrimSpaces(value.substr(0, comment));
+        }
+      }
     }
     if (value.empty()) {
       problem("no value for \"" + name + "\"");
@@ -99,7 +95,7 @@ FtnSettings ParseFtnSettings(std::string_view text, std::vector<SettingsProblem>
           std::string(value);
     } else if (name == "area") {
       const std::string_view tag = value.substr(0, value.find_first_of(" \t"));
-      const std::string_view rest = Trim(value.substr(tag.size()));
+      const std::string_view rest = TrimSpaces(value.substr(tag.size()));
       int conference = 0;
       const auto [stop, error] = std::from_chars(rest.data(), rest.data() + rest.size(), conference);
       if (!ValidTag(tag) || rest.empty() || error != std::errc() || stop != rest.data() + rest.size() ||

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "formats/text_lines.h"
+
 namespace formats {
 
 namespace {
@@ -42,9 +44,7 @@ QwkChoices ParseQwkChoices(std::string_view text, std::vector<int>* problems) {
   int number = 0;
   while (!text.empty()) {
     ++number;
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    std::string_view line = TakeLine(text);
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
     if (line.empty()) continue;
     QwkChoice choice;

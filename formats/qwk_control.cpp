@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "formats/text_lines.h"
+
 namespace formats {
 
 namespace {
@@ -81,9 +83,7 @@ std::vector<QwkAreaChange> ReadQwkToDoor(std::string_view text, std::vector<int>
   int number = 0;
   while (!text.empty()) {
     ++number;
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    std::string_view line = TakeLine(text);
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
     if (Upper(line.substr(0, 5)) != "AREA ") continue;
     line.remove_prefix(5);

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "formats/text_lines.h"
+
 namespace formats {
 
 std::string_view TrimSpaces(std::string_view text) {
@@ -15,9 +17,7 @@ std::vector<SettingLine> ReadSettingLines(std::string_view text) {
   int number = 0;
   while (!text.empty()) {
     ++number;
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    std::string_view line = TakeLine(text);
     if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     line = TrimSpaces(line);
     if (line.empty()) continue;

@@ -33,4 +33,11 @@ std::string AsOneLine(std::string_view text) {
   return line;
 }
 
+std::string_view TakeLine(std::string_view& text) {
+  const auto end = text.find('\n');
+  const std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  return line;
+}
+
 }  // namespace formats

@@ -1,6 +1,6 @@
 // Lines of a text screen as the board shows them: up to the next CR (at
 // most 255 bytes), the CR and the LFs after it dropped; a Ctrl-Z ends the
-// file.
+// file. And the lines of a file of settings or choices, up to each LF.
 #pragma once
 
 #include <string>
@@ -22,5 +22,9 @@ std::vector<std::string> SplitScreenLines(std::string_view bytes);
 // it stays exactly one line and cannot end the file early. For texts that
 // a caller typed.
 std::string AsOneLine(std::string_view text);
+
+// The next line of `text` up to its LF (the LF left out, a CR before it
+// kept), taken off `text`; the last line may have no LF.
+std::string_view TakeLine(std::string_view& text);
 
 }  // namespace formats

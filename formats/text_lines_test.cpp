@@ -39,5 +39,13 @@ TEST(AsOneLine, LineBreaksAndCtrlZBecomeSpaces) {
   EXPECT_EQ(AsOneLine(""), "");
 }
 
+TEST(TakeLine, TakesEachLineWithItsLfLeftOut) {
+  std::string_view text = "AREA 1 a\r\n\nlast";
+  EXPECT_EQ(TakeLine(text), "AREA 1 a\r");
+  EXPECT_EQ(TakeLine(text), "");
+  EXPECT_EQ(TakeLine(text), "last");
+  EXPECT_TRUE(text.empty());
+}
+
 }  // namespace
 }  // namespace formats
