@@ -12,19 +12,24 @@ import os
 import pty
 import select
 import signal
+import time
 
-from lib.board import Caller
+from lib.board import DEFAULT_TIMEOUT, Caller
 
 
 class PtyCaller(Caller):
-    def __init__(self, argv, encoding="cp437"):
+    def __init__(self, argv, encoding="cp437", stderr_path=None):
+        """`stderr_path`: where the client's own messages go (None: its terminal)."""
         self.encoding = encoding
         self.data = bytearray()
         self.mark = 0
         self.eof = False
+        self.status = None
         pid, fd = pty.fork()
         if pid == 0:
             try:
+                if stderr_path is not None:
+                    os.dup2(os.open(stderr_path, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600), 2)
                 os.execvp(argv[0], argv)
             finally:
                 os._exit(127)
@@ -43,23 +48,46 @@ class PtyCaller(Caller):
             chunk = b""
         if not chunk:
             self.eof = True
+            self.exit_status(5)
             return False
         self.data += chunk
+        self.shown()
         return True
 
+    def shown(self):
+        """What the client showed has grown: a client's caller may act on it."""
+
+    def exit_status(self, timeout=DEFAULT_TIMEOUT):
+        """The client's exit status once it has ended (None if it has not
+        ended within `timeout`)."""
+        deadline = time.time() + timeout
+        while self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = os.waitstatus_to_exitcode(status)
+                break
+            if time.time() > deadline:
+                return None
+            time.sleep(0.02)
+        return self.status
+
     def send(self, data):
+        """Bytes typed at the client's terminal, passed on unchanged."""
         if isinstance(data, str):
             data = data.encode(self.encoding)
         while data:
             data = data[os.write(self.fd, data):]
 
     def close(self):
-        if self.fd is None:
-            return
+        """Hangs up: the client is killed, its connection closes."""
+        if self.status is None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.exit_status(5)
         try:
-            os.kill(self.pid, signal.SIGKILL)
-            os.waitpid(self.pid, 0)
-        except (ProcessLookupError, ChildProcessError):
+            os.close(self.fd)
+        except OSError:
             pass
-        os.close(self.fd)
-        self.fd = None
+        self.eof = True

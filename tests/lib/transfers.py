@@ -22,7 +22,7 @@ import time
 from lib.board import DO, DONT, IAC, SB, SE, WILL, WONT, Board, RawCaller, Timeout, free_port
 from lib.pty_caller import PtyCaller
 from lib.rlogin_caller import RloginCaller
-from lib.ssh_caller import SshCaller, ssh_dial
+from lib.ssh_caller import ssh_dial
 
 CHUNK = 65536
 
@@ -132,7 +132,7 @@ class TerminalWire:
 
 
 def wire(caller):
-    if isinstance(caller, (SshCaller, PtyCaller)):
+    if isinstance(caller, PtyCaller):  # an SSH client on its terminal too
         return TerminalWire(caller)
     # rlogin has no escaping: every byte is data, as on a raw line.
     if isinstance(caller, (RawCaller, RloginCaller)):
