@@ -63,8 +63,8 @@ FtnImport ImportFtnMessage(const FtnPackedMessage& message, const FtnPacketHeade
   const std::optional<std::string> chrs = FtnKludgeValue(text, "CHRS");
   const TextCharset charset = chrs ? CharsetFromChrs(*chrs) : TextCharset::kCp437;
   const auto convert = [charset](std::string_view value) { return CleanLine(ToCp437(value, charset)); };
-  result.from = Cut(convert(message.from), kBoardNameWidth);
-  result.to = Cut(convert(message.to), kBoardNameWidth);
+  result.from = Cut(convert(message.from), kHeaderTextLength);
+  result.to = Cut(convert(message.to), kHeaderTextLength);
   result.written = ParseFtnDateTime(message.dateTime);
   result.msgId = FtnKludgeValue(text, "MSGID").value_or("");
   result.replyId = FtnKludgeValue(text, "REPLY").value_or("");
@@ -73,7 +73,7 @@ FtnImport ImportFtnMessage(const FtnPackedMessage& message, const FtnPacketHeade
   std::vector<std::string> lines;
   lines.reserve(text.lines.size());
   for (const std::string& line : text.lines) lines.push_back(convert(line));
-  result.parts = SplitIntoParts(convert(message.subject), BaseLines(lines), maxLines, kSubjectWidth);
+  result.parts = SplitIntoParts(convert(message.subject), BaseLines(lines), maxLines, kHeaderTextLength);
 
   // The sender: INTL (netmail between zones) and FMPT say it whole; else
   // the packed message's net and node in the packet's zone; for echomail

@@ -19,8 +19,6 @@
 
 namespace formats {
 
-inline constexpr std::size_t kBoardNameWidth = 30;
-
 struct FtnImport {
   std::string area;  // upper case; empty for netmail
   std::string from;  // code page 437, at most 30

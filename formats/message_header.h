@@ -1,6 +1,7 @@
 // KORVOMSG.HDR: 114-byte message headers, one per message slot.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +9,9 @@
 #include "formats/site_files.h"
 
 namespace formats {
+
+// The length of a header's from, to and subject.
+inline constexpr std::size_t kHeaderTextLength = 30;
 
 struct MessageHeader {
   std::string from;        // 30

@@ -11,10 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/message_header.h"
+
 namespace formats {
 
 inline constexpr std::size_t kMessageLineWidth = 75;
-inline constexpr std::size_t kSubjectWidth = 30;
 
 std::vector<std::string> WrapLines(const std::vector<std::string>& lines, std::size_t width = kMessageLineWidth);
 
@@ -33,6 +34,6 @@ struct MessagePart {
 // " (i/n)" fits within `subjectWidth`. Blank lines at a part's end are
 // kept: the lines read in order give the whole text.
 std::vector<MessagePart> SplitIntoParts(std::string_view subject, const std::vector<std::string>& lines,
-                                        std::size_t maxLines, std::size_t subjectWidth = kSubjectWidth);
+                                        std::size_t maxLines, std::size_t subjectWidth = kHeaderTextLength);
 
 }  // namespace formats

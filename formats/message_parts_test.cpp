@@ -65,7 +65,7 @@ TEST(MessageParts, SubjectsAreCutToLeaveRoomForTheNumbers) {
   ASSERT_EQ(parts.size(), 13u);
   EXPECT_EQ(parts[0].subject, "A subject that is far t (1/13)");
   EXPECT_EQ(parts[12].subject, "A subject that is far (13/13)");
-  for (const MessagePart& part : parts) EXPECT_LE(part.subject.size(), kSubjectWidth) << part.subject;
+  for (const MessagePart& part : parts) EXPECT_LE(part.subject.size(), kHeaderTextLength) << part.subject;
 }
 
 TEST(MessageParts, AFittingTextIsOnePartWithItsSubject) {

@@ -31,6 +31,9 @@ class CurrentUser : public SessionState<CurrentUserValues> {
 
 inline CurrentUser USER;
 
+// The first user record is the sysop's own.
+inline constexpr int kSysopRecord = 1;
+
 inline constexpr int kFileAreaLevel = 2000;
 inline constexpr int kPrivateScanLevel = 4990;
 inline constexpr int kSysopLevel = 5000;

@@ -6,11 +6,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/message_header.h"
 
 namespace bbs {
+
+// Private mail to a name (in upper case) that starts with SYSOP goes to the
+// sysop's own record, whatever his name.
+inline bool NamesTheSysop(std::string_view upperName) { return upperName.starts_with("SYSOP"); }
 
 // Reads header MNUM into the current-message fields.
 void ReadHeader();

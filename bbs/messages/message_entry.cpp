@@ -25,10 +25,6 @@ namespace bbs {
 
 namespace {
 
-inline constexpr std::size_t kFieldWidth = 30;
-inline constexpr std::string_view kSysopPrefix = "SYSOP";
-inline constexpr int kSysopRecord = 1;
-
 std::string_view WithoutTrailingSpaces(std::string_view text) {
   std::size_t end = text.find_last_not_of(' ');
   return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
@@ -52,7 +48,7 @@ Step AskSubject() {
   AskLine("Subject of Message: or <CR> to Exit to Main => ");
   if (CALL.REPLY.empty()) return Next(MainMenu);
   MAIL.MSUBJ = CALL.REPLY;
-  if (MAIL.MSUBJ.size() > kFieldWidth) {
+  if (MAIL.MSUBJ.size() > formats::kHeaderTextLength) {
     Show("Character Limit Exceeded, Retry");
     return Next(EnterMessage);
   }
@@ -66,11 +62,11 @@ Step AskAddressee() {
 }
 
 Step CheckAddressee() {
-  if (std::string_view(MAIL.MTO).substr(0, kSysopPrefix.size()) == kSysopPrefix) {
+  if (NamesTheSysop(MAIL.MTO)) {
     MAIL.FOUNDREC = kSysopRecord;
     return Next(MessageEditor);
   }
-  if (MAIL.MTO.size() > kFieldWidth) {
+  if (MAIL.MTO.size() > formats::kHeaderTextLength) {
     Show("Character Limit Exceeded, Retry");
     return Next(AskSubject);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bbs/kernel/configuration.h"
+#include "bbs/kernel/current_user.h"
 #include "bbs/kernel/run_files.h"
 #include "bbs/messages/message_base.h"
 #include "bbs/messages/message_store.h"
@@ -28,7 +29,6 @@ namespace bbs {
 
 namespace {
 
-inline constexpr int kSysopRecord = 1;
 inline const formats::ZipLimits kBundleLimits{1024, 64ull << 20};
 
 void Say(const std::string& text) { std::fprintf(stderr, "bbs: %s\n", formats::LogText(text).c_str()); }

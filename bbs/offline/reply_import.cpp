@@ -26,10 +26,6 @@ namespace bbs {
 
 namespace {
 
-inline constexpr std::size_t kFieldWidth = 30;
-inline constexpr std::string_view kSysopPrefix = "SYSOP";
-inline constexpr int kSysopRecord = 1;
-
 std::string Trimmed(std::string_view text) {
   const std::size_t start = text.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
@@ -114,7 +110,7 @@ std::string PlanReply(const formats::RepMessage& reply, Planned& plan) {
   if (to.empty()) to = "ALL";
   if (reply.isPrivate || reply.conference == 0) {
     std::optional<int> record;
-    if (Upper(to).starts_with(kSysopPrefix)) record = kSysopRecord;
+    if (NamesTheSysop(Upper(to))) record = kSysopRecord;
     if (!record) record = UserNamed(to);
     if (!record) return "private mail to " + to + ", who is no user here";
     plan.addresseeRecord = *record;
@@ -130,14 +126,14 @@ std::string PlanReply(const formats::RepMessage& reply, Planned& plan) {
     const std::string stored = Trimmed(UserNameOf(plan.addresseeRecord));
     if (!stored.empty()) to = stored;
   }
-  plan.header.to = to.substr(0, kFieldWidth);
+  plan.header.to = to.substr(0, formats::kHeaderTextLength);
   plan.header.from = USER.UNM;
   std::string subject = Trimmed(Typed(reply.subject, charset));
   if (subject.empty()) subject = "(no subject)";
   std::vector<std::string> lines;
   lines.reserve(reply.lines.size());
   for (const std::string& line : reply.lines) lines.push_back(Typed(line, charset));
-  plan.parts = formats::SplitIntoParts(subject.substr(0, kFieldWidth), formats::BaseLines(lines),
+  plan.parts = formats::SplitIntoParts(subject.substr(0, formats::kHeaderTextLength), formats::BaseLines(lines),
                                        static_cast<std::size_t>(std::max(SITE.MAXLINES, 1)));
   return {};
 }

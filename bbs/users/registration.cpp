@@ -111,7 +111,7 @@ Step StartNewUser() {
 }
 
 Step StoreNewUser() {
-  if (USER.UREC == 1) USER.USL = kSysopRecordLevel;
+  if (USER.UREC == kSysopRecord) USER.USL = kSysopRecordLevel;
   WriteUserRecord();
   AppendToNameIndex(USER.UNM, USER.UREC);
   return Next(ConfirmNewPassword);
