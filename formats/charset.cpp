@@ -1,9 +1,9 @@
 #include "formats/charset.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
+#include "formats/ascii_case.h"
 #include "formats/cp437.h"
 
 namespace formats {
@@ -38,17 +38,11 @@ void Append(std::string& out, char32_t ch) {
   out += nearest != std::end(kNearest) ? nearest->ascii : "?";
 }
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
-
 }  // namespace
 
 TextCharset CharsetFromChrs(std::string_view value) {
   while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-  const std::string name = Upper(value.substr(0, value.find(' ')));
+  const std::string name = AsciiUpper(value.substr(0, value.find(' ')));
   if (name == "CP437" || name == "IBMPC" || name == "ASCII" || name == "PC-8" || name == "CP-437") {
     return TextCharset::kCp437;
   }

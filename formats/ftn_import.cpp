@@ -1,8 +1,8 @@
 #include "formats/ftn_import.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "formats/ascii_case.h"
 #include "formats/charset.h"
 
 namespace formats {
@@ -13,12 +13,6 @@ std::string Cut(std::string text, std::size_t width) {
   if (text.size() > width) text.resize(width);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
-}
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
 }
 
 // The address in the last parentheses of the origin line, when it is one.
@@ -59,7 +53,7 @@ std::string CleanLine(std::string_view line) {
 FtnImport ImportFtnMessage(const FtnPackedMessage& message, const FtnPacketHeader& packet, std::size_t maxLines) {
   const FtnMessageText text = SplitFtnMessageText(message.text);
   FtnImport result;
-  result.area = Upper(text.area);
+  result.area = AsciiUpper(text.area);
   const std::optional<std::string> chrs = FtnKludgeValue(text, "CHRS");
   const TextCharset charset = chrs ? CharsetFromChrs(*chrs) : TextCharset::kCp437;
   const auto convert = [charset](std::string_view value) { return CleanLine(ToCp437(value, charset)); };

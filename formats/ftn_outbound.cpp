@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "formats/ascii_case.h"
+
 namespace formats {
 
 namespace {
@@ -31,12 +33,6 @@ char FlavorLetter(FtnFlavor flavor) {
       break;
   }
   return 'o';
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
 }
 
 }  // namespace
@@ -66,11 +62,11 @@ std::string FtnBundleName(const FtnAddress& from, const FtnAddress& to, int week
          static_cast<char>('0' + std::clamp(digit, 0, 9));
 }
 
-bool IsFtnPacketName(std::string_view name) { return name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".pkt"; }
+bool IsFtnPacketName(std::string_view name) { return name.size() > 4 && AsciiLower(name.substr(name.size() - 4)) == ".pkt"; }
 
 bool IsFtnBundleName(std::string_view name) {
   if (name.size() < 5 || name[name.size() - 4] != '.') return false;
-  const std::string extension = Lower(name.substr(name.size() - 3));
+  const std::string extension = AsciiLower(name.substr(name.size() - 3));
   return std::find(kWeekdays.begin(), kWeekdays.end(), std::string_view(extension).substr(0, 2)) != kWeekdays.end() &&
          std::isdigit(static_cast<unsigned char>(extension[2]));
 }

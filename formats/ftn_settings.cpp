@@ -1,9 +1,9 @@
 #include "formats/ftn_settings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
+#include "formats/ascii_case.h"
 #include "formats/ftn_packet.h"
 #include "formats/settings_lines.h"
 #include "formats/text_lines.h"
@@ -11,18 +11,6 @@
 namespace formats {
 
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 bool ValidTag(std::string_view tag) {
   if (tag.empty() || tag.size() > kMaxEchoTagLength) return false;
@@ -35,7 +23,7 @@ bool ValidTag(std::string_view tag) {
 }  // namespace
 
 std::optional<int> FtnSettings::ConferenceOf(std::string_view tag) const {
-  const std::string upper = Upper(tag);
+  const std::string upper = AsciiUpper(tag);
   for (const FtnArea& area : areas) {
     if (area.tag == upper) return area.conference;
   }
@@ -64,7 +52,7 @@ FtnSettings ParseFtnSettings(std::string_view text, std::vector<SettingsProblem>
       problem("expected NAME = VALUE");
       continue;
     }
-    const std::string name = Lower(TrimSpaces(line.substr(0, equals)));
+    const std::string name = AsciiLower(TrimSpaces(line.substr(0, equals)));
     std::string_view value = TrimSpaces(line.substr(equals + 1));
     if (name != "origin" && name != "password") {
       for (const std::string_view mark : {" #", "\t#"}) {
@@ -102,11 +90,11 @@ FtnSettings ParseFtnSettings(std::string_view text, std::vector<SettingsProblem>
           conference < 1 || conference > 32767) {
         problem("\"area\" must be an echo tag and a conference number from 1 (private mail carries netmail)");
       } else if (settings.ConferenceOf(tag)) {
-        problem("area " + Upper(tag) + " is named twice");
+        problem("area " + AsciiUpper(tag) + " is named twice");
       } else if (settings.TagOf(conference)) {
         problem("conference " + std::to_string(conference) + " already carries " + *settings.TagOf(conference));
       } else {
-        settings.areas.push_back({Upper(tag), conference});
+        settings.areas.push_back({AsciiUpper(tag), conference});
       }
     } else {
       problem("unknown setting \"" + name + "\"");

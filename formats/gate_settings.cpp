@@ -4,6 +4,8 @@
 #include <charconv>
 #include <optional>
 
+#include "formats/ascii_case.h"
+
 namespace formats {
 
 namespace {
@@ -11,12 +13,6 @@ namespace {
 constexpr int kMaxSeconds = 7 * 24 * 3600;
 // A single line has no use for more; it bounds what the gate keeps per address.
 constexpr int kMaxLimit = 100;
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 bool ReadNumber(std::string_view text, int low, int high, int& value) {
   int number = 0;
@@ -28,7 +24,7 @@ bool ReadNumber(std::string_view text, int low, int high, int& value) {
 
 // "https://bbs.example.org:8443" as a browser sends it: lower case, no path.
 std::optional<std::string> ReadOrigin(std::string_view value) {
-  const std::string origin = Lower(value);
+  const std::string origin = AsciiLower(value);
   std::string_view rest(origin);
   if (rest.starts_with("http://")) {
     rest.remove_prefix(7);

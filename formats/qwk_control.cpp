@@ -1,8 +1,8 @@
 #include "formats/qwk_control.h"
 
-#include <cctype>
 #include <charconv>
 
+#include "formats/ascii_case.h"
 #include "formats/text_lines.h"
 
 namespace formats {
@@ -10,12 +10,6 @@ namespace formats {
 namespace {
 
 constexpr std::string_view kEnd = "\r\n";
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
 
 void Line(std::string& out, std::string_view text) {
   out += text;
@@ -32,7 +26,7 @@ std::string WriteQwkControl(const QwkControl& control) {
   Line(out, control.sysopName + ", Sysop");
   Line(out, "0," + control.bbsId);  // the mail door's registration number, none here
   Line(out, control.date + "," + control.time);
-  Line(out, Upper(control.userName));
+  Line(out, AsciiUpper(control.userName));
   Line(out, "");   // no menu file of a mail door
   Line(out, "0");
   Line(out, std::to_string(control.messageCount));
@@ -85,7 +79,7 @@ std::vector<QwkAreaChange> ReadQwkToDoor(std::string_view text, std::vector<int>
     ++number;
     std::string_view line = TakeLine(text);
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
-    if (Upper(line.substr(0, 5)) != "AREA ") continue;
+    if (AsciiUpper(line.substr(0, 5)) != "AREA ") continue;
     line.remove_prefix(5);
     unsigned conference = 0;
     const auto [rest, error] = std::from_chars(line.data(), line.data() + line.size(), conference);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "formats/ascii_case.h"
 #include "formats/text_lines.h"
 
 namespace formats {
@@ -26,9 +27,7 @@ std::vector<SettingLine> ReadSettingLines(std::string_view text) {
       lines.push_back({number, false, {}, line});
       continue;
     }
-    std::string name(TrimSpaces(line.substr(0, equals)));
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    lines.push_back({number, true, std::move(name), TrimSpaces(line.substr(equals + 1))});
+    lines.push_back({number, true, AsciiLower(TrimSpaces(line.substr(0, equals))), TrimSpaces(line.substr(equals + 1))});
   }
   return lines;
 }

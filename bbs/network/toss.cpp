@@ -16,6 +16,7 @@
 #include "bbs/network/network_files.h"
 #include "bbs/network/network_settings.h"
 #include "bbs/users/name_index.h"
+#include "formats/ascii_case.h"
 #include "formats/caller_text.h"
 #include "formats/ftn_import.h"
 #include "formats/ftn_outbound.h"
@@ -32,13 +33,6 @@ namespace {
 inline const formats::ZipLimits kBundleLimits{1024, 64ull << 20};
 
 void Say(const std::string& text) { std::fprintf(stderr, "bbs: %s\n", formats::LogText(text).c_str()); }
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 std::string WithoutTrailingSpaces(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -93,7 +87,7 @@ class Toss {
  public:
   Toss(const formats::FtnSettings& settings) : settings_(settings), seen_(LoadSeenMsgIds()) {
     for (const formats::NameIndexEntry& entry : ReadNameIndex()) {
-      const std::string name = Upper(WithoutTrailingSpaces(entry.name));
+      const std::string name = formats::AsciiUpper(WithoutTrailingSpaces(entry.name));
       if (!name.empty() && entry.record >= 1) users_.emplace(name, static_cast<int>(entry.record));
     }
   }
@@ -200,7 +194,7 @@ class Toss {
             formats::FormatFtnAddress(arrival.message.destination) + " is not for this board: not stored");
         continue;
       }
-      const auto user = users_.find(Upper(WithoutTrailingSpaces(arrival.message.to)));
+      const auto user = users_.find(formats::AsciiUpper(WithoutTrailingSpaces(arrival.message.to)));
       if (user != users_.end()) {
         arrival.addressee = user->second;
       } else {

@@ -14,6 +14,7 @@
 #include "bbs/offline/offline_files.h"
 #include "bbs/offline/packet_builder.h"
 #include "bbs/users/name_index.h"
+#include "formats/ascii_case.h"
 #include "formats/charset.h"
 #include "formats/ftn_import.h"
 #include "formats/message_parts.h"
@@ -30,13 +31,6 @@ std::string Trimmed(std::string_view text) {
   const std::size_t start = text.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
   return std::string(text.substr(start, text.find_last_not_of(' ') - start + 1));
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 // Readers of today write UTF-8; older ones code page 437 itself. A text
@@ -79,9 +73,9 @@ struct Planned {
 };
 
 std::optional<int> UserNamed(std::string_view name) {
-  const std::string wanted = Upper(Trimmed(name));
+  const std::string wanted = formats::AsciiUpper(Trimmed(name));
   for (const formats::NameIndexEntry& entry : ReadNameIndex()) {
-    if (!entry.name.empty() && Upper(Trimmed(entry.name)) == wanted) return static_cast<int>(entry.record);
+    if (!entry.name.empty() && formats::AsciiUpper(Trimmed(entry.name)) == wanted) return static_cast<int>(entry.record);
   }
   return std::nullopt;
 }
@@ -90,8 +84,8 @@ std::optional<int> UserNamed(std::string_view name) {
 std::string UserNameOf(int record) { return formats::DecodeUserRecord(USERFILE.Read(record)).name; }
 
 bool IsAreaControl(const formats::RepMessage& reply, std::string_view controlName) {
-  const std::string subject = Upper(Trimmed(reply.subject));
-  return Upper(Trimmed(reply.to)) == controlName && (subject == "ADD" || subject == "DROP");
+  const std::string subject = formats::AsciiUpper(Trimmed(reply.subject));
+  return formats::AsciiUpper(Trimmed(reply.to)) == controlName && (subject == "ADD" || subject == "DROP");
 }
 
 void ApplyAreaChange(formats::QwkChoice& choice, int conference, bool add) {
@@ -110,7 +104,7 @@ std::string PlanReply(const formats::RepMessage& reply, Planned& plan) {
   if (to.empty()) to = "ALL";
   if (reply.isPrivate || reply.conference == 0) {
     std::optional<int> record;
-    if (NamesTheSysop(Upper(to))) record = kSysopRecord;
+    if (NamesTheSysop(formats::AsciiUpper(to))) record = kSysopRecord;
     if (!record) record = UserNamed(to);
     if (!record) return "private mail to " + to + ", who is no user here";
     plan.addresseeRecord = *record;
@@ -120,7 +114,7 @@ std::string PlanReply(const formats::RepMessage& reply, Planned& plan) {
       return "conference " + std::to_string(reply.conference) + " is not open to you";
     }
     plan.header.conference = static_cast<std::int16_t>(reply.conference);
-    if (Upper(to) != "ALL") plan.addresseeRecord = UserNamed(to).value_or(0);
+    if (formats::AsciiUpper(to) != "ALL") plan.addresseeRecord = UserNamed(to).value_or(0);
   }
   if (plan.addresseeRecord != 0) {
     const std::string stored = Trimmed(UserNameOf(plan.addresseeRecord));
@@ -169,7 +163,7 @@ ReplyOutcome ImportReplies(std::string_view packet, const formats::OfflineSettin
     const formats::RepMessage& reply = rep.messages[i];
     const std::string where = "reply " + std::to_string(i + 1) + ": ";
     if (IsAreaControl(reply, kControlName)) {
-      changes.push_back({reply.conference, Upper(Trimmed(reply.subject)) == "ADD"});
+      changes.push_back({reply.conference, formats::AsciiUpper(Trimmed(reply.subject)) == "ADD"});
       continue;
     }
     const std::string digest = formats::RepMessageDigest(reply);

@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <utility>
 
+#include "formats/ascii_case.h"
 #include "platform/core/files.h"
 #include "platform/core/wait_set.h"
 #include "platform/line/hayes_modem.h"
@@ -58,11 +58,6 @@ std::optional<std::string> Header(lws* wsi, lws_token_indexes token) {
 }
 
 std::string RequestUri(lws* wsi) { return Header(wsi, WSI_TOKEN_GET_URI).value_or(""); }
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // One piece of a page; false when the connection failed.
 bool Send(lws* wsi, std::string_view bytes, lws_write_protocol kind) {
@@ -141,12 +136,12 @@ void WebTransport::ServiceDescriptor(int fd, short events, short revents) {
 bool WebTransport::FromOwnPage(lws* wsi) const {
   const std::optional<std::string> origin = Header(wsi, WSI_TOKEN_ORIGIN);
   if (!origin) return true;
-  const std::string named = Lower(*origin);
+  const std::string named = formats::AsciiLower(*origin);
   if (std::find(origins_.begin(), origins_.end(), named) != origins_.end()) return true;
   const std::optional<std::string> host = Header(wsi, WSI_TOKEN_HOST);
   if (!host || host->empty()) return false;
   for (const char* scheme : {"http://", "https://"}) {
-    if (named == scheme + Lower(*host)) return true;
+    if (named == scheme + formats::AsciiLower(*host)) return true;
   }
   return false;
 }
