@@ -56,4 +56,6 @@ std::string ZeroFilled(std::string_view bytes, std::size_t length) {
   return record;
 }
 
+std::string Unpadded(std::string_view field) { return std::string(field.substr(0, field.find_last_not_of(' ') + 1)); }
+
 }  // namespace formats

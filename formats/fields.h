@@ -24,6 +24,8 @@ void PutInt16(std::string& record, std::size_t offset, std::int16_t value);
 std::string PadText(std::string_view value, std::size_t width);
 std::string GetText(std::string_view record, std::size_t offset, std::size_t width);
 void PutText(std::string& record, std::size_t offset, std::size_t width, std::string_view value);
+// A text field's value without the spaces that fill it.
+std::string Unpadded(std::string_view field);
 
 // A record read beyond the end of its file reads as zero bytes: takes the
 // bytes there are (at most `length`) and fills the rest with zeros.

@@ -8,6 +8,7 @@
 #include "bbs/kernel/timers.h"
 #include "platform/core/environment.h"
 #include "platform/core/files.h"
+#include "formats/fields.h"
 
 namespace bbs {
 
@@ -15,11 +16,6 @@ namespace {
 
 // A call without a time limit (MAXTIME 0) has the day.
 inline constexpr int kNoLimitMinutes = 1440;
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
 
 long Number(const std::string& text) {
   long value = 0;
@@ -39,8 +35,8 @@ formats::DoorCall CallForDoor() {
   call.speed = local ? 0 : Number(CALL.BAUD);
   call.boardName = platform::Setting("KORVO_BOARD_NAME", "KBBS");
   call.sysopName = platform::Setting("KORVO_SYSOP_NAME", "SYSOP");
-  call.userName = Trimmed(USER.UNM);
-  call.phone = Trimmed(USER.UPH);
+  call.userName = formats::Unpadded(USER.UNM);
+  call.phone = formats::Unpadded(USER.UPH);
   call.level = USER.USL;
   call.record = USER.UREC;
   int secondsLeft = kNoLimitMinutes * 60;
@@ -50,8 +46,8 @@ formats::DoorCall CallForDoor() {
   call.minutesLeft = secondsLeft / 60;
   call.ansi = CALL.SD == SITE.ANSIDIR;
   call.expert = !CALL.regularMenus;
-  call.lastDate = Trimmed(USER.UDL);
-  call.lastTime = Trimmed(USER.UTL);
+  call.lastDate = formats::Unpadded(USER.UDL);
+  call.lastTime = formats::Unpadded(USER.UTL);
   call.logonTime = CALL.LO;
   call.dataDirectory = SITE.DATADIR;
   return call;

@@ -25,11 +25,6 @@ namespace bbs {
 
 namespace {
 
-std::string_view WithoutTrailingSpaces(std::string_view text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
-
 bool IsBlankName(std::string_view name) {
   return name.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
 }
@@ -92,9 +87,9 @@ Step VerifyAddressee() {
   }
   Show("Please wait.....Verifying User !" + CALL.CR);
   // The exact stored name: typed, or space-filled to 30 by a reply.
-  std::string_view wanted = WithoutTrailingSpaces(MAIL.MTO);
+  const std::string wanted = formats::Unpadded(MAIL.MTO);
   for (const formats::NameIndexEntry& entry : ReadNameIndex()) {
-    std::string_view name = WithoutTrailingSpaces(entry.name);
+    const std::string name = formats::Unpadded(entry.name);
     if (name.empty() || name != wanted) continue;
     MAIL.FOUNDREC = static_cast<int>(entry.record);
     return Next(MessageEditor);

@@ -18,6 +18,7 @@
 #include "bbs/users/name_index.h"
 #include "formats/ascii_case.h"
 #include "formats/caller_text.h"
+#include "formats/fields.h"
 #include "formats/ftn_import.h"
 #include "formats/ftn_outbound.h"
 #include "formats/ftn_packet.h"
@@ -33,11 +34,6 @@ namespace {
 inline const formats::ZipLimits kBundleLimits{1024, 64ull << 20};
 
 void Say(const std::string& text) { std::fprintf(stderr, "bbs: %s\n", formats::LogText(text).c_str()); }
-
-std::string WithoutTrailingSpaces(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
 // A packet may leave the zone out (type 2 writers): it is then ours.
 formats::FtnAddress InZone(formats::FtnAddress address, std::uint16_t zone) {
@@ -87,7 +83,7 @@ class Toss {
  public:
   Toss(const formats::FtnSettings& settings) : settings_(settings), seen_(LoadSeenMsgIds()) {
     for (const formats::NameIndexEntry& entry : ReadNameIndex()) {
-      const std::string name = formats::AsciiUpper(WithoutTrailingSpaces(entry.name));
+      const std::string name = formats::AsciiUpper(formats::Unpadded(entry.name));
       if (!name.empty() && entry.record >= 1) users_.emplace(name, static_cast<int>(entry.record));
     }
   }
@@ -194,7 +190,7 @@ class Toss {
             formats::FormatFtnAddress(arrival.message.destination) + " is not for this board: not stored");
         continue;
       }
-      const auto user = users_.find(formats::AsciiUpper(WithoutTrailingSpaces(arrival.message.to)));
+      const auto user = users_.find(formats::AsciiUpper(formats::Unpadded(arrival.message.to)));
       if (user != users_.end()) {
         arrival.addressee = user->second;
       } else {
@@ -218,7 +214,7 @@ class Toss {
     std::string to = message.to;
     if (arrival.addressee != 0) {
       const formats::UserRecord user = formats::DecodeUserRecord(USERFILE.Read(arrival.addressee));
-      const std::string name = WithoutTrailingSpaces(user.name);
+      const std::string name = formats::Unpadded(user.name);
       if (!name.empty()) to = name;
     }
     for (const formats::MessagePart& part : message.parts) {

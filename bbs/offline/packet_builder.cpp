@@ -11,6 +11,7 @@
 #include "bbs/messages/message_base.h"
 #include "bbs/offline/conference_access.h"
 #include "bbs/offline/offline_files.h"
+#include "formats/fields.h"
 #include "formats/qwk_packet.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
@@ -23,11 +24,6 @@ inline constexpr std::string_view kWelcomeScreen = "WELCOME.TXT";
 inline constexpr std::string_view kNewsScreen = "TODAY.TXT";
 inline constexpr std::string_view kGoodbyeScreen = "SIGNOFF.TXT";
 
-std::string Trimmed(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
-
 struct Candidate {
   int serial = 0;
   formats::MessageHeader header;
@@ -36,7 +32,7 @@ struct Candidate {
 bool Wanted(const formats::MessageHeader& header, const formats::QwkChoice& choice) {
   if (header.serial <= 0 || static_cast<std::uint32_t>(header.serial) < choice.mark) return false;
   // Private mail goes to its addressee alone; read mail (-1) is his no more.
-  if (header.conference == 0) return Trimmed(header.to) == Trimmed(USER.UNM);
+  if (header.conference == 0) return formats::Unpadded(header.to) == formats::Unpadded(USER.UNM);
   if (!MayUseConference(header.conference)) return false;
   return std::binary_search(choice.conferences.begin(), choice.conferences.end(), header.conference);
 }
@@ -50,10 +46,10 @@ formats::QwkMessage PacketMessage(const formats::MessageHeader& header) {
   message.isPrivate = header.conference == 0;
   message.date = formats::QwkDate(header.date);
   message.time = formats::QwkTime(header.time);
-  message.to = Trimmed(header.to);
-  message.from = Trimmed(header.from);
-  message.subject = Trimmed(header.subject);
-  for (const std::string& line : ReadMessageLines(header.block)) message.lines.push_back(Trimmed(line));
+  message.to = formats::Unpadded(header.to);
+  message.from = formats::Unpadded(header.from);
+  message.subject = formats::Unpadded(header.subject);
+  for (const std::string& line : ReadMessageLines(header.block)) message.lines.push_back(formats::Unpadded(line));
   return message;
 }
 
@@ -91,12 +87,12 @@ BuiltPacket BuildPacket(const formats::QwkChoice& choice, const formats::Offline
   control.bbsId = settings.bbsId;
   control.date = platform::DateText();
   control.time = platform::TimeText();
-  control.userName = Trimmed(USER.UNM);
-  control.conferences.push_back({0, MAIL.CONFNAME.empty() ? "Private Mail" : Trimmed(MAIL.CONFNAME[0])});
+  control.userName = formats::Unpadded(USER.UNM);
+  control.conferences.push_back({0, MAIL.CONFNAME.empty() ? "Private Mail" : formats::Unpadded(MAIL.CONFNAME[0])});
   content.areas.push_back({0, true, true, false, true, false});
   for (int conference : UsableConferences()) {
     const auto number = static_cast<std::uint16_t>(conference);
-    control.conferences.push_back({number, Trimmed(MAIL.CONFNAME[static_cast<std::size_t>(conference)])});
+    control.conferences.push_back({number, formats::Unpadded(MAIL.CONFNAME[static_cast<std::size_t>(conference)])});
     const bool chosen = std::binary_search(from.conferences.begin(), from.conferences.end(), conference);
     content.areas.push_back({number, chosen, false, false, false, false});
   }

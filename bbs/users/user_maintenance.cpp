@@ -32,15 +32,10 @@ void RestoreOperator() {
 
 bool MayMaintainUsers() { return USER.USL >= kSysopLevel || CALL.presence == Presence::kNone; }
 
-std::string Trimmed(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 // The stored password as the editor shows it: one "*" per character, the
 // lock marker "@" shown as it is.
 std::string MaskedPassword() {
-  std::string password = Trimmed(USERS.edited.password);
+  std::string password = formats::Unpadded(USERS.edited.password);
   std::string shown(password.size(), '*');
   if (!password.empty() && password.front() == '@') shown.front() = '@';
   return shown;
@@ -119,7 +114,7 @@ Step EditFields() {
       Show("Please Wait ...");
       USERS.edited.level = 0;
       WriteEditedUser();
-      RemoveFromIndex(Trimmed(USERS.edited.name));
+      RemoveFromIndex(formats::Unpadded(USERS.edited.name));
       return Next(SysopMenu);
     } else if (CALL.REPLY == "1") {
       Show("Password change ");
